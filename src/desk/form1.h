@@ -1,0 +1,58 @@
+#pragma once
+// The main window: the attendance desk and the menus that open every other window.
+#include <QMainWindow>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QAction;
+
+namespace quendra {
+
+class Session;
+class FormCombo;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(Session& session);
+    ~Form1() override;
+
+    // Controls the desk's procedures and the other windows read and write.
+    FormCombo* cmbcod = nullptr;
+    FormCombo* cmbass = nullptr;
+    FormCombo* cmbnome = nullptr;
+    FormCombo* cmbcorso = nullptr;
+    QLineEdit* dataatt = nullptr;
+    QLineEdit* datain = nullptr;
+    QLineEdit* textiscr = nullptr;
+    QLineEdit* textpres = nullptr;
+    QListWidget* List1 = nullptr;
+    // Hidden: the participant code of each List1 row, at the same position.
+    QListWidget* List2 = nullptr;
+    QPushButton* cmdregistra = nullptr;
+    QPushButton* cmdann = nullptr;
+    QPushButton* cmdstampa = nullptr;
+    QPushButton* cmdexit = nullptr;
+
+    // Start-up: restores course, start date and day's date from the last used data.
+    void load();
+    // Refill and reselect; runs each time the user comes back to this window.
+    void activate();
+    // "Esci": stores the three texts and ends the program.
+    void exitStoring();
+
+    void showStatus(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    QAction* addItem(class QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn);
+    Session& s_;
+};
+
+} // namespace quendra

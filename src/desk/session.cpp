@@ -1,0 +1,76 @@
+#include "desk/session.h"
+
+#include "desk/form1.h"
+#include "enrollment/form11.h"
+#include "housekeeping/helpwindow.h"
+#include "masters/form2.h"
+#include "masters/form3.h"
+#include "masters/form4.h"
+#include "printing/form6.h"
+#include "printing/form7.h"
+#include "printing/form8.h"
+#include "printing/form9.h"
+
+#include <QApplication>
+
+namespace quendra {
+
+Session::Session(const QString& workingFolder, Services services)
+    : folder_(workingFolder), services_(services), store_(std::make_unique<Store>(workingFolder))
+{
+    store_->onFailure = [this](const StoreFailure& f) {
+        pointer.normal();
+        msg(f.description);
+    };
+    form1_ = std::make_unique<Form1>(*this);
+}
+
+Session::~Session()
+{
+    // Windows first: they may still refer to the cursors.
+    help_.reset();
+    form11_.reset();
+    form9_.reset();
+    form8_.reset();
+    form7_.reset();
+    form6_.reset();
+    form4_.reset();
+    form3_.reset();
+    form2_.reset();
+    form1_.reset();
+}
+
+template <typename W>
+static W& lazy(std::unique_ptr<W>& slot, Session& s)
+{
+    if (!slot)
+        slot = std::make_unique<W>(s);
+    return *slot;
+}
+
+Form2& Session::form2() { return lazy(form2_, *this); }
+Form3& Session::form3() { return lazy(form3_, *this); }
+Form4& Session::form4() { return lazy(form4_, *this); }
+Form6& Session::form6() { return lazy(form6_, *this); }
+Form7& Session::form7() { return lazy(form7_, *this); }
+Form8& Session::form8() { return lazy(form8_, *this); }
+Form9& Session::form9() { return lazy(form9_, *this); }
+Form11& Session::form11() { return lazy(form11_, *this); }
+HelpWindow& Session::helpWindow() { return lazy(help_, *this); }
+
+void Session::endProgram()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    pointer.normal();
+    const std::initializer_list<QWidget*> windows{form1_.get(), form2_.get(), form3_.get(), form4_.get(), form6_.get(),
+                                                  form7_.get(), form8_.get(), form9_.get(), form11_.get(), help_.get()};
+    for (QWidget* w : windows)
+        if (w)
+            w->hide();
+    if (onEnd)
+        onEnd();
+}
+
+} // namespace quendra

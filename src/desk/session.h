@@ -1,0 +1,101 @@
+#pragma once
+// One run of the program: the five cursors, the shared variables, the services and the
+// windows. main() makes one; every test fixture makes its own.
+#include "platform/activation.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
+#include "platform/pointer.h"
+#include "platform/printer.h"
+#include "records/sharedstate.h"
+#include "records/store.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace quendra {
+
+class Form1;
+class Form2;
+class Form3;
+class Form4;
+class Form6;
+class Form7;
+class Form8;
+class Form9;
+class Form11;
+class HelpWindow;
+
+struct Services {
+    MessageService* messages = nullptr;
+    Printer* printer = nullptr;
+    Launcher* launcher = nullptr;
+};
+
+class Session {
+public:
+    // Opens the store in workingFolder and creates the main window (not shown yet).
+    // Throws StoreOpenError when a database file is not ours.
+    Session(const QString& workingFolder, Services services);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const QString& workingFolder() const { return folder_; }
+    Store& store() { return *store_; }
+    Cursor& Data1() { return store_->Data1; }
+    Cursor& Data2() { return store_->Data2; }
+    Cursor& Data3() { return store_->Data3; }
+    Cursor& Data4() { return store_->Data4; }
+    Cursor& Data5() { return store_->Data5; }
+
+    SharedState state;
+    Pointer pointer;
+    ActivationTracker activation;
+
+    MessageService& messages() { return *services_.messages; }
+    Printer& printer() { return *services_.printer; }
+    Launcher& launcher() { return *services_.launcher; }
+    // A modal message; OK alone unless buttons say otherwise.
+    Answer msg(const QString& text, Buttons buttons = Buttons::Ok) { return messages().show(text, buttons); }
+
+    // The windows; each but the main one is created at its first use and kept.
+    Form1& form1() { return *form1_; }
+    Form2& form2();
+    Form3& form3();
+    Form4& form4();
+    Form6& form6();
+    Form7& form7();
+    Form8& form8();
+    Form9& form9();
+    Form11& form11();
+    HelpWindow& helpWindow();
+    bool hasForm7() const { return form7_ != nullptr; }
+    bool hasForm4() const { return form4_ != nullptr; }
+
+    // Shows a window modeless and active, so that its activation runs.
+    void showWindow(QWidget* w) { ActivationTracker::showWindow(w); }
+
+    // Ends the program: every window closes and nothing further runs.
+    void endProgram();
+    std::function<void()> onEnd;
+    bool ended() const { return ended_; }
+
+private:
+    QString folder_;
+    Services services_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Form1> form1_;
+    std::unique_ptr<Form2> form2_;
+    std::unique_ptr<Form3> form3_;
+    std::unique_ptr<Form4> form4_;
+    std::unique_ptr<Form6> form6_;
+    std::unique_ptr<Form7> form7_;
+    std::unique_ptr<Form8> form8_;
+    std::unique_ptr<Form9> form9_;
+    std::unique_ptr<Form11> form11_;
+    std::unique_ptr<HelpWindow> help_;
+    bool ended_ = false;
+};
+
+} // namespace quendra

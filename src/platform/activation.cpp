@@ -1,0 +1,41 @@
+#include "platform/activation.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace quendra {
+
+void ActivationTracker::watch(QWidget* w, std::function<void()> onActivate)
+{
+    watched_.emplace_back(w, std::move(onActivate));
+    w->installEventFilter(this);
+}
+
+void ActivationTracker::showWindow(QWidget* w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        for (auto& [w, fn] : watched_) {
+            if (w == watched) {
+                if (last_ != w) {
+                    last_ = w;
+                    fn();
+                }
+                break;
+            }
+        }
+    } else if (event->type() == QEvent::Hide) {
+        // A window hidden and shown again is activated anew.
+        if (last_ == watched)
+            last_ = nullptr;
+    }
+    return false;
+}
+
+} // namespace quendra

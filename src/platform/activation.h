@@ -1,0 +1,30 @@
+#pragma once
+// A window's activation runs when the user comes to it from another window of the
+// program; coming back from a message box or from another program is no activation.
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QWidget;
+
+namespace quendra {
+
+class ActivationTracker : public QObject {
+public:
+    // Calls onActivate each time w becomes the active window after another watched one
+    // (or none) was.
+    void watch(QWidget* w, std::function<void()> onActivate);
+    // Shows w modeless, raised and active.
+    static void showWindow(QWidget* w);
+    QWidget* lastActive() const { return last_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> watched_;
+    QPointer<QWidget> last_;
+};
+
+} // namespace quendra

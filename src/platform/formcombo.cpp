@@ -1,0 +1,137 @@
+#include "platform/formcombo.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <algorithm>
+
+namespace quendra {
+
+namespace {
+
+bool isLostFocus(QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+class LostFocusFilter : public QObject {
+public:
+    LostFocusFilter(QWidget* w, std::function<void()> fn) : QObject(w), fn_(std::move(fn)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (isLostFocus(event))
+            fn_();
+        return false;
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+int sortedPosition(const QStringList& items, const QString& text)
+{
+    const auto it = std::upper_bound(items.begin(), items.end(), text, [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return static_cast<int>(it - items.begin());
+}
+
+} // namespace
+
+FormCombo::FormCombo(const QString& objectName, QWidget* parent, bool sorted) : QComboBox(parent), sorted_(sorted)
+{
+    setObjectName(objectName);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr); // inline completion would add characters a reader never typed
+    setMaxVisibleItems(20);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &FormCombo::changed);
+    connect(this, qOverload<int>(&QComboBox::activated), this, &FormCombo::clicked);
+    installEventFilter(this);
+}
+
+void FormCombo::setText(const QString& text)
+{
+    if (text == currentText())
+        return;
+    lineEdit()->setText(text);
+    emit changed();
+}
+
+void FormCombo::clearAll()
+{
+    clear();
+    lineEdit()->clear();
+}
+
+void FormCombo::addEntry(const QString& entry)
+{
+    const QString kept = currentText();
+    if (sorted_)
+        insertItem(sortedPosition(entries(), entry), entry);
+    else
+        addItem(entry);
+    // Adding to the list never changes what the box shows.
+    if (currentText() != kept)
+        lineEdit()->setText(kept);
+}
+
+QStringList FormCombo::entries() const
+{
+    QStringList out;
+    out.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        out << itemText(i);
+    return out;
+}
+
+void FormCombo::focusAndSelect()
+{
+    setFocus(Qt::OtherFocusReason);
+    lineEdit()->selectAll();
+}
+
+void FormCombo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit returnPressed();
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+bool FormCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && isLostFocus(event))
+        emit lostFocus();
+    return QComboBox::eventFilter(watched, event);
+}
+
+void onLostFocus(QWidget* w, std::function<void()> fn)
+{
+    w->installEventFilter(new LostFocusFilter(w, std::move(fn)));
+}
+
+QListWidgetItem* insertSorted(QListWidget* list, const QString& text)
+{
+    // Binary search on the list's own rows.
+    int lo = 0, hi = list->count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (QString::compare(list->item(mid)->text(), text, Qt::CaseInsensitive) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    auto* item = new QListWidgetItem(text);
+    list->insertItem(lo, item);
+    return item;
+}
+
+} // namespace quendra

@@ -1,0 +1,51 @@
+#pragma once
+// An editable combo box as the windows use it: changed() when typing or the program
+// changes its text, clicked() when an entry is chosen from its list, lostFocus() when
+// the focus goes to another control. It never adds typed text to its own list.
+#include <QComboBox>
+#include <functional>
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace quendra {
+
+class FormCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit FormCombo(const QString& objectName, QWidget* parent = nullptr, bool sorted = true);
+
+    QString text() const { return currentText(); }
+    // Sets the text; changed() follows when it differs from the shown one.
+    void setText(const QString& text);
+    // Empties list and text together.
+    void clearAll();
+    // Adds an entry, in alphabetical order ignoring case when sorted.
+    void addEntry(const QString& entry);
+    QStringList entries() const;
+    // Gives the box the focus with its whole text selected.
+    void focusAndSelect();
+
+signals:
+    void changed();
+    void clicked();
+    void lostFocus();
+    // Return or Enter pressed in the box (a barcode reader's suffix, usually).
+    void returnPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool sorted_;
+};
+
+// Runs fn when w loses the focus to another control of its window (not to a popup, a
+// message box or another window).
+void onLostFocus(QWidget* w, std::function<void()> fn);
+
+// Inserts text into a list widget at its place in alphabetical order ignoring case.
+QListWidgetItem* insertSorted(QListWidget* list, const QString& text);
+
+} // namespace quendra

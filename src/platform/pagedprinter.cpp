@@ -1,0 +1,153 @@
+#include "platform/pagedprinter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace quendra {
+
+PagedPrinter::~PagedPrinter() = default;
+
+QFont PagedPrinter::currentFont() const
+{
+    QFont f(fontName());
+    f.setStyleHint(fontName().contains(QLatin1String("courier"), Qt::CaseInsensitive) ? QFont::TypeWriter
+                                                                                      : QFont::SansSerif);
+    // Sizes in twips, the painter's unit.
+    f.setPixelSize(qMax(1, qRound(fontSize() * 20)));
+    return f;
+}
+
+void PagedPrinter::beginDocument()
+{
+    device_ = openDevice(orientation() == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    painter_ = std::make_unique<QPainter>();
+    if (!device_ || !painter_->begin(device_)) {
+        painter_.reset();
+        return;
+    }
+    const double scale = deviceResolution() / 1440.0;
+    painter_->scale(scale, scale);
+    painter_->setFont(currentFont());
+}
+
+int PagedPrinter::pageHeightTwips() const
+{
+    if (!device_)
+        return 16000;
+    return qRound(device_->pageLayout().paintRect(QPageLayout::Point).height() * 20);
+}
+
+void PagedPrinter::fontChanged()
+{
+    if (painter_)
+        painter_->setFont(currentFont());
+}
+
+void PagedPrinter::drawText(int x, int y, const QString& text)
+{
+    if (!painter_)
+        return;
+    const QFontMetricsF fm(painter_->font());
+    painter_->drawText(QPointF(x, y + fm.ascent()), text);
+}
+
+void PagedPrinter::drawLine(int x1, int y1, int x2, int y2, LineStyle style)
+{
+    if (!painter_)
+        return;
+    painter_->setPen(QPen(Qt::black, 15)); // a fine line, 1/96 inch
+    switch (style) {
+    case LineStyle::Line:
+        painter_->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        break;
+    case LineStyle::Box:
+        painter_->setBrush(Qt::NoBrush);
+        painter_->drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
+        break;
+    case LineStyle::FilledBox:
+        painter_->setPen(Qt::NoPen);
+        painter_->fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), Qt::black);
+        break;
+    }
+}
+
+void PagedPrinter::newPage()
+{
+    if (!device_)
+        return;
+    device_->setPageOrientation(orientation() == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    device_->newPage();
+}
+
+void PagedPrinter::finishDocument()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+    painter_.reset();
+    if (device_)
+        deviceClosed();
+    device_ = nullptr;
+}
+
+PdfPrinter::PdfPrinter(std::function<QString(int)> fileForDocument) : name_(std::move(fileForDocument)) {}
+
+PdfPrinter::~PdfPrinter() = default;
+
+QPagedPaintDevice* PdfPrinter::openDevice(QPageLayout::Orientation orientation)
+{
+    const QString file = name_(static_cast<int>(files_.size()) + 1);
+    writer_ = std::make_unique<QPdfWriter>(file);
+    writer_->setResolution(1440);
+    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(18, 18, 18, 18)));
+    writer_->setCreator(QStringLiteral("QUENDRA"));
+    files_ << file;
+    return writer_.get();
+}
+
+void PdfPrinter::deviceClosed()
+{
+    writer_.reset();
+}
+
+SystemPrinter::SystemPrinter(QString fallbackFolder, std::function<void(const QString&)> tellUser)
+    : folder_(std::move(fallbackFolder)), tell_(std::move(tellUser))
+{
+}
+
+SystemPrinter::~SystemPrinter() = default;
+
+QPagedPaintDevice* SystemPrinter::openDevice(QPageLayout::Orientation orientation)
+{
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    pdfFile_.clear();
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        pdfFile_ = QDir(folder_).filePath(QStringLiteral("stampa-%1.pdf").arg(stamp));
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(pdfFile_);
+    }
+    printer_->setPageOrientation(orientation);
+    printer_->setDocName(QStringLiteral("QUENDRA"));
+    return printer_.get();
+}
+
+int SystemPrinter::deviceResolution() const
+{
+    return printer_ ? printer_->resolution() : 1200;
+}
+
+void SystemPrinter::deviceClosed()
+{
+    printer_.reset();
+    if (!pdfFile_.isEmpty() && tell_)
+        tell_(QStringLiteral("Nessuna stampante installata: stampa salvata in %1")
+                  .arg(QDir::toNativeSeparators(QFileInfo(pdfFile_).absoluteFilePath())));
+}
+
+} // namespace quendra

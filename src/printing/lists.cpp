@@ -1,0 +1,11 @@
+#include "printing/lists.h"
+
+#include "desk/session.h"
+
+namespace quendra {
+
+void courseList(Session&) {}
+void associationList(Session&) {}
+void listaiscritti(Session&) {}
+
+} // namespace quendra

@@ -1,0 +1,39 @@
+#include "records/datecheck.h"
+
+namespace quendra {
+
+namespace {
+
+// A piece from 1-based position from, as long as the text allows.
+QString piece(const QString& text, qsizetype from, qsizetype len)
+{
+    return text.mid(from - 1, len);
+}
+
+// Ordinal comparison on character codes; a prefix comes first.
+bool after(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseSensitive) > 0;
+}
+
+} // namespace
+
+bool isDateRefused(const QString& date)
+{
+    if (date.isEmpty())
+        return false;
+    return piece(date, 3, 1) != QLatin1String("/") || piece(date, 6, 1) != QLatin1String("/")
+           || after(piece(date, 1, 2), QStringLiteral("31")) || after(piece(date, 4, 2), QStringLiteral("12"))
+           || after(QStringLiteral("2000"), piece(date, 7, 4));
+}
+
+void controlladata(SharedState& state, const std::function<void(const QString&)>& showMessage)
+{
+    state.erroredata = QStringLiteral("0");
+    if (isDateRefused(state.datacontrollo)) {
+        state.erroredata = QStringLiteral("1");
+        showMessage(QStringLiteral("Data errata."));
+    }
+}
+
+} // namespace quendra

@@ -1,0 +1,18 @@
+#pragma once
+// The one date check: GG/MM/AAAA with slashes at 3 and 6, day not after "31", month not
+// after "12", year not before "2000", all compared as text.
+#include "records/sharedstate.h"
+
+#include <QString>
+#include <functional>
+
+namespace quendra {
+
+// True when the date text is refused. An empty text is accepted.
+bool isDateRefused(const QString& date);
+
+// Reads state.datacontrollo, sets state.erroredata to "0" or "1", and on refusal shows
+// "Data errata." through showMessage.
+void controlladata(SharedState& state, const std::function<void(const QString&)>& showMessage);
+
+} // namespace quendra

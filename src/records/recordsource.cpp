@@ -1,0 +1,80 @@
+#include "records/recordsource.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace quendra {
+
+RecordSource RecordSource::table(TableId id)
+{
+    RecordSource s;
+    s.def_ = &tableDef(id);
+    s.text_ = s.def_->table;
+    return s;
+}
+
+RecordSource RecordSource::filter(TableId id, const QString& field, const QString& value)
+{
+    RecordSource s = table(id);
+    if (!s.def_->fields.contains(field))
+        throw std::invalid_argument("filter on unknown field " + field.toStdString());
+    s.filterField_ = field;
+    s.filterValue_ = value;
+    s.text_ = QStringLiteral("select * from %1 where %2 = ?").arg(s.def_->table, field);
+    return s;
+}
+
+std::optional<RecordSource> RecordSource::parse(const QString& text)
+{
+    if (const TableDef* d = findTableDef(text.trimmed()); d && !text.trimmed().contains(QLatin1Char(' '))) {
+        RecordSource s;
+        s.def_ = d;
+        s.text_ = text;
+        return s;
+    }
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*select\s+\*\s+from\s+(\w+)(?:\s+order\s+by\s+(\w+(?:\s*,\s*\w+)*))?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const TableDef* d = findTableDef(m.captured(1));
+    if (!d)
+        return std::nullopt;
+    RecordSource s;
+    s.def_ = d;
+    s.text_ = text;
+    if (m.hasCaptured(2)) {
+        for (const QString& f : m.captured(2).split(QLatin1Char(','))) {
+            const QString name = f.trimmed();
+            qsizetype idx = -1;
+            for (qsizetype i = 0; i < d->fields.size(); ++i)
+                if (d->fields[i].compare(name, Qt::CaseInsensitive) == 0)
+                    idx = i;
+            if (idx < 0)
+                return std::nullopt;
+            s.orderBy_ << d->fields[idx];
+        }
+    }
+    return s;
+}
+
+QString RecordSource::selectSql() const
+{
+    // Field and table names come from our own schema only.
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2.%3")
+                      .arg(def_->fields.join(QStringLiteral(", ")), def_->schemaName, def_->table);
+    if (isFilter())
+        sql += QStringLiteral(" WHERE %1 = ?1 COLLATE NOCASE").arg(filterField_);
+    if (!orderBy_.isEmpty()) {
+        QStringList keys;
+        for (const QString& f : orderBy_)
+            keys << f + QStringLiteral(" COLLATE NOCASE");
+        // Equal keys keep the store's own order.
+        keys << QStringLiteral("rowid");
+        sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+    }
+    return sql;
+}
+
+} // namespace quendra

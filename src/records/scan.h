@@ -1,0 +1,43 @@
+#pragma once
+// The scan every lookup uses and the walk every listing uses.
+#include "records/cursor.h"
+
+#include <functional>
+
+namespace quendra {
+
+// From the first row, stops on the first row that matches; false (cursor on no row or
+// past the last one) when none does. The caller refreshes first when it needs to.
+inline bool scanFirst(Cursor& c, const std::function<bool(const Cursor&)>& matches)
+{
+    if (c.bof())
+        return false;
+    c.moveFirst();
+    while (!c.eof()) {
+        if (matches(c))
+            return true;
+        c.moveNext();
+    }
+    return false;
+}
+
+// Scan for the first row whose field equals value exactly (case and blanks significant).
+inline bool scanFor(Cursor& c, const QString& field, const QString& value)
+{
+    return scanFirst(c, [&](const Cursor& row) { return row.field(field) == value; });
+}
+
+// Visits every row from the first to the end. The visitor may edit/update or delete the
+// current row; the walk then moves on with moveNext(), which reaches every row.
+inline void walk(Cursor& c, const std::function<void(Cursor&)>& visit)
+{
+    if (c.bof())
+        return;
+    c.moveFirst();
+    while (!c.eof()) {
+        visit(c);
+        c.moveNext();
+    }
+}
+
+} // namespace quendra

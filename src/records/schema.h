@@ -1,0 +1,24 @@
+#pragma once
+// The five tables, their files and fields. Every field holds text.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace quendra {
+
+struct TableDef {
+    QString table;      // CORSI
+    QString file;       // corsi.mdb
+    QString schemaName; // the name the table's database is attached under
+    QStringList fields; // in stored order
+    QString createSql;  // CREATE TABLE statement, unqualified
+};
+
+enum class TableId { Corsi = 0, Associazioni = 1, Part = 2, Presenze = 3, Tabella1 = 4 };
+
+const std::vector<TableDef>& tableDefs();
+const TableDef& tableDef(TableId id);
+// Looks a table up by name, ignoring case; nullptr when the name is no table of ours.
+const TableDef* findTableDef(const QString& table);
+
+} // namespace quendra

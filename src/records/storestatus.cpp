@@ -1,0 +1,57 @@
+#include "records/storestatus.h"
+
+namespace quendra {
+
+StoreOpenError::StoreOpenError(QString file, Reason reason, QString detail)
+    : std::runtime_error(file.toStdString() + ": " + detail.toStdString()),
+      file_(std::move(file)), reason_(reason), detail_(std::move(detail))
+{
+}
+
+QString StoreOpenError::message() const
+{
+    QString why;
+    switch (reason_) {
+    case Reason::Empty:
+        why = QStringLiteral("il file è vuoto e non contiene alcun archivio.");
+        break;
+    case Reason::NotDatabase:
+        why = QStringLiteral("il file non è un archivio di QUENDRA (è di un altro formato o di un altro programma).");
+        break;
+    case Reason::Damaged:
+        why = QStringLiteral("l'archivio è danneggiato.");
+        break;
+    case Reason::WrongContent:
+        why = QStringLiteral("il file è un database, ma non contiene l'archivio atteso (%1).").arg(detail_);
+        break;
+    case Reason::Locked:
+        why = QStringLiteral("l'archivio è bloccato da un altro programma. Riprovare più tardi.");
+        break;
+    case Reason::Unreadable:
+        why = QStringLiteral("il file non si può leggere o scrivere (%1).").arg(detail_);
+        break;
+    }
+    return QStringLiteral("Impossibile aprire l'archivio \"%1\": %2\nIl file non è stato modificato. "
+                          "Il programma non può partire.")
+        .arg(file_, why);
+}
+
+QString describeStoreStatus(StoreStatus status, const QString& file)
+{
+    switch (status) {
+    case StoreStatus::Ok:
+        return {};
+    case StoreStatus::DuplicateKey:
+        return QStringLiteral("Valore già presente nell'archivio \"%1\": la registrazione non è stata eseguita.").arg(file);
+    case StoreStatus::FieldTooSmall:
+        return QStringLiteral("Testo troppo lungo per un campo dell'archivio \"%1\": la registrazione non è stata eseguita.").arg(file);
+    case StoreStatus::Locked:
+        return QStringLiteral("L'archivio \"%1\" è bloccato da un altro programma: l'operazione non è stata eseguita. "
+                              "Riprovare tra qualche secondo.").arg(file);
+    case StoreStatus::Failed:
+        break;
+    }
+    return QStringLiteral("Errore dell'archivio \"%1\": l'operazione non è stata eseguita.").arg(file);
+}
+
+} // namespace quendra

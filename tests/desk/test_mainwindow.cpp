@@ -1,0 +1,150 @@
+// The main window: start-up, activation, exit, the menu bar.
+#include "desk/form1.h"
+#include "platform/formcombo.h"
+#include "support/testworld.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace quendra;
+using namespace quendra::test;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpRestoresTheLastUsedData()
+    {
+        TestWorld w;
+        w.setLastUsed(QStringLiteral("CORSO CHE NON C'E"), QStringLiteral("01/02/2020"), QString());
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Gestione corsi"));
+        QCOMPARE(f.cmbcorso->text(), QStringLiteral("CORSO CHE NON C'E")); // survives the activation
+        QCOMPARE(f.datain->text(), QStringLiteral("01/02/2020"));
+        QCOMPARE(f.dataatt->text(), QString());
+        QCOMPARE(s.state.posalt, 2850);
+        QCOMPARE(s.state.poslat, 6100);
+        QCOMPARE(s.state.fileetichette, QDir::toNativeSeparators(w.path(QStringLiteral("etic.txt"))));
+        QCOMPARE(s.state.fileattestati, QDir::toNativeSeparators(w.path(QStringLiteral("volcert02.txt"))));
+        QCOMPARE(s.state.filenumass, QStringLiteral("numass.txt"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbcod));
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void exitStoresTheTextsAndTheCloseBoxDoesNot()
+    {
+        TestWorld w;
+        Session& s = w.open();
+        s.form1().cmbcorso->setText(QStringLiteral("PRIMO SOCCORSO"));
+        s.form1().datain->setText(QStringLiteral("05/03/2020"));
+        s.form1().dataatt->setText(QStringLiteral("06/03/2020"));
+        QTest::mouseClick(s.form1().cmdexit, Qt::LeftButton);
+        QVERIFY(s.ended());
+        Session& again = w.reopen();
+        QCOMPARE(again.form1().cmbcorso->text(), QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(again.form1().datain->text(), QStringLiteral("05/03/2020"));
+        QCOMPARE(again.form1().dataatt->text(), QStringLiteral("06/03/2020"));
+
+        again.form1().cmbcorso->setText(QStringLiteral("ALTRO"));
+        again.form1().close(); // the close box
+        QVERIFY(again.ended());
+        Session& third = w.reopen();
+        QCOMPARE(third.form1().cmbcorso->text(), QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(w.rows(TableId::Tabella1).size(), 1);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void activationRefillsTheComboBoxes()
+    {
+        TestWorld w;
+        w.addCourse(QStringLiteral("ZOOLOGIA"), {QStringLiteral("01/01/2020")});
+        w.addCourse(QStringLiteral("antincendio"), {QStringLiteral("01/01/2020")});
+        w.addAssociation(QStringLiteral("001"), QStringLiteral("CROCE VERDE"));
+        w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("BIANCHI"));
+        w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(f.cmbcorso->entries(), (QStringList{QStringLiteral("antincendio"), QStringLiteral("ZOOLOGIA")}));
+        QCOMPARE(f.cmbass->entries(), QStringList{QStringLiteral("CROCE VERDE")});
+        QCOMPARE(f.cmbass->text(), QString());
+        QCOMPARE(f.cmbcod->entries(), (QStringList{QStringLiteral("0010001"), QStringLiteral("0010002")}));
+        QCOMPARE(f.cmbnome->entries(), (QStringList{QStringLiteral("BIANCHI"), QStringLiteral("ROSSI")}));
+
+        // Names added elsewhere appear when the user comes back to the main window.
+        w.addAssociation(QStringLiteral("002"), QStringLiteral("ANPAS"));
+        QWidget other;
+        s.activation.watch(&other, [] {});
+        QVERIFY(TestWorld::activate(&other));
+        s.Data2().refresh();
+        QVERIFY(TestWorld::activate(&f));
+        QCOMPARE(f.cmbass->entries(), (QStringList{QStringLiteral("ANPAS"), QStringLiteral("CROCE VERDE")}));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void comboBoxesNeverAddTypedText()
+    {
+        TestWorld w;
+        Session& s = w.open();
+        FormCombo* box = s.form1().cmbcorso;
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("NUOVO"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->count(), 0);
+        QCOMPARE(box->text(), QStringLiteral("NUOVO"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void everyControlAndMenuItemHasItsName()
+    {
+        TestWorld w;
+        Session& s = w.open();
+        Form1& f = s.form1();
+        for (const char* name : {"cmbcod", "cmdregistra", "cmdann", "dataatt", "cmbass", "cmbnome", "cmbcorso",
+                                 "datain", "textiscr", "textpres", "List1", "cmdstampa", "cmdexit", "Label1", "Label2",
+                                 "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"})
+            QVERIFY2(f.findChild<QWidget*>(QString::fromLatin1(name)), name);
+        QVERIFY(!f.List2->isVisibleTo(&f));
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label1"))->buddy(), static_cast<QWidget*>(f.cmbcod));
+        QCOMPARE(f.cmbcod->toolTip(),
+                 QStringLiteral("Digitare il codice partecipante o leggerlo con lettore di codice a barre."));
+
+        QStringList bar;
+        for (QAction* a : f.menuBar()->actions())
+            bar << a->text();
+        QCOMPARE(bar, (QStringList{QStringLiteral("Corso"), QStringLiteral("Associazioni"), QStringLiteral("Partecipanti"),
+                                   QStringLiteral("Etichette"), QStringLiteral("Attestati"),
+                                   QStringLiteral("Azzeramento Archivi"), QStringLiteral("?")}));
+        const QList<std::pair<const char*, const char*>> items{
+            {"mncorsoagg", "Aggiornamento"},
+            {"mncorsov", "Visualizza"},
+            {"mnassagg", "Aggiornamento"},
+            {"mnassv", "Visualizza"},
+            {"mnpartagg", "Aggiornamento"},
+            {"mniscr", "Iscrizione"},
+            {"mnvisiscr", "Visualizza iscritti"},
+            {"mnstat1", "Statistica Excel"},
+            {"mnstetic", "Stampa etichette corsi"},
+            {"mnstetinas", "Stampa etichette indirizzi per associazioni"},
+            {"mnstetinvol", "Stampa etichette indirizzi per volontari"},
+            {"mnsetind", "Setup indirizzi"},
+            {"mnattsvol", "Stampa attestati partecipanti"},
+            {"mnazzera", "Azzeramento Archivi"},
+            {"mnhelp", "?"},
+        };
+        for (const auto& [name, caption] : items) {
+            auto* a = f.findChild<QAction*>(QString::fromLatin1(name));
+            QVERIFY2(a, name);
+            QCOMPARE(a->text(), QString::fromUtf8(caption));
+        }
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_mainwindow.moc"

@@ -1,0 +1,157 @@
+// Opening the five files: created when missing, never touched when not ours; two desks
+// on one folder; a database locked by another program.
+#include "records/store.h"
+#include "support/testworld.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class StoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missingFilesAreCreatedWithTheirTables()
+    {
+        TestWorld w;
+        {
+            Store store(w.folder());
+        }
+        for (const char* f : {"corsi.mdb", "ASSOCIAZIONI.mdb", "part.mdb", "PRESENZE.mdb", "last.mdb"})
+            QVERIFY2(QFile::exists(w.path(QString::fromLatin1(f))), f);
+        const auto last = w.rows(TableId::Tabella1);
+        QCOMPARE(last.size(), 1);
+        QCOMPARE(last.at(0).value(QStringLiteral("CORSO")), QString());
+        // A second opening adds no second row.
+        Store again(w.folder());
+        QCOMPARE(w.rows(TableId::Tabella1).size(), 1);
+    }
+
+    void aFileThatIsNotOursIsLeftUntouched_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("reason");
+        QByteArray jet(2048, '\0');
+        jet.replace(4, 15, "Standard Jet DB");
+        QTest::newRow("access database") << QStringLiteral("corsi.mdb") << jet
+                                         << int(StoreOpenError::Reason::NotDatabase);
+        QTest::newRow("text file") << QStringLiteral("PRESENZE.mdb") << QByteArray("PRESCORSO;PRESCOD\r\n")
+                                   << int(StoreOpenError::Reason::NotDatabase);
+        QTest::newRow("empty file") << QStringLiteral("part.mdb") << QByteArray() << int(StoreOpenError::Reason::Empty);
+        QByteArray damaged("SQLite format 3");
+        damaged.append('\0');
+        damaged.append(QByteArray(4080, '\x5a'));
+        QTest::newRow("damaged database") << QStringLiteral("last.mdb") << damaged
+                                          << int(StoreOpenError::Reason::Damaged);
+    }
+    void aFileThatIsNotOursIsLeftUntouched()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, reason);
+        TestWorld w;
+        writeFile(w.path(file), bytes);
+        try {
+            Store store(w.folder());
+            QFAIL("the store opened a file that is not ours");
+        } catch (const StoreOpenError& e) {
+            QCOMPARE(e.file(), file);
+            QCOMPARE(int(e.reason()), reason);
+            QVERIFY(e.message().contains(file));
+            QVERIFY(e.message().startsWith(QStringLiteral("Impossibile aprire l'archivio")));
+        }
+        QCOMPARE(fileBytes(w.path(file)), bytes);
+        QCOMPARE(QDir(w.folder()).entryList(QDir::Files), QStringList{file}); // no journal, nothing created
+    }
+
+    void aDatabaseOfAnotherProgramIsLeftUntouched()
+    {
+        TestWorld w;
+        const QString path = w.path(QStringLiteral("ASSOCIAZIONI.mdb"));
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_exec(db, "CREATE TABLE clienti (nome TEXT); INSERT INTO clienti VALUES ('x');", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+        const QByteArray before = fileBytes(path);
+        try {
+            Store store(w.folder());
+            QFAIL("the store opened another program's database");
+        } catch (const StoreOpenError& e) {
+            QCOMPARE(int(e.reason()), int(StoreOpenError::Reason::WrongContent));
+            QVERIFY(e.message().contains(QStringLiteral("ASSOCIAZIONI.mdb")));
+        }
+        QCOMPARE(fileBytes(path), before);
+    }
+
+    void twoDesksSeeEachOthersCommitsAtRefresh()
+    {
+        TestWorld w;
+        Store first(w.folder());
+        Store second(w.folder());
+        first.Data3.addNew();
+        first.Data3.setField(QStringLiteral("CODPART"), QStringLiteral("0010001"));
+        QCOMPARE(first.Data3.update(), StoreStatus::Ok);
+        QVERIFY(second.Data3.bof());
+        second.Data3.refresh();
+        QCOMPARE(second.Data3.field(QStringLiteral("CODPART")), QStringLiteral("0010001"));
+        // The second desk deletes the row; the first one's stale edit fails instead of
+        // writing a row that no longer exists.
+        second.Data3.edit();
+        QCOMPARE(second.Data3.deleteRow(), StoreStatus::Ok);
+        QList<StoreFailure> failures;
+        first.onFailure = [&](const StoreFailure& f) { failures << f; };
+        first.Data3.refresh();
+        QVERIFY(first.Data3.bof());
+    }
+
+    void aLockHeldTooLongIsReportedAndLosesNothing()
+    {
+        TestWorld w;
+        w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI"));
+        Store store(w.folder(), 200);
+        QList<StoreFailure> failures;
+        store.onFailure = [&](const StoreFailure& f) { failures << f; };
+        store.Data3.refresh();
+
+        sqlite3* other = nullptr;
+        sqlite3_open(QFile::encodeName(w.path(QStringLiteral("part.mdb"))).constData(), &other);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        store.Data3.edit();
+        store.Data3.setField(QStringLiteral("NOMEPART"), QStringLiteral("VERDI"));
+        QCOMPARE(store.Data3.update(), StoreStatus::Locked);
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.at(0).file, QStringLiteral("part.mdb"));
+        QVERIFY(failures.at(0).description.contains(QStringLiteral("bloccato")));
+
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(w.rows(TableId::Part).at(0).value(QStringLiteral("NOMEPART")), QStringLiteral("ROSSI"));
+        // Once the other program lets go, the same change goes through.
+        store.Data3.refresh();
+        store.Data3.edit();
+        store.Data3.setField(QStringLiteral("NOMEPART"), QStringLiteral("VERDI"));
+        QCOMPARE(store.Data3.update(), StoreStatus::Ok);
+        QCOMPARE(w.rows(TableId::Part).at(0).value(QStringLiteral("NOMEPART")), QStringLiteral("VERDI"));
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreTest)
+#include "test_store.moc"

@@ -1,0 +1,198 @@
+#include "support/testworld.h"
+
+#include "desk/form1.h"
+#include "records/store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace quendra::test {
+
+void ScriptedMessages::expect(const QString& text, Answer answer)
+{
+    script_.append({text, answer});
+}
+
+Answer ScriptedMessages::show(const QString& text, Buttons b)
+{
+    shown << text;
+    buttons << b;
+    if (whileShown)
+        whileShown(text);
+    if (script_.isEmpty()) {
+        problems_ << QStringLiteral("unexpected message: \"%1\"").arg(text);
+        return b == Buttons::YesNo ? Answer::No : (b == Buttons::OkCancel ? Answer::Cancel : Answer::Ok);
+    }
+    const auto [want, answer] = script_.takeFirst();
+    if (want != text)
+        problems_ << QStringLiteral("message \"%1\" shown where \"%2\" was expected").arg(text, want);
+    return answer;
+}
+
+QStringList ScriptedMessages::problems() const
+{
+    QStringList out = problems_;
+    for (const auto& [text, answer] : script_)
+        out << QStringLiteral("expected message never shown: \"%1\"").arg(text);
+    return out;
+}
+
+void ScriptedMessages::reset()
+{
+    script_.clear();
+    problems_.clear();
+    shown.clear();
+    buttons.clear();
+}
+
+bool RecordingLauncher::startProgram(const QString& name)
+{
+    started << name;
+    if (onStart)
+        onStart(name);
+    return startSucceeds;
+}
+
+bool RecordingLauncher::openDocument(const QString& path)
+{
+    opened << path;
+    return openSucceeds;
+}
+
+TestWorld::TestWorld()
+{
+    Q_ASSERT(dir_.isValid());
+}
+
+TestWorld::~TestWorld()
+{
+    close();
+}
+
+QString TestWorld::path(const QString& file) const
+{
+    return QDir(dir_.path()).filePath(file);
+}
+
+void TestWorld::addRow(TableId table, const Row& values)
+{
+    Store store(dir_.path());
+    Cursor& c = store.cursor(table);
+    c.addNew();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        c.setField(it.key(), it.value());
+    if (c.update() != StoreStatus::Ok)
+        qFatal("fixture row refused: %s", qPrintable(c.lastError()));
+    // A session already open sees the row at its next refresh.
+}
+
+void TestWorld::addCourse(const QString& name, const QStringList& dates)
+{
+    Row r{{QStringLiteral("CORSO"), name}, {QStringLiteral("DATACORSO"), dates.value(0)}};
+    for (int k = 1; k <= 10; ++k)
+        r[QStringLiteral("GIORNO%1").arg(k)] = dates.value(k - 1);
+    addRow(TableId::Corsi, r);
+}
+
+void TestWorld::addAssociation(const QString& code, const QString& name, const QString& numpart,
+                               const QString& locality, const QString& address)
+{
+    addRow(TableId::Associazioni, {{QStringLiteral("CODASS"), code},
+                                   {QStringLiteral("ASSOC"), name},
+                                   {QStringLiteral("NUMPART"), numpart},
+                                   {QStringLiteral("LOCASS"), locality},
+                                   {QStringLiteral("INDASS"), address}});
+}
+
+void TestWorld::addVolunteer(const QString& code, const QString& name, const QString& address, const QString& locality)
+{
+    addRow(TableId::Part, {{QStringLiteral("CODPART"), code},
+                           {QStringLiteral("NOMEPART"), name},
+                           {QStringLiteral("INDPART"), address},
+                           {QStringLiteral("LOCPART"), locality}});
+}
+
+void TestWorld::enroll(const QString& course, const QString& startDate, const QString& code, const QString& name,
+                       const QString& assoc, const QStringList& presences)
+{
+    Row r{{QStringLiteral("PRESCORSO"), course},
+          {QStringLiteral("PRESCODATA"), startDate},
+          {QStringLiteral("PRESCOD"), code},
+          {QStringLiteral("PRESNOME"), name},
+          {QStringLiteral("PRESASS"), assoc}};
+    for (int k = 1; k <= 10; ++k)
+        r[QStringLiteral("PRESGG%1").arg(k)] = presences.value(k - 1);
+    addRow(TableId::Presenze, r);
+}
+
+void TestWorld::setLastUsed(const QString& course, const QString& start, const QString& day)
+{
+    Store store(dir_.path());
+    Cursor& c = store.Data5;
+    c.refresh();
+    c.moveFirst();
+    c.edit();
+    c.setField(QStringLiteral("CORSO"), course);
+    c.setField(QStringLiteral("DATAIN"), start);
+    c.setField(QStringLiteral("DATAATT"), day);
+    c.update();
+}
+
+QList<Row> TestWorld::rows(TableId table) const
+{
+    Store store(dir_.path());
+    Cursor& c = store.cursor(table);
+    c.refresh();
+    QList<Row> out;
+    if (c.bof())
+        return out;
+    for (c.moveFirst(); !c.eof(); c.moveNext()) {
+        Row r;
+        for (const QString& f : c.def().fields)
+            r[f] = c.field(f);
+        out << r;
+    }
+    return out;
+}
+
+Session& TestWorld::open()
+{
+    close();
+    session_ = std::make_unique<Session>(dir_.path(), Services{&messages, &printer, &launcher});
+    Form1& f = session_->form1();
+    f.show();
+    activate(&f);
+    return *session_;
+}
+
+Session& TestWorld::reopen()
+{
+    return open();
+}
+
+void TestWorld::close()
+{
+    session_.reset();
+    QApplication::processEvents();
+}
+
+bool TestWorld::activate(QWidget* w)
+{
+    ActivationTracker::showWindow(w);
+    if (!QTest::qWaitForWindowActive(w, 2000))
+        return false;
+    QApplication::processEvents();
+    return true;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace quendra::test

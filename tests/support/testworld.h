@@ -1,0 +1,104 @@
+#pragma once
+// A small world for one test: a temporary working folder with real database files, the
+// test doubles of the platform services, and a session on them.
+#include "desk/session.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
+#include "platform/recordingprinter.h"
+#include "records/schema.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace quendra::test {
+
+// Answers message boxes from a script. A message nobody expected, or a different text
+// from the one expected next, is a failure that problems() reports.
+class ScriptedMessages : public MessageService {
+public:
+    void expect(const QString& text, Answer answer = Answer::Ok);
+    Answer show(const QString& text, Buttons buttons = Buttons::Ok) override;
+    // Every text shown, in order, with the buttons it had.
+    QStringList shown;
+    QList<Buttons> buttons;
+    // Runs while a box is "open", e.g. to look at the pointer or the files then.
+    std::function<void(const QString&)> whileShown;
+    // Unexpected, mismatched and never-shown messages; empty when the script held.
+    QStringList problems() const;
+    void reset();
+
+private:
+    QList<std::pair<QString, Answer>> script_;
+    QStringList problems_;
+};
+
+class RecordingLauncher : public Launcher {
+public:
+    bool startProgram(const QString& name) override;
+    bool openDocument(const QString& path) override;
+    QStringList started;
+    QStringList opened;
+    bool startSucceeds = true;
+    bool openSucceeds = true;
+    std::function<void(const QString&)> onStart;
+};
+
+using Row = QHash<QString, QString>;
+
+class TestWorld {
+public:
+    TestWorld();
+    ~TestWorld();
+
+    QString folder() const { return dir_.path(); }
+    QString path(const QString& file) const;
+
+    // Rows written straight to the files before (or between) sessions.
+    void addCourse(const QString& name, const QStringList& dates);
+    void addAssociation(const QString& code, const QString& name, const QString& numpart = QStringLiteral("0000"),
+                        const QString& locality = {}, const QString& address = {});
+    void addVolunteer(const QString& code, const QString& name, const QString& address = {},
+                      const QString& locality = {});
+    // presences: PRESGG1..10 values (missing ones empty).
+    void enroll(const QString& course, const QString& startDate, const QString& code, const QString& name,
+                const QString& assoc, const QStringList& presences = {});
+    void setLastUsed(const QString& course, const QString& start, const QString& day);
+    void addRow(TableId table, const Row& values);
+
+    // Every row of a table as it is on disk now, read by a fresh store.
+    QList<Row> rows(TableId table) const;
+
+    // Opens the session and shows the main window active, as the program starts.
+    Session& open();
+    // Closes the session (as the close box does: nothing stored) and opens a new one.
+    Session& reopen();
+    void close();
+    Session& session() { return *session_; }
+
+    // Shows a window and waits until it is active, so that its activation has run.
+    static bool activate(QWidget* w);
+
+    ScriptedMessages messages;
+    RecordingPrinter printer;
+    RecordingLauncher launcher;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<Session> session_;
+};
+
+// The bytes of a file, or an empty array when it does not exist.
+QByteArray fileBytes(const QString& path);
+
+} // namespace quendra::test
+
+// Fails the current test when the message script did not hold.
+#define QUENDRA_VERIFY_MESSAGES(world)                                                                                \
+    do {                                                                                                               \
+        const QStringList quendraProblems = (world).messages.problems();                                              \
+        QVERIFY2(quendraProblems.isEmpty(), qPrintable(quendraProblems.join(QStringLiteral("\n"))));                  \
+    } while (0)

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages QUENDRA needs that are missing. Usage: packages.sh run|test
+set -euo pipefail
+need=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libsqlite3-dev
+      libxlsxwriter-dev fonts-liberation fonts-liberation2 fonts-dejavu-core)
+if [ "${1:-run}" = test ]; then
+  need+=(zbar-tools poppler-utils python3-openpyxl libbenchmark-dev)
+fi
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installo i pacchetti mancanti: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
