@@ -7,5 +7,7 @@ namespace quendra {
 void courseList(Session&) {}
 void associationList(Session&) {}
 void listaiscritti(Session&) {}
+void courseListRowClicked(Session&, int) {}
+void associationListRowClicked(Session&, int) {}
 
 } // namespace quendra

@@ -8,4 +8,9 @@ void courseList(Session& s);      // "Corso" -> "Visualizza"
 void associationList(Session& s); // "Associazioni" -> "Visualizza"
 void listaiscritti(Session& s);   // "Partecipanti" -> "Visualizza iscritti"
 
+// Clicks on a row of the main list while it shows the course list ("C") or the
+// association list ("A").
+void courseListRowClicked(Session& s, int row);
+void associationListRowClicked(Session& s, int row);
+
 } // namespace quendra
