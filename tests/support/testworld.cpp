@@ -160,7 +160,8 @@ QList<Row> TestWorld::rows(TableId table) const
 Session& TestWorld::open()
 {
     close();
-    session_ = std::make_unique<Session>(dir_.path(), Services{&messages, &printer, &launcher});
+    session_ = std::make_unique<Session>(
+        dir_.path(), Services{&messages, usePrinter ? usePrinter : &printer, useLauncher ? useLauncher : &launcher});
     Form1& f = session_->form1();
     f.show();
     activate(&f);

@@ -85,6 +85,10 @@ public:
     ScriptedMessages messages;
     RecordingPrinter printer;
     RecordingLauncher launcher;
+    // Set before open() to give the session another printer or launcher (a PDF printer,
+    // the real launcher).
+    Printer* usePrinter = nullptr;
+    Launcher* useLauncher = nullptr;
 
 private:
     QTemporaryDir dir_;
