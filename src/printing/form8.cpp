@@ -1,6 +1,14 @@
 #include "printing/form8.h"
 
 #include "desk/session.h"
+#include "printing/addresslabels.h"
+#include "printing/labelspool.h"
+#include "records/scan.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quendra {
 
@@ -8,10 +16,123 @@ Form8::Form8(Session& session) : QWidget(nullptr), s_(session)
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Stampa etichette indirizzi"));
-    s_.activation.watch(this, [this] { activate(); });
 
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Elenco"));
+    List1->setToolTip(QStringLiteral("Cliccare per selezionare le etichette indirizzi da stampare."));
+    List1->setSelectionMode(QAbstractItemView::MultiSelection);
+    QFont fixed(QStringLiteral("Courier New"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    fixed.setPointSizeF(8.25);
+    List1->setFont(fixed);
+    // Room for a whole row: 50 characters of name, the code and a locality.
+    List1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(90, QLatin1Char('M'))));
+    List1->setMinimumHeight(QFontMetrics(fixed).lineSpacing() * 20);
+
+    auto button = [&](const QString& name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdstampasel = button(QStringLiteral("cmdstampasel"), QStringLiteral("Stampa selezionati"),
+                          QStringLiteral("Premere per stampare le etichette indirizzi selezionate."));
+    cmdstampa = button(QStringLiteral("cmdstampa"), QStringLiteral("Stampa tutti"),
+                       QStringLiteral("Premere per stampare tutte le etichette indirizzi contenute nella lista."));
+    cmdesci = button(QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                     QStringLiteral("Premere per uscire dalla stampa etichette indirizzi."));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdstampasel);
+    buttons->addWidget(cmdstampa);
+    buttons->addStretch();
+    buttons->addWidget(cmdesci);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(List1);
+    layout->addLayout(buttons);
+
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { listClicked(List1->row(item)); });
+    connect(cmdstampasel, &QPushButton::clicked, this, [this] { stampaSelezionati(); });
+    connect(cmdstampa, &QPushButton::clicked, this, [this] { stampaTutti(); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
+
+    s_.activation.watch(this, [this] { activate(); });
 }
 
-void Form8::activate() {}
+void Form8::activate()
+{
+    // An empty spool at every coming here; a write failure shows at the next run.
+    emptySpool(s_.state.fileetichette);
+    listaassociazioni(s_);
+    if (s_.state.modoindirizzi == QLatin1String("V"))
+        s_.msg(QStringLiteral("Scegli l'associazione."));
+}
+
+void Form8::listClicked(int row)
+{
+    if (row < 0 || row >= List1->count())
+        return;
+    if (s_.state.modoindirizzi != QLatin1String("V") || s_.state.elencovolontari == QLatin1String("1"))
+        return;
+    s_.state.elencovolontari = QStringLiteral("1");
+    const QString code = associationCodeOfRow(List1->item(row)->text());
+    s_.pointer.hourglass();
+    if (scanFor(s_.Data2(), QStringLiteral("CODASS"), code)) {
+        listavolontari(s_);
+        s_.pointer.normal();
+        return;
+    }
+    s_.pointer.normal();
+    s_.msg(QStringLiteral("Associazione non trovata"));
+    listavolontari(s_);
+    s_.pointer.normal();
+}
+
+void Form8::stampaSelezionati()
+{
+    const QString& spool = s_.state.fileetichette;
+    if (!emptySpool(spool)) {
+        s_.pointer.normal();
+        s_.msg(spoolWriteFailedText());
+        return;
+    }
+    const bool volunteers = s_.state.modoindirizzi == QLatin1String("V");
+    int counter = 0;
+    for (int i = 0; i < List1->count(); ++i) {
+        if (!List1->item(i)->isSelected())
+            continue;
+        const QString row = List1->item(i)->text();
+        s_.pointer.hourglass();
+        const bool found = volunteers ? scanFor(s_.Data3(), QStringLiteral("CODPART"), volunteerCodeOfRow(row))
+                                      : scanFor(s_.Data2(), QStringLiteral("CODASS"), associationCodeOfRow(row));
+        if (!found) {
+            s_.pointer.normal();
+            s_.msg(volunteers ? QStringLiteral("Volontario non trovato") : QStringLiteral("Associazione non trovata"));
+            return;
+        }
+        if (!(volunteers ? accodavolontario(s_) : accodaassociazione(s_))) {
+            s_.pointer.normal();
+            s_.msg(spoolWriteFailedText());
+            return;
+        }
+        ++counter;
+    }
+    s_.pointer.normal();
+    s_.msg(QStringLiteral("Etichette stampate:  ") + QString::number(counter));
+    for (const LabelRecord& record : readSpool(spool))
+        stampaindirizzo(s_, record);
+    s_.pointer.normal();
+}
+
+void Form8::stampaTutti()
+{
+    s_.pointer.hourglass();
+    List1->selectAll();
+    stampaSelezionati();
+    s_.pointer.normal();
+}
 
 } // namespace quendra

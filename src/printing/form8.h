@@ -1,5 +1,10 @@
 #pragma once
+// The address label window: lists associations or the volunteers of one association,
+// queues the chosen addresses in the label spool and prints one label per page.
 #include <QWidget>
+
+class QListWidget;
+class QPushButton;
 
 namespace quendra {
 
@@ -9,7 +14,19 @@ class Form8 : public QWidget {
     Q_OBJECT
 public:
     explicit Form8(Session& session);
+    // Empties the spool and lists the associations; runs each time the user comes here.
     void activate();
+
+    // The click on a list row (its selection has already toggled).
+    void listClicked(int row);
+    // "Stampa selezionati" and "Stampa tutti".
+    void stampaSelezionati();
+    void stampaTutti();
+
+    QListWidget* List1 = nullptr;
+    QPushButton* cmdstampasel = nullptr;
+    QPushButton* cmdstampa = nullptr;
+    QPushButton* cmdesci = nullptr;
 
 private:
     Session& s_;

@@ -1,0 +1,134 @@
+#include "printing/addresslabels.h"
+
+#include "desk/session.h"
+#include "platform/formcombo.h"
+#include "printing/form8.h"
+#include "printing/labelspool.h"
+#include "records/codes.h"
+#include "records/scan.h"
+
+#include <QListWidget>
+
+namespace quendra {
+
+namespace {
+
+constexpr int kNameColumns = 50;
+constexpr int kCodeStart = 52; // character 53, counted from 0
+constexpr int kFrameWidth = 5100;
+constexpr int kFrameHeight = 2000;
+constexpr int kTextLeft = 150;
+constexpr int kTextTop = 300;
+constexpr int kLandscape = 2;
+constexpr int kPortrait = 1;
+
+QString nameColumn(const QString& name)
+{
+    return name.left(kNameColumns).leftJustified(kNameColumns, QLatin1Char(' '));
+}
+
+bool append(Session& s, const LabelRecord& record)
+{
+    s.pointer.hourglass();
+    const bool ok = appendToSpool(s.state.fileetichette, record);
+    s.pointer.normal();
+    return ok;
+}
+
+} // namespace
+
+QString associationRow(const QString& assoc, const QString& codass, const QString& locass)
+{
+    return nameColumn(assoc) + QStringLiteral("  ") + codass + QStringLiteral("  ") + locass;
+}
+
+QString volunteerRow(const QString& nomepart, const QString& codpart)
+{
+    return nameColumn(nomepart) + QStringLiteral("  ") + codpart;
+}
+
+QString associationCodeOfRow(const QString& row)
+{
+    return row.mid(kCodeStart, kAssocCodeLength);
+}
+
+QString volunteerCodeOfRow(const QString& row)
+{
+    return row.mid(kCodeStart, kCodeLength);
+}
+
+void listaassociazioni(Session& s)
+{
+    Form8& f = s.form8();
+    f.setWindowTitle(QStringLiteral("Stampa etichette indirizzi - Elenco Associazioni"));
+    f.List1->clear();
+    // A roster click may have left Data2 filtered to one association: always list all.
+    Cursor& d2 = s.Data2();
+    d2.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
+    d2.refresh();
+    walk(d2, [&](Cursor& c) {
+        insertSorted(f.List1, associationRow(c.field(QStringLiteral("ASSOC")), c.field(QStringLiteral("CODASS")),
+                                             c.field(QStringLiteral("LOCASS"))));
+    });
+}
+
+void listavolontari(Session& s)
+{
+    Form8& f = s.form8();
+    f.setWindowTitle(QStringLiteral("Stampa etichette indirizzi - Elenco Volontari"));
+    f.List1->clear();
+    Cursor& d3 = s.Data3();
+    d3.setRecordSource(QStringLiteral("select * from PART order by NOMEPART"));
+    d3.refresh();
+    // Whatever Data2 stands on; on no row its code reads empty and no volunteer matches.
+    const QString codass = s.Data2().field(QStringLiteral("CODASS"));
+    walk(d3, [&](Cursor& c) {
+        const QString code = c.field(QStringLiteral("CODPART"));
+        if (associationPart(code) == codass)
+            insertSorted(f.List1, volunteerRow(c.field(QStringLiteral("NOMEPART")), code));
+    });
+}
+
+bool accodaassociazione(Session& s)
+{
+    const Cursor& d2 = s.Data2();
+    return append(s, LabelRecord{d2.field(QStringLiteral("ASSOC")), d2.field(QStringLiteral("INDASS")),
+                                 d2.field(QStringLiteral("LOCASS")), QStringLiteral(" ")});
+}
+
+bool accodavolontario(Session& s)
+{
+    const Cursor& d3 = s.Data3();
+    return append(s, LabelRecord{d3.field(QStringLiteral("NOMEPART")), d3.field(QStringLiteral("INDPART")),
+                                 d3.field(QStringLiteral("LOCPART")), QStringLiteral(" ")});
+}
+
+void stampaindirizzo(Session& s, const LabelRecord& record)
+{
+    if (s.msg(QStringLiteral("Monta modulo e premi OK o cancel."), Buttons::OkCancel) == Answer::Cancel)
+        return;
+    Printer& p = s.printer();
+    const int left = s.state.poslat;
+    const int top = s.state.posalt;
+    p.setOrientation(kLandscape);
+    p.line(left, top, left + kFrameWidth, top + kFrameHeight, LineStyle::Box);
+    p.setCurrentX(left + kTextLeft);
+    p.setCurrentY(top + kTextTop);
+    p.print(record.value1);
+    p.print(QStringLiteral(" "));
+    p.setCurrentX(left + kTextLeft);
+    p.print(record.value2);
+    p.print(QStringLiteral(" "));
+    p.setCurrentX(left + kTextLeft);
+    p.print(record.value3);
+    // One label, one page: the form is mounted again for the next one.
+    p.endDoc();
+    p.setOrientation(kPortrait);
+}
+
+QString spoolWriteFailedText()
+{
+    return QStringLiteral("Impossibile scrivere il file delle etichette.");
+}
+
+} // namespace quendra

@@ -1,0 +1,34 @@
+#pragma once
+// Address labels: the lists of the address label window, the spool records they queue
+// and the printing of one label per page.
+#include <QString>
+
+namespace quendra {
+
+class Session;
+struct LabelRecord;
+
+// The rows of the address label list: the name padded or cut to 50 characters, two
+// blanks, then the code (and for an association two blanks and its locality). The code
+// always starts at character 53, where the handlers read it back.
+QString associationRow(const QString& assoc, const QString& codass, const QString& locass);
+QString volunteerRow(const QString& nomepart, const QString& codpart);
+// The code read back from a row: characters 53-55, or 53-59.
+QString associationCodeOfRow(const QString& row);
+QString volunteerCodeOfRow(const QString& row);
+
+// Every association into Form8's list, sorted by its text.
+void listaassociazioni(Session& s);
+// The volunteers of the association Data2 stands on, into Form8's list.
+void listavolontari(Session& s);
+// Append the address of Data2's / Data3's current row to the label spool; false when
+// the spool cannot be written.
+bool accodaassociazione(Session& s);
+bool accodavolontario(Session& s);
+// Prints one address label on a page of its own, after the prompt to mount the form.
+void stampaindirizzo(Session& s, const LabelRecord& record);
+
+// Shown when the spool cannot be written, so that no run claims labels it cannot print.
+QString spoolWriteFailedText();
+
+} // namespace quendra
