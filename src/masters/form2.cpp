@@ -1,17 +1,277 @@
 #include "masters/form2.h"
 
 #include "desk/session.h"
+#include "masters/masterform.h"
+#include "platform/formcombo.h"
+#include "records/datecheck.h"
+#include "records/scan.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quendra {
+
+namespace {
+
+const QString kCorso = QStringLiteral("CORSO");
+constexpr int kMaxName = 50;
+
+QString tooLong()
+{
+    return QStringLiteral("Descrizione corso troppo lunga. Massimo 50 caratteri.");
+}
+
+} // namespace
 
 Form2::Form2(Session& session) : QWidget(nullptr), s_(session)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Aggiornamento corsi"));
-    s_.activation.watch(this, [this] { activate(); });
 
+    auto* top = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    top->addLayout(grid);
+    Combo1 = addComboRow(grid, QStringLiteral("Label1"), QStringLiteral("Corso"), QStringLiteral("Combo1"),
+                         QStringLiteral("Descrizione del corso."));
+    for (int k = 1; k <= 10; ++k) {
+        const QString tip = k == 1 ? QStringLiteral("Data di inizio del corso nel formato GG/MM/AAAA.")
+                                   : QStringLiteral("Data nel formato GG/MM/AAAA.");
+        dat[k - 1] = addTextRow(grid, QStringLiteral("lblgiorno%1").arg(k), QStringLiteral("Giorno %1").arg(k),
+                                QStringLiteral("dat%1").arg(k), tip);
+    }
+    top->addStretch();
+    auto* buttons = new QHBoxLayout;
+    top->addLayout(buttons);
+    cmdins = addButton(buttons, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
+                       QStringLiteral("Premere per inserire un nuovo corso."));
+    cmdmod = addButton(buttons, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
+                       QStringLiteral("Premere per modificare il corso."));
+    cmdann = addButton(buttons, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
+                       QStringLiteral("Premere per eliminare il corso."));
+    cmdesci = addButton(buttons, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                        QStringLiteral("Premere per uscire dall'aggiornamento corsi."));
+
+    connect(Combo1, &FormCombo::clicked, this, [this] { pick(); });
+    connect(cmdins, &QPushButton::clicked, this, [this] { insert(); });
+    connect(cmdmod, &QPushButton::clicked, this, [this] { modify(); });
+    connect(cmdann, &QPushButton::clicked, this, [this] { remove(); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
+
+    s_.activation.watch(this, [this] { activate(); });
+    caricacorsi();
 }
 
+// The list is filled once at creation and after this window's own changes.
 void Form2::activate() {}
+
+void Form2::caricacorsi()
+{
+    Combo1->clearAll();
+    walk(s_.Data1(), [&](Cursor& c) { Combo1->addEntry(c.field(kCorso)); });
+    s_.pointer.normal();
+}
+
+void Form2::clearDates()
+{
+    for (QLineEdit* d : dat)
+        d->clear();
+}
+
+bool Form2::datesAccepted()
+{
+    for (QLineEdit* d : dat) {
+        s_.state.datacontrollo = d->text();
+        controlladata(s_.state, [this](const QString& text) { s_.msg(text); });
+        if (s_.state.erroredata == QLatin1String("1"))
+            return false;
+    }
+    return true;
+}
+
+void Form2::fillNewCourse(const QString& name)
+{
+    Cursor& c = s_.Data1();
+    c.addNew();
+    c.setField(kCorso, name);
+    c.setField(QStringLiteral("DATACORSO"), dat[0]->text());
+    for (int k = 1; k <= 10; ++k)
+        c.setField(QStringLiteral("GIORNO%1").arg(k), dat[k - 1]->text());
+}
+
+void Form2::pick()
+{
+    s_.pointer.hourglass();
+    s_.state.corsosel = Combo1->text();
+    Cursor& c = s_.Data1();
+    if (scanFor(c, kCorso, s_.state.corsosel)) {
+        s_.state.datacorsosel = c.field(QStringLiteral("DATACORSO"));
+        for (int k = 1; k <= 10; ++k)
+            dat[k - 1]->setText(c.field(QStringLiteral("GIORNO%1").arg(k)));
+    }
+    s_.pointer.normal();
+}
+
+void Form2::insert()
+{
+    if (dat[0]->text().isEmpty()) {
+        s_.msg(QStringLiteral("Prima data obbligatoria."));
+        s_.pointer.normal();
+        return;
+    }
+    if (!datesAccepted()) {
+        s_.pointer.normal();
+        return;
+    }
+    Cursor& c = s_.Data1();
+    fillNewCourse(Combo1->text().toUpper());
+    const StoreStatus st = c.update();
+    if (st != StoreStatus::Ok) {
+        if (st == StoreStatus::DuplicateKey)
+            s_.msg(QStringLiteral("Corso già presente"));
+        else if (st == StoreStatus::FieldTooSmall)
+            s_.msg(tooLong());
+        s_.pointer.normal();
+        return;
+    }
+    c.refresh();
+    s_.msg(QStringLiteral("Corso inserito"));
+    caricacorsi();
+    clearDates();
+    s_.pointer.normal();
+}
+
+void Form2::modify()
+{
+    s_.pointer.hourglass();
+    Cursor& courses = s_.Data1();
+    Cursor& enrollments = s_.Data4();
+    const QString corsosel = s_.state.corsosel;
+    const QString datacorsosel = s_.state.datacorsosel;
+    if (!scanFor(courses, kCorso, corsosel)) {
+        s_.msg(QStringLiteral("Corso non trovato"));
+        s_.pointer.normal();
+        return;
+    }
+    if (!datesAccepted()) {
+        s_.pointer.normal();
+        return;
+    }
+    if (Combo1->text().size() > kMaxName) {
+        s_.msg(tooLong());
+        s_.pointer.normal();
+        return;
+    }
+    const QString newName = Combo1->text().toUpper();
+    // Another course with that name, in the store's sense (case does not count).
+    bool seenFound = false;
+    bool taken = false;
+    walk(courses, [&](Cursor& row) {
+        const QString name = row.field(kCorso);
+        if (!seenFound && name == corsosel) {
+            seenFound = true;
+            return;
+        }
+        if (name.compare(newName, Qt::CaseInsensitive) == 0)
+            taken = true;
+    });
+    if (taken) {
+        s_.msg(QStringLiteral("Corso già presente"));
+        s_.pointer.normal();
+        return;
+    }
+
+    StoreStatus refused = StoreStatus::Ok;
+    const bool done = [&] {
+        Transaction t(s_.store());
+        if (!t.ok())
+            return false;
+        bool ok = true;
+        walk(enrollments, [&](Cursor& row) {
+            if (!ok || row.field(QStringLiteral("PRESCORSO")) != corsosel
+                || row.field(QStringLiteral("PRESCODATA")) != datacorsosel)
+                return;
+            row.edit();
+            row.setField(QStringLiteral("PRESCORSO"), newName);
+            row.setField(QStringLiteral("PRESCODATA"), dat[0]->text());
+            refused = row.update();
+            ok = refused == StoreStatus::Ok;
+        });
+        if (!ok)
+            return false;
+        enrollments.refresh();
+        if (!scanFor(courses, kCorso, corsosel))
+            return false;
+        if ((refused = courses.deleteRow()) != StoreStatus::Ok)
+            return false;
+        courses.refresh();
+        fillNewCourse(newName);
+        if ((refused = courses.update()) != StoreStatus::Ok)
+            return false;
+        return t.commit() == StoreStatus::Ok;
+    }();
+    courses.refresh();
+    if (!done) {
+        enrollments.refresh();
+        if (refused == StoreStatus::DuplicateKey)
+            s_.msg(QStringLiteral("Corso già presente"));
+        else if (refused == StoreStatus::FieldTooSmall)
+            s_.msg(tooLong());
+        s_.pointer.normal();
+        return;
+    }
+    s_.pointer.normal();
+    s_.msg(QStringLiteral("Corso modificato"));
+    caricacorsi();
+    clearDates();
+}
+
+void Form2::remove()
+{
+    if (s_.msg(QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. Vuoi proseguire?"),
+               Buttons::YesNo)
+        == Answer::No)
+        return;
+    s_.pointer.hourglass();
+    Cursor& courses = s_.Data1();
+    Cursor& enrollments = s_.Data4();
+    const QString corsosel = s_.state.corsosel;
+    const QString datacorsosel = s_.state.datacorsosel;
+    if (!scanFor(courses, kCorso, corsosel)) {
+        s_.pointer.normal();
+        s_.msg(QStringLiteral("Corso non trovato"));
+        return;
+    }
+    const bool done = [&] {
+        Transaction t(s_.store());
+        if (!t.ok())
+            return false;
+        bool ok = true;
+        walk(enrollments, [&](Cursor& row) {
+            if (ok && row.field(QStringLiteral("PRESCORSO")) == corsosel
+                && row.field(QStringLiteral("PRESCODATA")) == datacorsosel)
+                ok = row.deleteRow() == StoreStatus::Ok;
+        });
+        if (!ok)
+            return false;
+        enrollments.refresh();
+        // The course cursor still stands on the found course.
+        if (courses.deleteRow() != StoreStatus::Ok)
+            return false;
+        return t.commit() == StoreStatus::Ok;
+    }();
+    courses.refresh();
+    if (!done) {
+        enrollments.refresh();
+        s_.pointer.normal();
+        return;
+    }
+    s_.pointer.normal();
+    s_.msg(QStringLiteral("Corso eliminato"));
+    caricacorsi();
+    clearDates();
+}
 
 } // namespace quendra

@@ -1,17 +1,360 @@
 #include "masters/form3.h"
 
 #include "desk/session.h"
+#include "masters/form4.h"
+#include "masters/masterform.h"
+#include "platform/formcombo.h"
+#include "records/codes.h"
+#include "records/scan.h"
+#include "records/sidefiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quendra {
+
+namespace {
+
+const QString kAssoc = QStringLiteral("ASSOC");
+const QString kCodass = QStringLiteral("CODASS");
+constexpr int kMaxName = 50;
+
+QString tooLong()
+{
+    return QStringLiteral("Descrizione associazione troppo lunga. Massimo 50 caratteri.");
+}
+
+} // namespace
 
 Form3::Form3(Session& session) : QWidget(nullptr), s_(session)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("QUENDRA - Associazioni"));
-    s_.activation.watch(this, [this] { activate(); });
 
+    auto* top = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    top->addLayout(grid);
+    cmbass = addComboRow(grid, QStringLiteral("Label1"), QStringLiteral("Associazione"), QStringLiteral("cmbass"),
+                         QStringLiteral("Descrizione dell'associazione."));
+    indir = addTextRow(grid, QStringLiteral("Label2"), QStringLiteral("Indirizzo"), QStringLiteral("indir"),
+                       QStringLiteral("Indirizzo dell'associazione."));
+    loc = addTextRow(grid, QStringLiteral("Label3"), QStringLiteral("Località"), QStringLiteral("loc"),
+                     QStringLiteral("CAP e comune dell'associazione."));
+    tel = addTextRow(grid, QStringLiteral("Label4"), QStringLiteral("Telefono"), QStringLiteral("tel"),
+                     QStringLiteral("Telefoni dell'associazione."));
+    mail = addTextRow(grid, QStringLiteral("Label5"), QStringLiteral("Mail"), QStringLiteral("mail"),
+                      QStringLiteral("Indirizzo mail dell'associazione."));
+    cod = addTextRow(grid, QStringLiteral("Label6"), QStringLiteral("Cod. Ass,"), QStringLiteral("cod"),
+                     QStringLiteral("Codice assegnato del sistema all'associazione."));
+    num = addTextRow(grid, QStringLiteral("Label7"), QStringLiteral("N. Prog. partecipanti"), QStringLiteral("num"),
+                     QStringLiteral("Numero progressivo dei volontari registrati in questa associazione."));
+    top->addStretch();
+    auto* buttons = new QHBoxLayout;
+    top->addLayout(buttons);
+    cmdins = addButton(buttons, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
+                       QStringLiteral("Premere per inserire la nuova associazione."));
+    cmdmod = addButton(buttons, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
+                       QStringLiteral("Premere per modificare i dati dell'associazione."));
+    cmdann = addButton(buttons, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
+                       QStringLiteral("Premere per eliminare l'associazione."));
+    cmdesci = addButton(buttons, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                        QStringLiteral("Premere per uscire dall'aggiornamento associazioni."));
+
+    connect(cmbass, &FormCombo::clicked, this, [this] { pick(); });
+    connect(cmdins, &QPushButton::clicked, this, [this] { insert(); });
+    connect(cmdmod, &QPushButton::clicked, this, [this] { modify(); });
+    connect(cmdann, &QPushButton::clicked, this, [this] { remove(); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
+
+    s_.activation.watch(this, [this] { activate(); });
 }
 
-void Form3::activate() {}
+QString Form3::numberingPath() const
+{
+    return QDir(s_.workingFolder()).filePath(s_.state.filenumass);
+}
+
+void Form3::caricaassociazioni()
+{
+    cmbass->clearAll();
+    walk(s_.Data2(), [&](Cursor& c) { cmbass->addEntry(c.field(kAssoc)); });
+    s_.pointer.normal();
+}
+
+void Form3::showCurrent()
+{
+    const Cursor& c = s_.Data2();
+    cmbass->setText(c.field(kAssoc));
+    indir->setText(c.field(QStringLiteral("INDASS")));
+    loc->setText(c.field(QStringLiteral("LOCASS")));
+    tel->setText(c.field(QStringLiteral("TELASS")));
+    mail->setText(c.field(QStringLiteral("MAILASS")));
+    cod->setText(c.field(kCodass));
+    num->setText(c.field(QStringLiteral("NUMPART")));
+}
+
+void Form3::clearFields()
+{
+    cmbass->setText(QString());
+    indir->clear();
+    loc->clear();
+    tel->clear();
+    mail->clear();
+    num->clear();
+}
+
+void Form3::activate()
+{
+    caricaassociazioni();
+    if (s_.state.modoassociazioni != QLatin1String("2")) {
+        s_.state.modoassociazioni = QStringLiteral("0");
+        return;
+    }
+    s_.pointer.hourglass();
+    Cursor& c = s_.Data2();
+    if (scanFirst(c, [&](const Cursor& row) {
+            return row.field(kAssoc).leftJustified(kMaxName, QLatin1Char(' ')) == s_.state.assocsel;
+        })) {
+        showCurrent();
+        s_.state.assocsel = c.field(kAssoc);
+    }
+    s_.pointer.normal();
+}
+
+void Form3::pick()
+{
+    s_.pointer.hourglass();
+    s_.state.assocsel = cmbass->text();
+    if (scanFor(s_.Data2(), kAssoc, s_.state.assocsel))
+        showCurrent();
+    s_.pointer.normal();
+}
+
+std::optional<int> Form3::readNumbering()
+{
+    const QString path = numberingPath();
+    if (!QFileInfo::exists(path))
+        return 0; // never reset yet: the first code is 001
+    QFile f(path);
+    std::optional<int> number;
+    if (f.open(QIODevice::ReadOnly)) {
+        QByteArray line = f.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        number = leadingNumber(QString::fromLatin1(line));
+    }
+    if (!number)
+        s_.msg(QStringLiteral("Il file di numerazione delle associazioni \"%1\" è vuoto o illeggibile: "
+                              "l'associazione non è stata inserita. Azzerare la numerazione o correggere il file.")
+                   .arg(s_.state.filenumass));
+    return number;
+}
+
+void Form3::fillRecord(const QString& code, const QString& numpart)
+{
+    Cursor& c = s_.Data2();
+    c.addNew();
+    c.setField(kCodass, code);
+    c.setField(kAssoc, cmbass->text().toUpper());
+    c.setField(QStringLiteral("INDASS"), indir->text().toUpper());
+    c.setField(QStringLiteral("LOCASS"), loc->text().toUpper());
+    c.setField(QStringLiteral("TELASS"), tel->text());
+    c.setField(QStringLiteral("MAILASS"), mail->text());
+    c.setField(QStringLiteral("NUMPART"), numpart);
+}
+
+void Form3::insert()
+{
+    if (cmbass->text().size() > kMaxName) {
+        s_.msg(tooLong());
+        s_.pointer.normal();
+        return;
+    }
+    const std::optional<int> last = readNumbering();
+    if (!last) {
+        s_.pointer.normal();
+        return;
+    }
+    const int next = *last + 1;
+    const std::optional<QString> code = associationCode(next);
+    if (!code) {
+        s_.msg(QStringLiteral("Sono già stati assegnati tutti i codici associazione, da 001 a 999: "
+                              "l'associazione non è stata inserita."));
+        s_.pointer.normal();
+        return;
+    }
+    s_.state.numass = numberingText(next);
+
+    // The record and the advanced counter land together: a stored association whose
+    // number the file did not keep would see its code given again.
+    Cursor& c = s_.Data2();
+    const bool done = [&] {
+        Transaction t(s_.store());
+        if (!t.ok())
+            return false;
+        fillRecord(*code, QStringLiteral("0000"));
+        const StoreStatus st = c.update();
+        if (st != StoreStatus::Ok) {
+            if (windowReports(st))
+                s_.msg(c.lastError());
+            return false;
+        }
+        if (!writeFileDurably(numberingPath(), (s_.state.numass + QStringLiteral("\r\n")).toLatin1())) {
+            s_.msg(QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni \"%1\": "
+                                  "l'associazione non è stata inserita.")
+                       .arg(s_.state.filenumass));
+            return false;
+        }
+        return t.commit() == StoreStatus::Ok;
+    }();
+    c.refresh();
+    if (!done) {
+        s_.pointer.normal();
+        return;
+    }
+    cod->setText(s_.state.numass);
+    num->setText(QStringLiteral("0000"));
+    s_.msg(QStringLiteral("Associazione inserita"));
+    caricaassociazioni();
+    cod->clear();
+    clearFields();
+    s_.pointer.normal();
+}
+
+void Form3::modify()
+{
+    if (cmbass->text().size() > kMaxName) {
+        s_.msg(tooLong());
+        s_.pointer.normal();
+        return;
+    }
+    s_.pointer.hourglass();
+    Cursor& assoc = s_.Data2();
+    Cursor& enrollments = s_.Data4();
+    const QString assocsel = s_.state.assocsel;
+    if (!scanFor(assoc, kAssoc, assocsel)) {
+        s_.msg(QStringLiteral("Associazione non trovata"));
+        s_.pointer.normal();
+        return;
+    }
+    const QString newName = cmbass->text().toUpper();
+    StoreStatus refused = StoreStatus::Ok;
+    Cursor* refusing = nullptr;
+    const bool done = [&] {
+        Transaction t(s_.store());
+        if (!t.ok())
+            return false;
+        bool ok = true;
+        walk(enrollments, [&](Cursor& row) {
+            if (!ok || row.field(QStringLiteral("PRESASS")) != assocsel)
+                return;
+            row.edit();
+            row.setField(QStringLiteral("PRESASS"), newName);
+            refused = row.update();
+            ok = refused == StoreStatus::Ok;
+        });
+        if (!ok) {
+            refusing = &enrollments;
+            return false;
+        }
+        enrollments.refresh();
+        // The association cursor still stands on the found association.
+        refusing = &assoc;
+        if ((refused = assoc.deleteRow()) != StoreStatus::Ok)
+            return false;
+        assoc.refresh();
+        fillRecord(cod->text(), num->text());
+        if ((refused = assoc.update()) != StoreStatus::Ok)
+            return false;
+        refusing = nullptr;
+        return t.commit() == StoreStatus::Ok;
+    }();
+    if (!done && refusing && windowReports(refused))
+        s_.msg(refusing->lastError());
+    assoc.refresh();
+    if (!done) {
+        enrollments.refresh();
+        s_.pointer.normal();
+        return;
+    }
+    s_.msg(QStringLiteral("Associazione modificata"));
+    s_.pointer.normal();
+    caricaassociazioni();
+    cod->setText(s_.state.numass);
+    clearFields();
+}
+
+void Form3::remove()
+{
+    if (s_.msg(QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le iscrizioni "
+                              "di quella associazione. Vuoi proseguire?"),
+               Buttons::YesNo)
+        == Answer::No)
+        return;
+    s_.pointer.hourglass();
+    Cursor& assoc = s_.Data2();
+    Cursor& volunteers = s_.Data3();
+    Cursor& enrollments = s_.Data4();
+    const QString assocsel = s_.state.assocsel;
+    if (!scanFor(assoc, kAssoc, assocsel)) {
+        s_.msg(QStringLiteral("Associazione non trovata"));
+        s_.pointer.normal();
+        return;
+    }
+    const QString codass = assoc.field(kCodass);
+    // Every volunteer of the association goes, even while a lookup left the volunteer
+    // cursor on one volunteer only.
+    if (volunteers.recordSource().isFilter()) {
+        volunteers.setRecordSource(QStringLiteral("select * from PART "));
+        volunteers.refresh();
+    }
+    const bool done = [&] {
+        Transaction t(s_.store());
+        if (!t.ok())
+            return false;
+        bool ok = true;
+        walk(enrollments, [&](Cursor& row) {
+            if (ok && row.field(QStringLiteral("PRESASS")) == assocsel)
+                ok = row.deleteRow() == StoreStatus::Ok;
+        });
+        if (!ok)
+            return false;
+        enrollments.refresh();
+        walk(volunteers, [&](Cursor& row) {
+            if (ok && associationPart(row.field(QStringLiteral("CODPART"))) == codass)
+                ok = row.deleteRow() == StoreStatus::Ok;
+        });
+        if (!ok)
+            return false;
+        volunteers.refresh();
+        if (s_.hasForm4()) {
+            s_.form4().caricapartecipanti(); // the association's volunteers are gone
+            s_.pointer.hourglass();
+        }
+        if (assoc.deleteRow() != StoreStatus::Ok)
+            return false;
+        return t.commit() == StoreStatus::Ok;
+    }();
+    assoc.refresh();
+    if (!done) {
+        enrollments.refresh();
+        volunteers.refresh();
+        if (s_.hasForm4())
+            s_.form4().caricapartecipanti();
+        s_.pointer.normal();
+        return;
+    }
+    s_.msg(QStringLiteral("Associazione eliminata"));
+    s_.pointer.normal();
+    caricaassociazioni();
+    cod->setText(s_.state.numass);
+    clearFields();
+}
 
 } // namespace quendra

@@ -1,19 +1,426 @@
 #include "masters/form4.h"
 
 #include "desk/session.h"
+#include "masters/masterform.h"
+#include "platform/formcombo.h"
+#include "printing/badgesheet.h"
+#include "printing/labelspool.h"
+#include "records/codes.h"
+#include "records/scan.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quendra {
+
+namespace {
+
+const QString kAssoc = QStringLiteral("ASSOC");
+const QString kCodass = QStringLiteral("CODASS");
+const QString kCodpart = QStringLiteral("CODPART");
+const QString kNome = QStringLiteral("NOMEPART");
+const QString kAllAssociations = QStringLiteral("select * from ASSOCIAZIONI ");
+const QString kAllVolunteers = QStringLiteral("select * from PART ");
+
+QString chooseAssociation()
+{
+    return QStringLiteral("Scegli l'associazione");
+}
+
+} // namespace
 
 Form4::Form4(Session& session) : QWidget(nullptr), s_(session)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("QUENDRA - Partecipanti"));
-    s_.activation.watch(this, [this] { activate(); });
 
+    auto* top = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    top->addLayout(grid);
+    cmbass = addComboRow(grid, QStringLiteral("Label1"), QStringLiteral("Associazione"), QStringLiteral("cmbass"),
+                         QStringLiteral("Scegliere l'associazione di appartenenza del volontario."));
+    cmbpart = addComboRow(grid, QStringLiteral("Label2"), QStringLiteral("Partecipante"), QStringLiteral("cmbpart"),
+                          QStringLiteral("Cognome e nome del volontario."));
+    indir = addTextRow(grid, QStringLiteral("Label7"), QStringLiteral("Indirizzo"), QStringLiteral("indir"),
+                       QStringLiteral("Indirizzo del volontario."));
+    loc = addTextRow(grid, QStringLiteral("Label6"), QStringLiteral("Località"), QStringLiteral("loc"),
+                     QStringLiteral("CAP e comune del volontario."));
+    tel = addTextRow(grid, QStringLiteral("Label4"), QStringLiteral("Telefono"), QStringLiteral("tel"),
+                     QStringLiteral("Telefono del volontario."));
+    mail = addTextRow(grid, QStringLiteral("Label5"), QStringLiteral("Mail"), QStringLiteral("mail"),
+                      QStringLiteral("Indirizzo mail del volontario."));
+    codpart = addTextRow(grid, QStringLiteral("Label3"), QStringLiteral("Cod. Partecipante"), QStringLiteral("codpart"),
+                         QStringLiteral("Codice assegnato dal sistema al volontario."));
+    QFont big = codpart->font();
+    big.setBold(true);
+    if (big.pointSizeF() > 0)
+        big.setPointSizeF(big.pointSizeF() * 1.5);
+    codpart->setFont(big);
+    Label3 = findChild<QLabel*>(QStringLiteral("Label3"));
+    top->addStretch();
+    auto* buttons = new QHBoxLayout;
+    top->addLayout(buttons);
+    cmdcodbar = addButton(buttons, QStringLiteral("cmdcodbar"), QStringLiteral("Stampa Etichetta"),
+                          QStringLiteral("Premere per stampare una etichetta con codice a barre del volontario."));
+    cmdins = addButton(buttons, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
+                       QStringLiteral("Premere per inserire il nuovo volontario."));
+    cmdmod = addButton(buttons, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
+                       QStringLiteral("Premere per modificare i dati del volontario."));
+    cmdann = addButton(buttons, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
+                       QStringLiteral("Premere per eliminare il volontario."));
+    cmdesci = addButton(buttons, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                        QStringLiteral("Premere per uscire dall'aggiornamento volontari."));
+
+    connect(cmbass, &FormCombo::clicked, this, [this] { associationPicked(); });
+    connect(cmbpart, &FormCombo::clicked, this, [this] { volunteerPicked(); });
+    connect(cmdcodbar, &QPushButton::clicked, this, [this] { printBadge(); });
+    connect(cmdins, &QPushButton::clicked, this, [this] { insert(); });
+    connect(cmdmod, &QPushButton::clicked, this, [this] { modify(); });
+    connect(cmdann, &QPushButton::clicked, this, [this] { remove(); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
+
+    s_.activation.watch(this, [this] { activate(); });
 }
 
-void Form4::activate() {}
+void Form4::hideCode()
+{
+    Label3->hide();
+    codpart->hide();
+}
 
-void Form4::hideCode() {}
+void Form4::caricaassociazioni()
+{
+    cmbass->clearAll();
+    walk(s_.Data2(), [&](Cursor& c) { cmbass->addEntry(c.field(kAssoc)); });
+    s_.pointer.normal();
+}
+
+void Form4::caricapartecipanti()
+{
+    cmbpart->clearAll();
+    const QString codass = s_.Data2().field(kCodass);
+    walk(s_.Data3(), [&](Cursor& c) {
+        if (associationPart(c.field(kCodpart)) == codass)
+            cmbpart->addEntry(c.field(kNome));
+    });
+    s_.pointer.normal();
+}
+
+void Form4::activate()
+{
+    if (s_.state.modopartecipanti == QLatin1String("1")) {
+        s_.state.modopartecipanti = QStringLiteral("0");
+        caricaassociazioni();
+    }
+    caricapartecipanti();
+    codpart->clear();
+    indir->clear();
+    loc->clear();
+    tel->clear();
+    mail->clear();
+}
+
+void Form4::associationPicked()
+{
+    Cursor& assoc = s_.Data2();
+    if (scanFor(assoc, kAssoc, cmbass->text())) {
+        cmbpart->clearAll();
+        const QString codass = assoc.field(kCodass);
+        walk(s_.Data3(), [&](Cursor& c) {
+            if (associationPart(c.field(kCodpart)) == codass)
+                cmbpart->addEntry(c.field(kNome));
+        });
+    }
+    s_.pointer.normal();
+}
+
+bool Form4::findVolunteer(const QString& name)
+{
+    const QString codass = s_.Data2().field(kCodass);
+    return scanFirst(s_.Data3(), [&](const Cursor& c) {
+        return c.field(kNome) == name && associationPart(c.field(kCodpart)) == codass;
+    });
+}
+
+void Form4::showVolunteer()
+{
+    const Cursor& c = s_.Data3();
+    codpart->setText(c.field(kCodpart));
+    codpart->show();
+    indir->setText(c.field(QStringLiteral("INDPART")));
+    loc->setText(c.field(QStringLiteral("LOCPART")));
+    tel->setText(c.field(QStringLiteral("TELPART")));
+    mail->setText(c.field(QStringLiteral("MAILPART")));
+}
+
+void Form4::volunteerPicked()
+{
+    s_.state.partsel = cmbpart->text();
+    s_.pointer.hourglass();
+    if (findVolunteer(s_.state.partsel)) {
+        showVolunteer();
+        s_.pointer.normal();
+        return;
+    }
+    s_.pointer.normal();
+    s_.msg(QStringLiteral("Partecipante non trovato"));
+}
+
+void Form4::clearAll()
+{
+    cmbass->setText(QString());
+    cmbpart->setText(QString());
+    codpart->clear();
+    indir->clear();
+    loc->clear();
+    tel->clear();
+    mail->clear();
+}
+
+void Form4::wholeTables(const QString& assocName)
+{
+    Cursor& assoc = s_.Data2();
+    Cursor& volunteers = s_.Data3();
+    assoc.setRecordSource(kAllAssociations);
+    volunteers.setRecordSource(kAllVolunteers);
+    assoc.refresh();
+    volunteers.refresh();
+    if (!assocName.isNull())
+        scanFor(assoc, kAssoc, assocName);
+}
+
+void Form4::insert()
+{
+    if (cmbass->text().isEmpty()) {
+        s_.msg(chooseAssociation());
+        return;
+    }
+    if (cmbpart->text().isEmpty())
+        return;
+    s_.pointer.hourglass();
+    Cursor& assoc = s_.Data2();
+    Cursor& volunteers = s_.Data3();
+    const QString before = assoc.field(kAssoc);
+    assoc.setRecordSource(RecordSource::filter(TableId::Associazioni, kAssoc, cmbass->text()));
+    assoc.refresh();
+    if (assoc.bof()) {
+        // A typed name that is no association: no code can be made for it.
+        wholeTables(before);
+        s_.msg(chooseAssociation());
+        s_.pointer.normal();
+        return;
+    }
+    const QString assocName = assoc.field(kAssoc);
+    const QString codass = assoc.field(kCodass);
+    const auto refuse = [&](const QString& text) {
+        wholeTables(assocName);
+        if (!text.isEmpty())
+            s_.msg(text);
+        s_.pointer.normal();
+    };
+
+    const std::optional<int> last = leadingNumber(assoc.field(QStringLiteral("NUMPART")));
+    if (!last) {
+        refuse(QStringLiteral("Il numero progressivo dei partecipanti dell'associazione \"%1\" non è un numero: "
+                              "correggerlo nella finestra delle associazioni. Il partecipante non è stato inserito.")
+                   .arg(assocName));
+        return;
+    }
+    const int next = *last + 1;
+    const std::optional<QString> code = participantCode(codass, next);
+    if (!code) {
+        refuse(QStringLiteral("L'associazione \"%1\" ha già 9999 volontari numerati: il codice partecipante non può "
+                              "superare le quattro cifre. Il partecipante non è stato inserito.")
+                   .arg(assocName));
+        return;
+    }
+    codpart->setText(*code);
+
+    const QString duplicate = QStringLiteral("Errore. Partecipante già presente");
+    volunteers.setRecordSource(RecordSource::filter(TableId::Part, kNome, cmbpart->text()));
+    volunteers.refresh();
+    if (scanFirst(volunteers, [&](const Cursor& c) { return associationPart(c.field(kCodpart)) == codass; })) {
+        refuse(duplicate);
+        return;
+    }
+
+    assoc.edit();
+    assoc.setField(QStringLiteral("NUMPART"), progressive(next));
+    StoreStatus st = assoc.update();
+    if (st != StoreStatus::Ok) {
+        // Conditions the store has already described need no second, misleading message.
+        refuse(windowReports(st) ? duplicate : QString());
+        return;
+    }
+    assoc.refresh();
+
+    volunteers.setRecordSource(kAllVolunteers);
+    volunteers.refresh();
+    volunteers.addNew();
+    volunteers.setField(kCodpart, *code);
+    volunteers.setField(kNome, cmbpart->text().toUpper());
+    volunteers.setField(QStringLiteral("INDPART"), indir->text().toUpper());
+    volunteers.setField(QStringLiteral("LOCPART"), loc->text().toUpper());
+    volunteers.setField(QStringLiteral("TELPART"), tel->text().toUpper());
+    volunteers.setField(QStringLiteral("MAILPART"), mail->text().toUpper());
+    st = volunteers.update();
+    if (st != StoreStatus::Ok) {
+        refuse(windowReports(st) ? duplicate : QString());
+        return;
+    }
+    volunteers.refresh();
+    wholeTables(assocName);
+
+    Label3->show();
+    codpart->show();
+    s_.pointer.normal();
+    s_.msg(QStringLiteral("Partecipante inserito"));
+    caricapartecipanti();
+    cmbpart->setText(QString());
+    codpart->clear();
+    cmbpart->setFocus(Qt::OtherFocusReason);
+    indir->clear();
+    loc->clear();
+    tel->clear();
+    mail->clear();
+}
+
+void Form4::modify()
+{
+    if (cmbass->text().isEmpty()) {
+        s_.msg(chooseAssociation());
+        return;
+    }
+    s_.pointer.hourglass();
+    Cursor& volunteers = s_.Data3();
+    Cursor& enrollments = s_.Data4();
+    if (!findVolunteer(s_.state.partsel)) {
+        s_.msg(QStringLiteral("Modifica impossibile"));
+        s_.pointer.normal();
+        return;
+    }
+    const QString code = volunteers.field(kCodpart);
+    const QString newName = cmbpart->text().toUpper();
+    StoreStatus refused = StoreStatus::Ok;
+    Cursor* refusing = nullptr;
+    const bool done = [&] {
+        Transaction t(s_.store());
+        if (!t.ok())
+            return false;
+        bool ok = true;
+        walk(enrollments, [&](Cursor& row) {
+            if (!ok || row.field(QStringLiteral("PRESCOD")) != code)
+                return;
+            row.edit();
+            row.setField(QStringLiteral("PRESNOME"), newName);
+            refused = row.update();
+            ok = refused == StoreStatus::Ok;
+        });
+        if (!ok) {
+            refusing = &enrollments;
+            return false;
+        }
+        enrollments.refresh();
+        codpart->setText(code);
+        codpart->show();
+        // The volunteer cursor still stands on the found volunteer.
+        refusing = &volunteers;
+        if ((refused = volunteers.deleteRow()) != StoreStatus::Ok)
+            return false;
+        volunteers.refresh();
+        volunteers.addNew();
+        volunteers.setField(kCodpart, codpart->text());
+        volunteers.setField(kNome, newName);
+        volunteers.setField(QStringLiteral("INDPART"), indir->text().toUpper());
+        volunteers.setField(QStringLiteral("LOCPART"), loc->text().toUpper());
+        volunteers.setField(QStringLiteral("TELPART"), tel->text().toUpper());
+        volunteers.setField(QStringLiteral("MAILPART"), mail->text().toUpper());
+        if ((refused = volunteers.update()) != StoreStatus::Ok)
+            return false;
+        refusing = nullptr;
+        return t.commit() == StoreStatus::Ok;
+    }();
+    if (!done && refusing && windowReports(refused))
+        s_.msg(refusing->lastError());
+    volunteers.refresh();
+    if (!done) {
+        enrollments.refresh();
+        s_.pointer.normal();
+        return;
+    }
+    s_.msg(QStringLiteral("Partecipante modificato"));
+    caricapartecipanti();
+    clearAll();
+    s_.pointer.normal();
+}
+
+void Form4::remove()
+{
+    if (s_.msg(QStringLiteral("L'annullamento del partecipante elimina anche tutte le iscrizioni di quel partecipante. "
+                              "Vuoi proseguire?"),
+               Buttons::YesNo)
+        == Answer::No)
+        return;
+    if (cmbass->text().isEmpty()) {
+        s_.msg(chooseAssociation());
+        return;
+    }
+    s_.pointer.hourglass();
+    s_.state.partsel = cmbpart->text();
+    Cursor& volunteers = s_.Data3();
+    Cursor& enrollments = s_.Data4();
+    if (!findVolunteer(s_.state.partsel)) {
+        s_.msg(QStringLiteral("Annullamento impossibile"));
+        s_.pointer.normal();
+        return;
+    }
+    const QString code = volunteers.field(kCodpart);
+    const bool done = [&] {
+        Transaction t(s_.store());
+        if (!t.ok())
+            return false;
+        bool ok = true;
+        walk(enrollments, [&](Cursor& row) {
+            if (ok && row.field(QStringLiteral("PRESCOD")) == code)
+                ok = row.deleteRow() == StoreStatus::Ok;
+        });
+        if (!ok)
+            return false;
+        enrollments.refresh();
+        // The volunteer cursor still stands on the found volunteer.
+        if (volunteers.deleteRow() != StoreStatus::Ok)
+            return false;
+        return t.commit() == StoreStatus::Ok;
+    }();
+    volunteers.refresh();
+    if (!done) {
+        enrollments.refresh();
+        s_.pointer.normal();
+        return;
+    }
+    caricapartecipanti();
+    s_.msg(QStringLiteral("Partecipante eliminato"));
+    s_.pointer.normal();
+    clearAll();
+}
+
+void Form4::printBadge()
+{
+    s_.pointer.hourglass();
+    const LabelRecord record{QStringLiteral(" "), cmbass->text(), cmbpart->text(), codpart->text()};
+    if (!rewriteSpool(s_.state.fileetichette, record)) {
+        s_.pointer.normal();
+        s_.msg(QStringLiteral("Impossibile scrivere il file delle etichette \"%1\": l'etichetta non è stata stampata.")
+                   .arg(QFileInfo(s_.state.fileetichette).fileName()));
+        return;
+    }
+    printSpoolSheets(s_, 8);
+    s_.pointer.normal();
+}
 
 } // namespace quendra

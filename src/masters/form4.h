@@ -1,9 +1,17 @@
 #pragma once
+// The volunteers window: codes every new volunteer from its association's counter,
+// refuses a second volunteer of the same name in one association, carries a new name
+// into the enrollments, deletes a volunteer with its enrollments, prints a badge.
 #include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace quendra {
 
 class Session;
+class FormCombo;
 
 class Form4 : public QWidget {
     Q_OBJECT
@@ -12,7 +20,39 @@ public:
     void activate();
     // Hides the code label and box (opening from the menu).
     void hideCode();
+
+    FormCombo* cmbass = nullptr;
+    FormCombo* cmbpart = nullptr;
+    QLineEdit* indir = nullptr;
+    QLineEdit* loc = nullptr;
+    QLineEdit* tel = nullptr;
+    QLineEdit* mail = nullptr;
+    QLineEdit* codpart = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* cmdcodbar = nullptr;
+    QPushButton* cmdins = nullptr;
+    QPushButton* cmdmod = nullptr;
+    QPushButton* cmdann = nullptr;
+    QPushButton* cmdesci = nullptr;
+
+    // Every association name into cmbass (its text is emptied too).
+    void caricaassociazioni();
+    // The names of the current association's volunteers into cmbpart.
+    void caricapartecipanti();
+    void associationPicked();
+    void volunteerPicked();
+    void insert();
+    void modify();
+    void remove();
+    void printBadge();
+
 private:
+    // Scans the volunteers for name in the current association.
+    bool findVolunteer(const QString& name);
+    void showVolunteer();
+    void clearAll();
+    // Both cursors back on their whole tables, the association one on assocName.
+    void wholeTables(const QString& assocName);
     Session& s_;
 };
 
