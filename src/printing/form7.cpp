@@ -1,21 +1,260 @@
 #include "printing/form7.h"
 
+#include "desk/form1.h"
 #include "desk/session.h"
+#include "platform/formcombo.h"
+#include "printing/badgesheet.h"
+#include "printing/labelspool.h"
+#include "records/scan.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quendra {
+
+namespace {
+
+constexpr int kLabelsPerSheet = 10;
+constexpr int kFirstVolunteerRow = 4;
+constexpr int kCodeLength = 7;
+constexpr int kNameWidth = 35;
+
+const QString& associationPrefix()
+{
+    static const QString p = QStringLiteral("Ass: ");
+    return p;
+}
+
+QString dayHeader(const Cursor& course)
+{
+    QStringList pieces;
+    for (int k = 1; k <= 10; ++k)
+        pieces << course.field(QStringLiteral("GIORNO%1").arg(k)).left(5);
+    return QStringLiteral("PARTECIPANTI").leftJustified(kNameWidth, QLatin1Char(' ')) + pieces.join(QStringLiteral("  "));
+}
+
+} // namespace
+
+QString courseAssociationRow(const QString& presass)
+{
+    return associationPrefix() + presass;
+}
+
+QString courseVolunteerRow(const QString& prescod, const QString& presnome)
+{
+    return prescod + QStringLiteral("  ") + presnome;
+}
+
+bool accodacorso(Session& s)
+{
+    s.pointer.hourglass();
+    Cursor& d4 = s.Data4();
+    const bool ok = appendToSpool(s.state.fileetichette,
+                                  {d4.field(QStringLiteral("PRESCORSO")), d4.field(QStringLiteral("PRESASS")),
+                                   d4.field(QStringLiteral("PRESNOME")), d4.field(QStringLiteral("PRESCOD"))});
+    s.pointer.normal();
+    return ok;
+}
 
 Form7::Form7(Session& session) : QWidget(nullptr), s_(session)
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Stampa etichette"));
-    s_.activation.watch(this, [this] { activate(); });
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Etichette"));
+    List1->setToolTip(QStringLiteral("Cliccare per selezionare le etichette da stampare."));
+    List1->setSelectionMode(QAbstractItemView::MultiSelection);
+    QFont fixed(QStringLiteral("Courier New"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    fixed.setPointSizeF(8.25);
+    List1->setFont(fixed);
+    // Room for the day header: 35 characters and ten days.
+    List1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(110, QLatin1Char('M'))));
+    List1->setMinimumHeight(QFontMetrics(fixed).lineSpacing() * 20);
+
+    Label1 = new QLabel(QStringLiteral("Sinistro"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     sinistro = new QLineEdit(this);
     sinistro->setObjectName(QStringLiteral("sinistro"));
+    Label1->setBuddy(sinistro);
+    Label2 = new QLabel(QStringLiteral("Superiore"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     superiore = new QLineEdit(this);
     superiore->setObjectName(QStringLiteral("superiore"));
+    Label2->setBuddy(superiore);
+
+    auto button = [&](const QString& name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdstampasel = button(QStringLiteral("cmdstampasel"), QStringLiteral("Stampa selezionati"),
+                          QStringLiteral("Premere per stampare le etichette selezionate."));
+    cmdstampa = button(QStringLiteral("cmdstampa"), QStringLiteral("Stampa tutti"),
+                       QStringLiteral("Premere per stampare tutte le etichette contenute nella lista."));
+    cmdesci = button(QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                     QStringLiteral("Premere per uscire dalla stampa etichette."));
+
+    auto field = [&](QLabel* caption, QLineEdit* edit) {
+        auto* box = new QVBoxLayout;
+        box->addWidget(caption);
+        box->addWidget(edit);
+        return box;
+    };
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(field(Label1, sinistro));
+    bottom->addLayout(field(Label2, superiore));
+    bottom->addStretch();
+    bottom->addWidget(cmdstampasel, 0, Qt::AlignBottom);
+    bottom->addWidget(cmdstampa, 0, Qt::AlignBottom);
+    bottom->addWidget(cmdesci, 0, Qt::AlignBottom);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(List1, 1);
+    layout->addLayout(bottom);
+
+    connect(List1, &QListWidget::itemClicked, this, [this] { listClicked(); });
+    connect(cmdstampasel, &QPushButton::clicked, this, [this] { stampaSelezionati(); });
+    connect(cmdstampa, &QPushButton::clicked, this, [this] { stampaTutti(); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
+
+    s_.activation.watch(this, [this] { activate(); });
 }
 
-void Form7::activate() {}
+void Form7::activate()
+{
+    if (!emptySpool(s_.state.fileetichette))
+        s_.msg(spoolNotWritableText());
+    listaetichette();
+}
+
+void Form7::listaetichette()
+{
+    const QString course = s_.form1().cmbcorso->text();
+    const QString start = s_.form1().datain->text();
+    Cursor& d1 = s_.Data1();
+    Cursor& d4 = s_.Data4();
+
+    List1->clear();
+    List1->addItem(course + QStringLiteral(" del ") + start);
+    List1->addItem(QString());
+    List1->addItem(dayHeader(d1));
+    List1->addItem(QString());
+
+    d4.setRecordSource(QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME"));
+    d4.refresh();
+    if (d4.bof())
+        return;
+    const bool courseRowMatches = d1.field(QStringLiteral("DATACORSO")) == start;
+    QString previous;
+    walk(d4, [&](Cursor& row) {
+        if (!courseRowMatches || row.field(QStringLiteral("PRESCORSO")) != course)
+            return;
+        const QString assoc = row.field(QStringLiteral("PRESASS"));
+        if (assoc != previous) {
+            List1->addItem(courseAssociationRow(assoc));
+            previous = assoc;
+        }
+        List1->addItem(courseVolunteerRow(row.field(QStringLiteral("PRESCOD")), row.field(QStringLiteral("PRESNOME"))));
+    });
+}
+
+void Form7::listClicked()
+{
+    if (s_.form1().cmbcorso->text().isEmpty())
+        s_.msg(QStringLiteral("Impostare il corso"));
+}
+
+bool Form7::findEnrollment(const QString& row)
+{
+    const QString course = s_.form1().cmbcorso->text();
+    const QString code = row.left(kCodeLength);
+    return scanFirst(s_.Data4(), [&](const Cursor& c) {
+        return c.field(QStringLiteral("PRESCORSO")) == course && c.field(QStringLiteral("PRESCOD")) == code;
+    });
+}
+
+void Form7::stampaTutti()
+{
+    // A bad origin is told before anything is queued, not after.
+    if (!sheetOrigin(s_, kLabelsPerSheet))
+        return;
+    if (!emptySpool(s_.state.fileetichette)) {
+        s_.msg(spoolNotWritableText());
+        return;
+    }
+    Cursor& d4 = s_.Data4();
+    // The table as it is now: rows may have gone since the list was built.
+    d4.refresh();
+    const bool noEnrollments = d4.bof();
+    for (int i = kFirstVolunteerRow; i < List1->count(); ++i) {
+        s_.pointer.hourglass();
+        const QString row = List1->item(i)->text();
+        if (!noEnrollments && row.startsWith(associationPrefix()))
+            continue;
+        if (!findEnrollment(row)) {
+            s_.pointer.normal();
+            s_.msg(QStringLiteral("Partecipante non trovato"));
+            continue;
+        }
+        if (!accodacorso(s_)) {
+            s_.msg(spoolNotWritableText());
+            return;
+        }
+    }
+    printSpoolSheets(s_, kLabelsPerSheet);
+    s_.pointer.normal();
+}
+
+void Form7::stampaSelezionati()
+{
+    if (!sheetOrigin(s_, kLabelsPerSheet))
+        return;
+    if (!emptySpool(s_.state.fileetichette)) {
+        s_.msg(spoolNotWritableText());
+        return;
+    }
+    Cursor& d4 = s_.Data4();
+    d4.refresh();
+    const bool noEnrollments = d4.bof();
+    int counter = 0;
+    for (int i = 0; i < List1->count(); ++i) {
+        if (!List1->item(i)->isSelected())
+            continue;
+        if (s_.form1().cmbcorso->text().isEmpty()) {
+            s_.pointer.normal();
+            s_.msg(QStringLiteral("Impostare il corso"));
+            return;
+        }
+        s_.pointer.hourglass();
+        const QString row = List1->item(i)->text();
+        if (!noEnrollments && row.startsWith(associationPrefix()))
+            continue;
+        if (!findEnrollment(row)) {
+            s_.pointer.normal();
+            s_.msg(QStringLiteral("Partecipante non trovato"));
+            continue;
+        }
+        if (!accodacorso(s_)) {
+            s_.msg(spoolNotWritableText());
+            return;
+        }
+        ++counter;
+        s_.pointer.normal();
+    }
+    s_.pointer.normal();
+    s_.msg(QStringLiteral("Etichette stampate:  ") + QString::number(counter));
+    printSpoolSheets(s_, kLabelsPerSheet);
+    s_.pointer.normal();
+}
 
 } // namespace quendra

@@ -1,7 +1,13 @@
 #pragma once
+// The course labels window: the enrolled volunteers of the desk's course, grouped by
+// association, printed ten labels a sheet. Its two origin fields place every badge
+// sheet the program prints, so they keep their text for the whole run.
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
 
 namespace quendra {
 
@@ -11,11 +17,36 @@ class Form7 : public QWidget {
     Q_OBJECT
 public:
     explicit Form7(Session& session);
+    // Empties the spool and lists the course again; runs each time the user comes here.
     void activate();
+    // Fills List1 from the desk's course, start date and course row.
+    void listaetichette();
+    // The click on a list row (its selection has already toggled).
+    void listClicked();
+    // "Stampa tutti" and "Stampa selezionati".
+    void stampaTutti();
+    void stampaSelezionati();
+
+    QListWidget* List1 = nullptr;
+    QLabel* Label1 = nullptr;
     QLineEdit* sinistro = nullptr;
+    QLabel* Label2 = nullptr;
     QLineEdit* superiore = nullptr;
+    QPushButton* cmdstampasel = nullptr;
+    QPushButton* cmdstampa = nullptr;
+    QPushButton* cmdesci = nullptr;
+
 private:
+    // Makes the enrollment of a list row current; false when there is none.
+    bool findEnrollment(const QString& row);
     Session& s_;
 };
+
+// Course label rows.
+QString courseAssociationRow(const QString& presass);
+QString courseVolunteerRow(const QString& prescod, const QString& presnome);
+
+// Appends the current enrollment row to the label spool; false when it cannot be written.
+bool accodacorso(Session& s);
 
 } // namespace quendra

@@ -21,16 +21,15 @@ QByteArray toWindows1252(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
-    QStringEncoder enc("windows-1252");
     // Encode one character (or surrogate pair) at a time so that only the one that has no
-    // byte becomes '?'.
+    // byte becomes '?'. A fresh encoder each time: resetState() does not clear the error.
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         const QString piece = text.mid(i, len);
         i += len - 1;
+        QStringEncoder enc("windows-1252");
         QByteArray b = enc.encode(piece);
         if (enc.hasError() || b.size() != 1) {
-            enc.resetState();
             out += '?';
         } else {
             out += b;
