@@ -5,6 +5,7 @@
 #include "printing/labelspool.h"
 #include "records/recordsource.h"
 #include "records/scan.h"
+#include "records/sidefiles.h"
 #include "support/testworld.h"
 
 #include <QAction>
@@ -336,6 +337,29 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    void clickOnAnAssociationGoneSinceListsNoVolunteer()
+    {
+        TestWorld w;
+        w.addAssociation(QStringLiteral("001"), QStringLiteral("CROCE VERDE"));
+        w.addAssociation(QStringLiteral("002"), QStringLiteral("ANPAS"));
+        w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
+        w.addVolunteer(QStringLiteral("0020001"), QStringLiteral("VERDI ANNA"));
+        Session& s = w.open();
+        w.messages.expect(QStringLiteral("Scegli l'associazione."));
+        QVERIFY(openFromMenu(s, "mnstetinvol"));
+        QVERIFY(scanFor(s.Data2(), QStringLiteral("CODASS"), QStringLiteral("001")));
+        QCOMPARE(s.Data2().deleteRow(), StoreStatus::Ok);
+        s.Data2().refresh();
+        w.messages.expect(QStringLiteral("Associazione non trovata"));
+        clickRow(s.form8().List1, 1); // CROCE VERDE, gone
+        QUENDRA_VERIFY_MESSAGES(w);
+        // The failed scan leaves Data2 past its last row: no volunteer has that code.
+        QCOMPARE(s.form8().windowTitle(), QStringLiteral("Stampa etichette indirizzi - Elenco Volontari"));
+        QCOMPARE(s.form8().List1->count(), 0);
+        QCOMPARE(s.state.elencovolontari, QStringLiteral("1"));
+        QVERIFY(!s.pointer.busy());
+    }
+
     void volunteerPrintingBeforeTheSwitchFindsNoVolunteer()
     {
         TestWorld w;
@@ -425,7 +449,9 @@ private slots:
                                                        QStringLiteral("001")));
         s.Data2().refresh();
         QCOMPARE(s.Data2().rowCount(), 1);
+        QVERIFY(writeFileDurably(s.state.fileetichette, QByteArray("OLD,LABEL,LEFT, \r\n")));
         QVERIFY(openFromMenu(s, "mnstetinas"));
+        QCOMPARE(fileBytes(s.state.fileetichette), QByteArray()); // emptied on coming here
         QCOMPARE(s.form8().List1->count(), 3);
         QCOMPARE(s.form8().List1->item(2)->text().left(5), QStringLiteral("GAMMA"));
         QUENDRA_VERIFY_MESSAGES(w);
