@@ -171,6 +171,7 @@ void Form1::buildControls()
     connect(cmbcod, &FormCombo::clicked, this, [this] { codeLookup(s_); });
     connect(cmbcod, &FormCombo::lostFocus, this, [this] { codeLookupThroughFilters(s_); });
     connect(cmbcod, &FormCombo::returnPressed, this, [this] { codeReturnPressed(s_); });
+    installBadgeReaderKeys(cmbcod);
     connect(cmbass, &FormCombo::clicked, this, [this] { associationPicked(s_); });
     connect(cmbnome, &FormCombo::clicked, this, [this] { namePicked(s_); });
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { listRowClicked(s_, List1->row(item)); });

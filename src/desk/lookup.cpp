@@ -1,17 +1,245 @@
 #include "desk/lookup.h"
 
+#include "desk/fillers.h"
+#include "desk/form1.h"
+#include "desk/registration.h"
+#include "desk/roster.h"
 #include "desk/session.h"
+#include "platform/formcombo.h"
+#include "printing/lists.h"
+#include "records/codes.h"
+#include "records/scan.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTimer>
 
 namespace quendra {
 
-// Built with the attendance desk.
-void codeChanged(Session&) {}
-void codeLookup(Session&) {}
-void codeLookupThroughFilters(Session&) {}
-void codeReturnPressed(Session&) {}
-void associationPicked(Session&) {}
-void namePicked(Session&) {}
-void listRowClicked(Session&, int) {}
-void trovaassociazione(Session&) {}
+namespace {
+
+// Swallows one Tab that arrives right after a badge read in the code box registered a
+// presence; any other key, or the box losing the focus, ends that state.
+class BadgeReaderKeys : public QObject {
+public:
+    explicit BadgeReaderKeys(FormCombo* box) : QObject(box), box_(box) {}
+    void arm() { armed_ = true; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != box_)
+            return false;
+        if (event->type() == QEvent::FocusOut) {
+            armed_ = false;
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool plainTab = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
+            if (plainTab && armed_) {
+                armed_ = false;
+                box_->focusAndSelect();
+                return true;
+            }
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                armed_ = false;
+        }
+        return false;
+    }
+
+private:
+    FormCombo* box_;
+    bool armed_ = false;
+};
+
+BadgeReaderKeys* readerKeys(Form1& f)
+{
+    for (QObject* child : f.cmbcod->children())
+        if (auto* keys = dynamic_cast<BadgeReaderKeys*>(child))
+            return keys;
+    return nullptr;
+}
+
+// Set while cmbcod's focus-out is handled: the line edit clears its selection and hides
+// its cursor after the handler, so giving the focus back must wait until then.
+int leavingCodeBox = 0;
+
+struct LeavingCodeBox {
+    LeavingCodeBox() { ++leavingCodeBox; }
+    ~LeavingCodeBox() { --leavingCodeBox; }
+    LeavingCodeBox(const LeavingCodeBox&) = delete;
+    LeavingCodeBox& operator=(const LeavingCodeBox&) = delete;
+};
+
+void restoreWholeTables(Session& s)
+{
+    s.Data2().setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
+    s.Data2().refresh();
+    s.Data3().setRecordSource(QStringLiteral("select * from PART "));
+    s.Data3().refresh();
+}
+
+} // namespace
+
+void installBadgeReaderKeys(FormCombo* cmbcod)
+{
+    cmbcod->installEventFilter(new BadgeReaderKeys(cmbcod));
+}
+
+void focusCodeBox(Session& s)
+{
+    FormCombo* box = s.form1().cmbcod;
+    if (leavingCodeBox > 0)
+        QTimer::singleShot(0, box, [box] { box->focusAndSelect(); });
+    else
+        box->focusAndSelect();
+}
+
+void codeChanged(Session& s)
+{
+    Form1& f = s.form1();
+    if (f.cmbcod->text().size() < kCodeLength)
+        return;
+    // Only a badge read into the focused box is followed by a reader's suffix.
+    const bool typed = QApplication::focusWidget() == f.cmbcod;
+    codeLookup(s);
+    const bool registered = registerPresence(s);
+    if (typed && registered && f.cmbcod->text().size() == kCodeLength)
+        if (BadgeReaderKeys* keys = readerKeys(f))
+            keys->arm();
+}
+
+void codeLookup(Session& s)
+{
+    Form1& f = s.form1();
+    const QString code = f.cmbcod->text();
+    s.pointer.hourglass();
+    if (!scanFor(s.Data2(), QStringLiteral("CODASS"), associationPart(code))) {
+        s.pointer.normal();
+        s.msg(QStringLiteral("Associazione non trovata."));
+        return;
+    }
+    f.cmbass->setText(s.Data2().field(QStringLiteral("ASSOC")));
+    if (scanFor(s.Data3(), QStringLiteral("CODPART"), code)) {
+        f.cmbnome->setText(s.Data3().field(QStringLiteral("NOMEPART")));
+        s.pointer.normal();
+    } else {
+        s.pointer.normal();
+        s.msg(QStringLiteral("Partecipante non trovato."));
+    }
+}
+
+void codeLookupThroughFilters(Session& s)
+{
+    Form1& f = s.form1();
+    if (f.cmbcod->text().isEmpty())
+        return;
+    const LeavingCodeBox leaving;
+    // Cutting a longer text runs the trigger through changed().
+    f.cmbcod->setText(f.cmbcod->text().left(kCodeLength));
+    const QString code = f.cmbcod->text();
+    const QString codass = associationPart(code);
+    s.pointer.hourglass();
+    QString message;
+    Cursor& d2 = s.Data2();
+    d2.setRecordSource(RecordSource::filter(TableId::Associazioni, QStringLiteral("CODASS"), codass));
+    d2.refresh();
+    if (!scanFor(d2, QStringLiteral("CODASS"), codass)) {
+        message = QStringLiteral("Associazione non trovata.");
+    } else {
+        f.cmbass->setText(d2.field(QStringLiteral("ASSOC")));
+        Cursor& d3 = s.Data3();
+        d3.setRecordSource(RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), code));
+        d3.refresh();
+        if (!scanFor(d3, QStringLiteral("CODPART"), code.left(kCodeLength)))
+            message = QStringLiteral("Partecipante non trovato.");
+        else
+            f.cmbnome->setText(d3.field(QStringLiteral("NOMEPART")));
+    }
+    restoreWholeTables(s);
+    s.pointer.normal();
+    if (!message.isEmpty())
+        s.msg(message);
+}
+
+void codeReturnPressed(Session& s)
+{
+    focusCodeBox(s);
+}
+
+void associationPicked(Session& s)
+{
+    Form1& f = s.form1();
+    s.pointer.hourglass();
+    if (scanFor(s.Data2(), QStringLiteral("ASSOC"), f.cmbass->text())) {
+        caricapartecipanti(s);
+        s.pointer.normal();
+    } else {
+        s.pointer.normal();
+        s.msg(QStringLiteral("Associazione non trovata."));
+    }
+}
+
+void namePicked(Session& s)
+{
+    Form1& f = s.form1();
+    if (f.cmbass->text().isEmpty()) {
+        s.msg(QStringLiteral("Scegli l'associazione."));
+        return;
+    }
+    s.pointer.hourglass();
+    Cursor& d3 = s.Data3();
+    if (scanFor(d3, QStringLiteral("NOMEPART"), f.cmbnome->text())) {
+        f.cmbcod->setText(d3.field(QStringLiteral("CODPART")));
+        s.pointer.normal();
+    } else {
+        s.pointer.normal();
+        s.msg(QStringLiteral("Partecipante non trovato."));
+    }
+}
+
+void listRowClicked(Session& s, int row)
+{
+    const QString& mode = s.state.modolista;
+    if (mode == QLatin1String("C")) {
+        courseListRowClicked(s, row);
+        return;
+    }
+    if (mode == QLatin1String("A")) {
+        associationListRowClicked(s, row);
+        return;
+    }
+    if (mode != QLatin1String("P"))
+        return;
+    Form1& f = s.form1();
+    // The enrolled list shows "P" too but keeps no codes: its rows bring nothing up.
+    if (!isRosterRow(f.List1->item(row)) || row < 0 || row >= f.List2->count())
+        return;
+    s.pointer.hourglass();
+    Cursor& d3 = s.Data3();
+    d3.setRecordSource(RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), f.List2->item(row)->text()));
+    d3.refresh();
+    if (d3.bof()) {
+        s.pointer.normal();
+        s.msg(QStringLiteral("Partecipante non trovato."));
+        return;
+    }
+    f.cmbcod->setText(d3.field(QStringLiteral("CODPART")));
+    trovaassociazione(s);
+    f.cmbass->setText(s.Data2().field(QStringLiteral("ASSOC")));
+}
+
+void trovaassociazione(Session& s)
+{
+    s.pointer.hourglass();
+    Cursor& d2 = s.Data2();
+    d2.setRecordSource(RecordSource::filter(TableId::Associazioni, QStringLiteral("CODASS"),
+                                            associationPart(s.Data3().field(QStringLiteral("CODPART")))));
+    d2.refresh();
+    if (!d2.bof())
+        d2.moveFirst();
+    s.pointer.normal();
+}
 
 } // namespace quendra

@@ -1,10 +1,126 @@
 #include "desk/registration.h"
 
+#include "desk/form1.h"
+#include "desk/lookup.h"
+#include "desk/roster.h"
 #include "desk/session.h"
+#include "platform/formcombo.h"
+#include "records/scan.h"
+
+#include <QLineEdit>
 
 namespace quendra {
 
-void registration(Session&) {}
-void cancellation(Session&) {}
+namespace {
+
+QString presenceField(int k)
+{
+    return QStringLiteral("PRESGG%1").arg(k);
+}
+
+// Failure of a lookup: nothing is written and the code box is ready for the next badge.
+bool failed(Session& s, const QString& text)
+{
+    s.pointer.normal();
+    s.msg(text);
+    focusCodeBox(s);
+    return false;
+}
+
+// Course, association, volunteer and enrollment found again by the window's texts; the
+// enrollment cursor is left on the volunteer's row and the course cursor on the course.
+bool findEnrollment(Session& s)
+{
+    Form1& f = s.form1();
+    const QString course = f.cmbcorso->text();
+    const QString assoc = f.cmbass->text();
+    const QString code = f.cmbcod->text();
+    if (!scanFor(s.Data1(), QStringLiteral("CORSO"), course))
+        return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
+    if (!scanFor(s.Data2(), QStringLiteral("ASSOC"), assoc))
+        return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
+    if (!scanFor(s.Data3(), QStringLiteral("NOMEPART"), f.cmbnome->text()))
+        return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
+    const bool enrolled = scanFirst(s.Data4(), [&](const Cursor& c) {
+        return c.field(QStringLiteral("PRESASS")) == assoc && c.field(QStringLiteral("PRESCOD")) == code &&
+               c.field(QStringLiteral("PRESCORSO")) == course;
+    });
+    if (!enrolled)
+        return failed(s, QStringLiteral("Errore. Iscrizione non trovata."));
+    return true;
+}
+
+// The first course day whose date is the day's date; 0 when none is.
+int dayIndex(const Cursor& course, const QString& day)
+{
+    for (int k = 1; k <= 10; ++k)
+        if (course.field(QStringLiteral("GIORNO%1").arg(k)) == day)
+            return k;
+    return 0;
+}
+
+// Rewrites the whole enrollment row in one commit: day k gets value, the other days keep
+// theirs. A refused commit has already been reported by the store.
+bool rewritePresences(Session& s, int k, const QString& value)
+{
+    Cursor& d4 = s.Data4();
+    QStringList kept;
+    for (int i = 1; i <= 10; ++i)
+        kept << d4.field(presenceField(i));
+    d4.edit();
+    for (int i = 1; i <= 10; ++i)
+        d4.setField(presenceField(i), i == k ? value : kept[i - 1]);
+    return d4.update() == StoreStatus::Ok;
+}
+
+} // namespace
+
+bool registerPresence(Session& s)
+{
+    Form1& f = s.form1();
+    if (f.dataatt->text().isEmpty()) {
+        s.msg(QStringLiteral("Inserire la data del giorno nel formato GG/MM/AAAA."));
+        return false;
+    }
+    if (f.cmbcod->text().isEmpty()) {
+        s.msg(QStringLiteral("Manca codice partecipante."));
+        return false;
+    }
+    if (f.cmbcorso->text().isEmpty()) {
+        s.msg(QStringLiteral("Manca Corso"));
+        return false;
+    }
+    s.pointer.hourglass();
+    if (!findEnrollment(s))
+        return false;
+    const QString day = f.dataatt->text();
+    const bool written = rewritePresences(s, dayIndex(s.Data1(), day), day);
+    s.Data4().refresh();
+    s.pointer.normal();
+    listapresenze(s);
+    focusCodeBox(s);
+    return written;
+}
+
+void registration(Session& s)
+{
+    registerPresence(s);
+}
+
+void cancellation(Session& s)
+{
+    Form1& f = s.form1();
+    s.pointer.hourglass();
+    if (!findEnrollment(s))
+        return;
+    const bool written = rewritePresences(s, dayIndex(s.Data1(), f.dataatt->text()), QString());
+    s.Data4().refresh();
+    s.pointer.normal();
+    // A refused commit was reported by the store: do not announce it as done.
+    if (written)
+        s.msg(QStringLiteral("Presenza annullata."));
+    listapresenze(s);
+    focusCodeBox(s);
+}
 
 } // namespace quendra

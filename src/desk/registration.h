@@ -7,4 +7,7 @@ class Session;
 void registration(Session& s);
 void cancellation(Session& s);
 
+// The registration, telling whether a presence row was written to disk.
+bool registerPresence(Session& s);
+
 } // namespace quendra

@@ -1,11 +1,138 @@
 #include "desk/roster.h"
 
+#include "desk/form1.h"
 #include "desk/session.h"
+#include "platform/formcombo.h"
+#include "records/scan.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <algorithm>
+#include <vector>
 
 namespace quendra {
 
-void listapresenze(Session&) {}
-void coursePicked(Session&) {}
-void printList(Session&) {}
+namespace {
+
+constexpr int kNameWidth = 35;
+
+struct RosterRow {
+    QString text;
+    QString code;
+};
+
+void addRow(Form1& f, const QString& text, const QString& code)
+{
+    auto* item = new QListWidgetItem(text);
+    item->setData(kRosterCodeRole, code);
+    f.List1->addItem(item);
+    f.List2->addItem(code);
+}
+
+QString headerRow(const Cursor& course)
+{
+    QStringList pieces;
+    for (int k = 1; k <= 10; ++k)
+        pieces << course.field(QStringLiteral("GIORNO%1").arg(k)).left(5);
+    return QStringLiteral("PARTECIPANTI").leftJustified(kNameWidth, QLatin1Char(' ')) + pieces.join(QStringLiteral("  "));
+}
+
+QString volunteerRow(const Cursor& course, const Cursor& enrollment)
+{
+    QString row = enrollment.field(QStringLiteral("PRESNOME")).leftJustified(kNameWidth, QLatin1Char(' '), true);
+    for (int k = 1; k <= 10; ++k) {
+        const QString day = course.field(QStringLiteral("GIORNO%1").arg(k));
+        const bool present = !day.isEmpty() && enrollment.field(QStringLiteral("PRESGG%1").arg(k)) == day;
+        if (k == 1)
+            row += present ? QStringLiteral("  X  ") : QStringLiteral("     ");
+        else
+            row += present ? QStringLiteral("    X  ") : QStringLiteral("       ");
+    }
+    return row;
+}
+
+} // namespace
+
+bool isRosterRow(const QListWidgetItem* item)
+{
+    return item && item->data(kRosterCodeRole).isValid();
+}
+
+void listapresenze(Session& s)
+{
+    Form1& f = s.form1();
+    const QString day = f.dataatt->text();
+    if (day.isEmpty()) {
+        s.msg(QStringLiteral("Inserire la data del giorno."));
+        return;
+    }
+    s.state.modolista = QStringLiteral("P");
+    int enrolled = 0;
+    int present = 0;
+    f.List1->clear();
+    f.List2->clear();
+
+    const Cursor& course = s.Data1();
+    addRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
+    addRow(f, QString(), QString());
+    addRow(f, headerRow(course), QString());
+    addRow(f, QString(), QString());
+
+    const QString name = f.cmbcorso->text();
+    const bool sameEdition = course.field(QStringLiteral("DATACORSO")) == f.datain->text();
+    std::vector<RosterRow> rows;
+    Cursor& d4 = s.Data4();
+    d4.refresh();
+    walk(d4, [&](Cursor& c) {
+        if (!sameEdition || c.field(QStringLiteral("PRESCORSO")) != name)
+            return;
+        ++enrolled;
+        for (int k = 1; k <= 10; ++k)
+            if (c.field(QStringLiteral("PRESGG%1").arg(k)) == day)
+                ++present;
+        rows.push_back({volunteerRow(course, c), c.field(QStringLiteral("PRESCOD"))});
+    });
+    // Stable, so rows with the same text stay in table order.
+    std::stable_sort(rows.begin(), rows.end(), [](const RosterRow& a, const RosterRow& b) {
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+    });
+    for (const RosterRow& r : rows)
+        addRow(f, r.text, r.code);
+
+    s.state.numiscritti = QString::number(enrolled);
+    s.state.numpresenti = QString::number(present);
+    f.textiscr->setText(s.state.numiscritti);
+    f.textpres->setText(s.state.numpresenti);
+}
+
+void coursePicked(Session& s)
+{
+    Form1& f = s.form1();
+    s.pointer.hourglass();
+    Cursor& d1 = s.Data1();
+    if (!scanFor(d1, QStringLiteral("CORSO"), f.cmbcorso->text())) {
+        s.pointer.normal();
+        s.msg(QStringLiteral("Corso non trovato"));
+        return;
+    }
+    f.datain->setText(d1.field(QStringLiteral("DATACORSO")));
+    f.List1->clear();
+    listapresenze(s);
+    s.pointer.normal();
+}
+
+void printList(Session& s)
+{
+    Form1& f = s.form1();
+    s.pointer.hourglass();
+    Printer& p = s.printer();
+    p.setFontName(QStringLiteral("courier new"));
+    p.setFontSize(10);
+    p.setOrientation(2);
+    for (int i = 0; i < f.List1->count(); ++i)
+        p.print(f.List1->item(i)->text());
+    p.endDoc();
+    s.pointer.normal();
+}
 
 } // namespace quendra

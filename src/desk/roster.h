@@ -1,5 +1,9 @@
 #pragma once
 // The course roster in the main window's list, and printing whatever the list shows.
+#include <Qt>
+
+class QListWidgetItem;
+
 namespace quendra {
 
 class Session;
@@ -7,5 +11,10 @@ class Session;
 void listapresenze(Session& s);
 void coursePicked(Session& s); // Click of cmbcorso
 void printList(Session& s);    // "Stampa"
+
+// Every row the roster puts into List1 carries its participant code (empty for the
+// heading rows) under this role, so that a row of another list is told apart.
+constexpr int kRosterCodeRole = Qt::UserRole + 1;
+bool isRosterRow(const QListWidgetItem* item);
 
 } // namespace quendra

@@ -52,6 +52,8 @@ FormCombo::FormCombo(const QString& objectName, QWidget* parent, bool sorted) : 
     setMaxVisibleItems(20);
     connect(lineEdit(), &QLineEdit::textEdited, this, &FormCombo::changed);
     connect(this, qOverload<int>(&QComboBox::activated), this, &FormCombo::clicked);
+    // Leaving the box with a text that matches an entry is no choice from the list.
+    disconnect(lineEdit(), SIGNAL(editingFinished()), this, SLOT(_q_editingFinished()));
     installEventFilter(this);
 }
 

@@ -1,0 +1,126 @@
+#pragma once
+// A small desk for the attendance tests: two associations, six volunteers, two courses
+// with gaps in their dates, and their enrollments; the main window opens on the first
+// course and its first day.
+#include "desk/form1.h"
+#include "platform/formcombo.h"
+#include "support/testworld.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+namespace quendra::test {
+
+inline const QString kFirstAid = QStringLiteral("PRIMO SOCCORSO");
+inline const QString kFire = QStringLiteral("ANTINCENDIO");
+inline const QString kGreen = QStringLiteral("CROCE VERDE");
+inline const QString kCivil = QStringLiteral("PROTEZIONE CIVILE");
+inline const QString kRossi = QStringLiteral("0010001");
+inline const QString kBianchi = QStringLiteral("0010002");
+inline const QString kVerdi = QStringLiteral("0010003");
+inline const QString kNeri = QStringLiteral("0020001");
+inline const QString kGialli = QStringLiteral("0020002");
+inline const QString kDeSantis = QStringLiteral("0020003");
+inline const QString kLongName = QStringLiteral("VERDI GIUSEPPE ANTONIO MARIA DE LUCA SECONDO");
+
+// PRIMO SOCCORSO: days 1, 2, 4, 5 and 10 (4 and 5 on the same date); ANTINCENDIO: two days.
+inline const QStringList kFirstAidDays{QStringLiteral("05/03/2020"), QStringLiteral("12/03/2020"), QString(),
+                                       QStringLiteral("26/03/2020"), QStringLiteral("26/03/2020"), QString(),
+                                       QString(),                    QString(),                    QString(),
+                                       QStringLiteral("30/04/2020")};
+inline const QStringList kFireDays{QStringLiteral("10/04/2020"), QStringLiteral("17/04/2020")};
+
+inline void fillDesk(TestWorld& w, const QString& day = QStringLiteral("05/03/2020"))
+{
+    w.addAssociation(QStringLiteral("001"), kGreen, QStringLiteral("0003"));
+    w.addAssociation(QStringLiteral("002"), kCivil, QStringLiteral("0003"));
+    w.addVolunteer(kRossi, QStringLiteral("ROSSI MARIO"));
+    w.addVolunteer(kBianchi, QStringLiteral("BIANCHI ANNA"));
+    w.addVolunteer(kVerdi, kLongName);
+    w.addVolunteer(kNeri, QStringLiteral("NERI LUCA"));
+    w.addVolunteer(kGialli, QStringLiteral("GIALLI PAOLA"));
+    w.addVolunteer(kDeSantis, QStringLiteral("de Santis Rita"));
+    w.addCourse(kFirstAid, kFirstAidDays);
+    w.addCourse(kFire, kFireDays);
+    const QString start = kFirstAidDays[0];
+    w.enroll(kFirstAid, start, kRossi, QStringLiteral("ROSSI MARIO"), kGreen);
+    // A stored date that is not the course's date for that day shows no mark.
+    w.enroll(kFirstAid, start, kBianchi, QStringLiteral("BIANCHI ANNA"), kGreen,
+             {QString(), QStringLiteral("13/03/2020")});
+    w.enroll(kFirstAid, start, kVerdi, kLongName, kGreen,
+             {QStringLiteral("05/03/2020"), {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("30/04/2020")});
+    w.enroll(kFirstAid, start, kNeri, QStringLiteral("NERI LUCA"), kCivil,
+             {{}, {}, {}, {}, QStringLiteral("26/03/2020")});
+    w.enroll(kFirstAid, start, kDeSantis, QStringLiteral("de Santis Rita"), kCivil);
+    w.enroll(kFire, kFireDays[0], kGialli, QStringLiteral("GIALLI PAOLA"), kCivil, {kFireDays[0]});
+    w.enroll(kFire, kFireDays[0], kRossi, QStringLiteral("ROSSI MARIO"), kGreen);
+    w.setLastUsed(kFirstAid, start, day);
+}
+
+// PRESGG1..10 of a volunteer's enrollment in a course, read from disk by a fresh store.
+inline QStringList presences(const TestWorld& w, const QString& code, const QString& course = kFirstAid)
+{
+    for (const Row& r : w.rows(TableId::Presenze)) {
+        if (r.value(QStringLiteral("PRESCOD")) == code && r.value(QStringLiteral("PRESCORSO")) == course) {
+            QStringList out;
+            for (int k = 1; k <= 10; ++k)
+                out << r.value(QStringLiteral("PRESGG%1").arg(k));
+            return out;
+        }
+    }
+    return {};
+}
+
+// Ten presence fields with one day set.
+inline QStringList onDay(int k, const QString& date, QStringList base = QStringList(10, QString()))
+{
+    base[k - 1] = date;
+    return base;
+}
+
+enum class Suffix { None, Return, Tab };
+
+// Types a code the way a keyboard-wedge reader does, with its suffix key.
+inline void readBadge(Form1& f, const QString& code, Suffix suffix = Suffix::None)
+{
+    QTest::keyClicks(f.cmbcod, code);
+    if (suffix == Suffix::Return)
+        QTest::keyClick(f.cmbcod, Qt::Key_Return);
+    else if (suffix == Suffix::Tab)
+        QTest::keyClick(f.cmbcod, Qt::Key_Tab);
+}
+
+// Chooses an entry from a combo box's list, as a click on its drop-down does.
+inline bool pick(FormCombo* box, const QString& entry)
+{
+    const int idx = box->findText(entry, Qt::MatchExactly);
+    if (idx < 0)
+        return false;
+    box->setCurrentIndex(idx);
+    emit box->activated(idx);
+    return true;
+}
+
+inline void clickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+inline QStringList listRows(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+inline bool codeBoxReady(Form1& f)
+{
+    return QApplication::focusWidget() == f.cmbcod && f.cmbcod->lineEdit()->selectedText() == f.cmbcod->text();
+}
+
+} // namespace quendra::test

@@ -1,0 +1,242 @@
+// Finding the volunteer at the desk: by code typed or read, by association and name, by
+// a click on the roster.
+#include "desk/deskworld.h"
+#include "desk/lookup.h"
+
+#include <QPushButton>
+
+using namespace quendra;
+using namespace quendra::test;
+
+class LookupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anEighthCharacterIsCutWhenLeavingTheBox_data()
+    {
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("focus to the date") << false;
+        QTest::newRow("Tab") << true;
+    }
+
+    void anEighthCharacterIsCutWhenLeavingTheBox()
+    {
+        QFETCH(bool, byTab);
+        TestWorld w;
+        fillDesk(w, QStringLiteral("12/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kRossi);
+        QCOMPARE(presences(w, kRossi), onDay(2, QStringLiteral("12/03/2020")));
+        // The next registration goes to another day, so that it can be seen.
+        f.dataatt->setText(QStringLiteral("26/03/2020"));
+        w.messages.expect(QStringLiteral("Partecipante non trovato."));
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
+        // After a registration the code is selected, so the operator first moves to its end.
+        QTest::keyClick(f.cmbcod, Qt::Key_End);
+        QTest::keyClick(f.cmbcod, '1');
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.cmbcod->text(), QStringLiteral("00100011"));
+        QCOMPARE(presences(w, kRossi), onDay(2, QStringLiteral("12/03/2020")));
+
+        if (byTab)
+            QTest::keyClick(f.cmbcod, Qt::Key_Tab);
+        else
+            f.dataatt->setFocus();
+        QCOMPARE(f.cmbcod->text(), kRossi);
+        QCOMPARE(presences(w, kRossi), onDay(2, QStringLiteral("12/03/2020"), onDay(4, QStringLiteral("26/03/2020"))));
+        QCOMPARE(f.cmbnome->text(), QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
+        QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
+        // The registration inside the cut brings the focus back for the next badge, once
+        // the box's focus-out is over.
+        QTRY_VERIFY(codeBoxReady(f));
+        QVERIFY(f.cmbcod->lineEdit()->hasFocus());
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aShortCodeIsLookedUpWhenLeavingTheBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("association");
+        QTest::newRow("six characters") << QStringLiteral("001000") << QStringLiteral("Partecipante non trovato.") << kGreen;
+        QTest::newRow("unknown association") << QStringLiteral("009") << QStringLiteral("Associazione non trovata.")
+                                             << QString();
+    }
+
+    void aShortCodeIsLookedUpWhenLeavingTheBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, association);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const QList<Row> before = w.rows(TableId::Presenze);
+        readBadge(f, typed);
+        QVERIFY(w.messages.shown.isEmpty());
+        w.messages.expect(message);
+        w.messages.whileShown = [&](const QString&) {
+            // The whole tables are back before the message shows.
+            QVERIFY(s.Data2().recordSource().text() == QStringLiteral("select * from ASSOCIAZIONI "));
+            QVERIFY(s.Data3().recordSource().text() == QStringLiteral("select * from PART "));
+            QVERIFY(!s.pointer.busy());
+        };
+        QTest::keyClick(f.cmbcod, Qt::Key_Tab);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.cmbass->text(), association);
+        QCOMPARE(f.cmbnome->text(), QString());
+        QCOMPARE(w.rows(TableId::Presenze), before);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdregistra));
+    }
+
+    void pickingACodeFromTheListRegistersNothing()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const QList<Row> before = w.rows(TableId::Presenze);
+        QVERIFY(pick(f.cmbcod, kBianchi));
+        QCOMPARE(f.cmbass->text(), kGreen);
+        QCOMPARE(f.cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
+        QCOMPARE(w.rows(TableId::Presenze), before);
+        // "Registra" then registers it.
+        QTest::mouseClick(f.cmdregistra, Qt::LeftButton);
+        QCOMPARE(presences(w, kBianchi), onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void associationThenName()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QVERIFY(pick(f.cmbass, kCivil));
+        QCOMPARE(f.cmbcod->entries(), (QStringList{kNeri, kGialli, kDeSantis}));
+        QCOMPARE(f.cmbnome->entries(),
+                 (QStringList{QStringLiteral("de Santis Rita"), QStringLiteral("GIALLI PAOLA"), QStringLiteral("NERI LUCA")}));
+        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(f.cmbnome->text(), QString());
+        QVERIFY(pick(f.cmbnome, QStringLiteral("NERI LUCA")));
+        QCOMPARE(f.cmbcod->text(), kNeri);
+        QCOMPARE(presences(w, kNeri), onDay(1, QStringLiteral("05/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
+        QVERIFY(codeBoxReady(f));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void pickerFailures()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const QList<Row> before = w.rows(TableId::Presenze);
+        const QStringList codes = f.cmbcod->entries();
+
+        w.messages.expect(QStringLiteral("Scegli l'associazione."));
+        QVERIFY(pick(f.cmbnome, QStringLiteral("ROSSI MARIO")));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.cmbcod->text(), QString());
+
+        w.messages.expect(QStringLiteral("Associazione non trovata."));
+        f.cmbass->setText(QStringLiteral("NESSUNA"));
+        emit f.cmbass->clicked();
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.cmbcod->entries(), codes);
+
+        w.messages.expect(QStringLiteral("Partecipante non trovato."));
+        f.cmbass->setText(kGreen);
+        f.cmbnome->setText(QStringLiteral("NESSUNO"));
+        emit f.cmbnome->clicked();
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(w.rows(TableId::Presenze), before);
+        QVERIFY(!s.pointer.busy());
+    }
+
+    void aNameInTwoAssociationsTakesTheFirstVolunteer()
+    {
+        TestWorld w;
+        fillDesk(w);
+        w.addVolunteer(QStringLiteral("0020004"), QStringLiteral("ROSSI MARIO"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QVERIFY(pick(f.cmbass, kCivil));
+        QVERIFY(pick(f.cmbnome, QStringLiteral("ROSSI MARIO")));
+        QCOMPARE(f.cmbcod->text(), kRossi);
+        QCOMPARE(f.cmbass->text(), kGreen);
+        QCOMPARE(presences(w, kRossi), onDay(1, QStringLiteral("05/03/2020")));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aRosterRowRegistersItsVolunteer()
+    {
+        TestWorld w;
+        fillDesk(w, QStringLiteral("12/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(f.List1->item(4)->text().left(12), QStringLiteral("BIANCHI ANNA"));
+        clickRow(f.List1, 4);
+        QCOMPARE(f.cmbcod->text(), kBianchi);
+        QCOMPARE(f.cmbass->text(), kGreen);
+        QCOMPARE(f.cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
+        QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("12/03/2020")));
+        QCOMPARE(f.List1->item(4)->text().mid(40, 7), QStringLiteral("    X  "));
+        QVERIFY(codeBoxReady(f));
+        // The filters stay in force until the code box next loses the focus.
+        QVERIFY(s.Data3().recordSource().isFilter());
+        QCOMPARE(s.Data3().recordSource().filterValue(), kBianchi);
+        QVERIFY(s.Data2().recordSource().isFilter());
+        QCOMPARE(s.Data2().recordSource().filterValue(), QStringLiteral("001"));
+
+        // The same volunteer again: the code does not change, so nothing is registered.
+        f.dataatt->setText(QStringLiteral("26/03/2020"));
+        clickRow(f.List1, 4);
+        QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("12/03/2020")));
+        QCOMPARE(f.cmbass->text(), kGreen);
+
+        // A heading row has no volunteer.
+        w.messages.expect(QStringLiteral("Partecipante non trovato."));
+        clickRow(f.List1, 0);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(s.Data3().recordSource().isFilter());
+        QVERIFY(!s.pointer.busy());
+
+        // Leaving the code box brings the whole tables back.
+        f.cmbcod->setFocus();
+        f.dataatt->setFocus();
+        QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
+        QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void rowsOfNoRosterBringNothingUp()
+    {
+        TestWorld w;
+        fillDesk(w);
+        w.setLastUsed(QString(), QString(), QString());
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(s.state.modolista, QString());
+        listRowClicked(s, 0); // no list shown yet
+        // The enrolled list shows "P" too but keeps no codes for its rows.
+        f.dataatt->setText(QStringLiteral("05/03/2020"));
+        pick(f.cmbcorso, kFirstAid);
+        f.List1->clear();
+        f.List1->addItem(QStringLiteral("ROSSI MARIO"));
+        f.List1->addItem(QStringLiteral("BIANCHI ANNA"));
+        const QList<Row> before = w.rows(TableId::Presenze);
+        clickRow(f.List1, 1);
+        QCOMPARE(w.rows(TableId::Presenze), before);
+        QCOMPARE(f.cmbcod->text(), QString());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+};
+
+QTEST_MAIN(LookupTest)
+#include "test_lookup.moc"

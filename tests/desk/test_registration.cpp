@@ -1,0 +1,314 @@
+// Registering and cancelling presences at the desk, badge by badge, on real files.
+#include "desk/deskworld.h"
+
+#include <QPushButton>
+
+using namespace quendra;
+using namespace quendra::test;
+
+Q_DECLARE_METATYPE(quendra::test::Suffix)
+
+class RegistrationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aBadgeRegistersAtItsSeventhCharacter()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbcod));
+        const QList<Row> before = w.rows(TableId::Presenze);
+        for (const QChar c : kBianchi.left(6)) {
+            QTest::keyClick(f.cmbcod, c.toLatin1());
+            QCOMPARE(w.rows(TableId::Presenze), before);
+        }
+        QCOMPARE(f.cmbass->text(), QString());
+        QTest::keyClick(f.cmbcod, kBianchi.back().toLatin1());
+        QCOMPARE(f.cmbass->text(), kGreen);
+        QCOMPARE(f.cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
+        // Only day 1 changes; the other days are written back as they were.
+        QCOMPARE(presences(w, kBianchi), onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
+        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(f.List1->item(4)->text().mid(35, 5), QStringLiteral("  X  "));
+        QVERIFY(codeBoxReady(f));
+        QVERIFY(!s.pointer.busy());
+        // The course cursor stays on the course, the enrollment cursor past its last row.
+        QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kFirstAid);
+        QVERIFY(s.Data4().eof());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void badgeAfterBadge_data()
+    {
+        QTest::addColumn<Suffix>("suffix");
+        QTest::newRow("no suffix") << Suffix::None;
+        QTest::newRow("Return") << Suffix::Return;
+        QTest::newRow("Tab") << Suffix::Tab;
+    }
+
+    void badgeAfterBadge()
+    {
+        QFETCH(Suffix, suffix);
+        TestWorld w;
+        fillDesk(w, QStringLiteral("12/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        const QStringList badges{kRossi, kNeri, kBianchi, kDeSantis};
+        for (const QString& code : badges) {
+            readBadge(f, code, suffix);
+            QCOMPARE(f.cmbcod->text(), code);
+            QVERIFY2(codeBoxReady(f), qPrintable(code));
+        }
+        const QString day = QStringLiteral("12/03/2020");
+        QCOMPARE(presences(w, kRossi), onDay(2, day));
+        QCOMPARE(presences(w, kNeri), onDay(2, day, onDay(5, QStringLiteral("26/03/2020"))));
+        QCOMPARE(presences(w, kBianchi), onDay(2, day));
+        QCOMPARE(presences(w, kDeSantis), onDay(2, day));
+        QCOMPARE(presences(w, kVerdi), onDay(1, QStringLiteral("05/03/2020"), onDay(10, QStringLiteral("30/04/2020"))));
+        QCOMPARE(f.textpres->text(), QStringLiteral("4"));
+        QCOMPARE(f.textiscr->text(), QStringLiteral("5"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void theSameBadgeTwiceChangesNothingAndShowsNothing()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kRossi, Suffix::Return);
+        const QList<Row> once = w.rows(TableId::Presenze);
+        const QStringList roster = listRows(f.List1);
+        readBadge(f, kRossi, Suffix::Return);
+        QCOMPARE(w.rows(TableId::Presenze), once);
+        QCOMPARE(listRows(f.List1), roster);
+        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QVERIFY(w.messages.shown.isEmpty());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void ordinaryTabStillMovesOn()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        // The reader's Tab right after a registered badge stays in the code box ...
+        readBadge(f, kRossi, Suffix::Tab);
+        QVERIFY(codeBoxReady(f));
+        // ... a second Tab is the operator's and moves on.
+        QTest::keyClick(f.cmbcod, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdregistra));
+        // A Tab after typing that registered nothing moves on at once.
+        f.cmbcod->focusAndSelect();
+        f.dataatt->setText(QString());
+        w.messages.expect(QStringLiteral("Inserire la data del giorno nel formato GG/MM/AAAA."));
+        readBadge(f, kBianchi);
+        QTest::keyClick(f.cmbcod, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdregistra));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void sameDateOnTwoCourseDays()
+    {
+        TestWorld w;
+        fillDesk(w, QStringLiteral("26/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        // NERI already carries the date on day 5; registration and cancellation touch day 4 only.
+        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
+        readBadge(f, kNeri, Suffix::Return);
+        const QString day = QStringLiteral("26/03/2020");
+        QCOMPARE(presences(w, kNeri), onDay(4, day, onDay(5, day)));
+        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        readBadge(f, kRossi, Suffix::Return);
+        QCOMPARE(presences(w, kRossi), onDay(4, day));
+        QCOMPARE(f.textpres->text(), QStringLiteral("3"));
+
+        w.messages.expect(QStringLiteral("Presenza annullata."));
+        QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
+        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QVERIFY(codeBoxReady(f));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aDayWrittenDifferentlyIsNoCourseDay()
+    {
+        TestWorld w;
+        fillDesk(w, QStringLiteral("5/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const QList<Row> before = w.rows(TableId::Presenze);
+        readBadge(f, kRossi, Suffix::Return);
+        QCOMPARE(w.rows(TableId::Presenze), before);
+        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        QCOMPARE(f.List1->count(), 9); // roster rebuilt
+        QVERIFY(codeBoxReady(f));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<QString>("earlier"); // a badge read before, or empty
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("focusBack");
+        const QString day = QStringLiteral("05/03/2020");
+        QTest::newRow("day empty") << QString() << kFirstAid << QString() << kRossi
+                                   << QStringList{QStringLiteral("Inserire la data del giorno nel formato GG/MM/AAAA.")}
+                                   << false;
+        QTest::newRow("course empty") << day << QString() << QString() << kRossi
+                                      << QStringList{QStringLiteral("Manca Corso")} << false;
+        QTest::newRow("course not found") << day << QStringLiteral("CORSO CHE NON C'E") << QString() << kRossi
+                                          << QStringList{QStringLiteral("Errore. Iscrizione non eseguita.")} << true;
+        QTest::newRow("no association")
+            << day << kFirstAid << QString() << QStringLiteral("0090001")
+            << QStringList{QStringLiteral("Associazione non trovata."), QStringLiteral("Errore. Iscrizione non eseguita.")}
+            << true;
+        QTest::newRow("no volunteer, name box empty")
+            << day << kFirstAid << QString() << QStringLiteral("0010009")
+            << QStringList{QStringLiteral("Partecipante non trovato."), QStringLiteral("Errore. Iscrizione non eseguita.")}
+            << true;
+        QTest::newRow("no volunteer, name box showing another")
+            << day << kFirstAid << kRossi << QStringLiteral("0010009")
+            << QStringList{QStringLiteral("Partecipante non trovato."), QStringLiteral("Errore. Iscrizione non trovata.")}
+            << true;
+        QTest::newRow("enrolled only in another course")
+            << day << kFirstAid << QString() << kGialli << QStringList{QStringLiteral("Errore. Iscrizione non trovata.")}
+            << true;
+    }
+
+    void failures()
+    {
+        QFETCH(QString, day);
+        QFETCH(QString, course);
+        QFETCH(QString, earlier);
+        QFETCH(QString, badge);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, focusBack);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        if (!earlier.isEmpty())
+            readBadge(f, earlier, Suffix::Return);
+        f.dataatt->setText(day);
+        f.cmbcorso->setText(course);
+        const QList<Row> before = w.rows(TableId::Presenze);
+        for (const QString& m : messages)
+            w.messages.expect(m);
+        readBadge(f, badge);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.rows(TableId::Presenze), before);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbcod));
+        if (focusBack)
+            QVERIFY(codeBoxReady(f));
+        QVERIFY(!s.pointer.busy());
+    }
+
+    void registraWithoutCode()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        w.messages.expect(QStringLiteral("Manca codice partecipante."));
+        QTest::mouseClick(s.form1().cmdregistra, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aCodeTypedByHandThenRegistra()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kNeri);
+        const QList<Row> once = w.rows(TableId::Presenze);
+        QCOMPARE(presences(w, kNeri), onDay(1, QStringLiteral("05/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
+        // The button first takes the focus (the box's lookup runs), then registers again.
+        QTest::mouseClick(f.cmdregistra, Qt::LeftButton);
+        QCOMPARE(w.rows(TableId::Presenze), once);
+        QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
+        QVERIFY(codeBoxReady(f));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void countersAfterRegistrationAndCancellation()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(f.textiscr->text(), QStringLiteral("5"));
+        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
+        readBadge(f, kRossi, Suffix::Return);
+        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        readBadge(f, kDeSantis, Suffix::Return);
+        QCOMPARE(f.textpres->text(), QStringLiteral("3"));
+        QCOMPARE(s.state.numpresenti, QStringLiteral("3"));
+        w.messages.expect(QStringLiteral("Presenza annullata."));
+        QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(presences(w, kDeSantis), QStringList(10, QString()));
+        // Cancelling a presence that is not there rewrites the row unchanged.
+        const QList<Row> before = w.rows(TableId::Presenze);
+        w.messages.expect(QStringLiteral("Presenza annullata."));
+        QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        QCOMPARE(w.rows(TableId::Presenze), before);
+        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(f.textiscr->text(), QStringLiteral("5"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void cancellationWithTheDayEmpty()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kVerdi, Suffix::Return);
+        f.dataatt->setText(QString());
+        const QList<Row> before = w.rows(TableId::Presenze);
+        w.messages.expect(QStringLiteral("Presenza annullata."));
+        w.messages.expect(QStringLiteral("Inserire la data del giorno."));
+        f.cmdann->click();
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.rows(TableId::Presenze), before);
+    }
+
+    void cancellationFailures()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
+        readBadge(f, kGialli, Suffix::Return);
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
+        f.cmdann->click();
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(codeBoxReady(f));
+    }
+
+    void aRegisteredPresenceIsThereAfterRestart()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        readBadge(s.form1(), kBianchi, Suffix::Return);
+        QCOMPARE(presences(w, kBianchi).first(), QStringLiteral("05/03/2020"));
+        Session& again = w.reopen(); // closed without "Esci": nothing else stored
+        QCOMPARE(again.form1().textpres->text(), QStringLiteral("2"));
+        QCOMPARE(again.form1().List1->item(4)->text().mid(35, 5), QStringLiteral("  X  "));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+};
+
+QTEST_MAIN(RegistrationTest)
+#include "test_registration.moc"

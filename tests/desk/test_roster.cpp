@@ -1,0 +1,203 @@
+// The course roster in the main list, its counters, and "Stampa".
+#include "desk/deskworld.h"
+
+#include <QPushButton>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+const QString kFirstAidHeader =
+    QStringLiteral("PARTECIPANTI                       05/03  12/03    26/03  26/03          30/04");
+const QString kNoMarks = QString(68, QLatin1Char(' '));
+
+QString row(const QString& name, const QString& marks = kNoMarks)
+{
+    return name.leftJustified(35, QLatin1Char(' '), true) + marks;
+}
+
+} // namespace
+
+class RosterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theRosterRowByRow()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const QStringList expected{
+            QStringLiteral("PRIMO SOCCORSO del 05/03/2020"),
+            QString(),
+            kFirstAidHeader,
+            QString(),
+            row(QStringLiteral("BIANCHI ANNA")), // 13/03 on day 2 is not the course's date
+            row(QStringLiteral("de Santis Rita")), // sorted ignoring case
+            row(QStringLiteral("NERI LUCA"), QString(7 * 3 + 5, QLatin1Char(' ')) + QStringLiteral("    X  ") +
+                                                 QString(7 * 5, QLatin1Char(' '))),
+            row(QStringLiteral("ROSSI MARIO")),
+            row(kLongName, QStringLiteral("  X  ") + QString(56, QLatin1Char(' ')) + QStringLiteral("    X  ")),
+        };
+        QCOMPARE(listRows(f.List1), expected);
+        for (int i = 4; i < expected.size(); ++i)
+            QCOMPARE(f.List1->item(i)->text().size(), 103);
+        QCOMPARE(listRows(f.List2),
+                 (QStringList{QString(), QString(), QString(), QString(), kBianchi, kDeSantis, kNeri, kRossi, kVerdi}));
+        // Day 1's X stands under its "/"; after the gap of day 3 the header pieces stand
+        // further left than their columns, and day 10's X is in characters 97 - 103.
+        const QString verdi = f.List1->item(8)->text();
+        QCOMPARE(verdi.indexOf(QLatin1Char('X')), kFirstAidHeader.indexOf(QLatin1Char('/')));
+        QCOMPARE(verdi.mid(96, 7), QStringLiteral("    X  "));
+        QCOMPARE(s.state.modolista, QStringLiteral("P"));
+        QCOMPARE(f.textiscr->text(), QStringLiteral("5"));
+        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
+        QCOMPARE(s.state.numiscritti, QStringLiteral("5"));
+        QVERIFY(s.Data4().eof());
+        QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kFirstAid);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void pickingACourse()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QVERIFY(pick(f.cmbcorso, kFire));
+        QCOMPARE(f.datain->text(), QStringLiteral("10/04/2020"));
+        QCOMPARE(listRows(f.List1),
+                 (QStringList{QStringLiteral("ANTINCENDIO del 10/04/2020"), QString(),
+                              QStringLiteral("PARTECIPANTI                       10/04  17/04") + QString(16, QLatin1Char(' ')),
+                              QString(), row(QStringLiteral("GIALLI PAOLA"), QStringLiteral("  X  ") + QString(63, QLatin1Char(' '))),
+                              row(QStringLiteral("ROSSI MARIO"))}));
+        // The day's date is no day of this course.
+        QCOMPARE(f.textiscr->text(), QStringLiteral("2"));
+        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        QVERIFY(!s.pointer.busy());
+
+        w.messages.expect(QStringLiteral("Corso non trovato"));
+        f.cmbcorso->setText(QStringLiteral("NESSUNO"));
+        emit f.cmbcorso->clicked();
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.datain->text(), QStringLiteral("10/04/2020"));
+        QCOMPARE(f.List1->count(), 6);
+        QVERIFY(!s.pointer.busy());
+    }
+
+    void aCourseWithNoEnrollment()
+    {
+        TestWorld w;
+        fillDesk(w);
+        w.addCourse(QStringLiteral("CORSO VUOTO"), {QStringLiteral("01/06/2020")});
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QVERIFY(pick(f.cmbcorso, QStringLiteral("CORSO VUOTO")));
+        QCOMPARE(f.List1->count(), 4);
+        QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
+        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void leavingTheDayRebuildsTheRoster()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.dataatt->setFocus();
+        f.dataatt->setText(QStringLiteral("26/03/2020"));
+        f.cmbcod->setFocus();
+        QCOMPARE(f.textpres->text(), QStringLiteral("1")); // NERI's day 5
+        QCOMPARE(f.List1->count(), 9);
+
+        // A start date typed by hand that is not the course cursor's: no volunteer rows.
+        f.datain->setText(QStringLiteral("01/01/2021"));
+        f.dataatt->setFocus();
+        f.cmbcod->setFocus();
+        QCOMPARE(f.List1->count(), 4);
+        QCOMPARE(f.List1->item(0)->text(), QStringLiteral("PRIMO SOCCORSO del 01/01/2021"));
+        QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
+
+        // Without a day's date nothing changes.
+        f.datain->setText(QStringLiteral("05/03/2020"));
+        f.dataatt->setFocus();
+        f.dataatt->setText(QString());
+        w.messages.expect(QStringLiteral("Inserire la data del giorno."));
+        f.cmbcod->setFocus();
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.List1->count(), 4);
+        QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
+    }
+
+    void stampaPrintsTheRoster()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QTest::mouseClick(f.cmdstampa, Qt::LeftButton);
+        QCOMPARE(w.printer.documents().size(), 1);
+        const PrintedDocument& doc = w.printer.documents().first();
+        QCOMPARE(doc.orientation, 2);
+        QCOMPARE(doc.pages, 1);
+        // One printed line per row, the empty rows included (they leave a blank line).
+        const QStringList rows = listRows(f.List1);
+        QList<int> lines;
+        QStringList nonEmpty;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!rows[i].isEmpty()) {
+                nonEmpty << rows[i];
+                lines << i;
+            }
+        }
+        QCOMPARE(doc.texts(), nonEmpty);
+        QCOMPARE(doc.items.size(), lines.size());
+        const int lineHeight = 240; // 10 points
+        for (int j = 0; j < doc.items.size(); ++j) {
+            const PrintedItem& item = doc.items[j];
+            QCOMPARE(item.y - doc.items[0].y, lines[j] * lineHeight);
+            QCOMPARE(item.x, 0);
+            QCOMPARE(item.fontName, QStringLiteral("courier new"));
+            QCOMPARE(item.fontSize, 10.0);
+        }
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void stampaOfALongListContinuesOnNewPages()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.List1->clear();
+        for (int i = 0; i < 120; ++i)
+            f.List1->addItem(QStringLiteral("RIGA %1").arg(i));
+        f.cmdstampa->click();
+        QCOMPARE(w.printer.documents().size(), 1);
+        const PrintedDocument& doc = w.printer.documents().first();
+        QVERIFY(doc.pages > 1);
+        QCOMPARE(doc.texts().size(), 120);
+        QCOMPARE(doc.items.last().text, QStringLiteral("RIGA 119"));
+    }
+
+    void stampaOfAnEmptyList()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.List1->clear();
+        f.cmdstampa->click();
+        QCOMPARE(w.printer.documents().size(), 1);
+        QVERIFY(w.printer.documents().first().items.isEmpty());
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+};
+
+QTEST_MAIN(RosterTest)
+#include "test_roster.moc"
