@@ -1,17 +1,343 @@
 #include "enrollment/form11.h"
 
 #include "desk/session.h"
+#include "platform/formcombo.h"
+#include "printing/badgesheet.h"
+#include "printing/labelspool.h"
+#include "records/codes.h"
+#include "records/scan.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QPushButton>
+#include <functional>
 
 namespace quendra {
+
+namespace {
+
+const QString kEnrolledOrder = QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESNOME");
+
+// A list whose every tick or untick by the user is one click: on the tick box or on the
+// text (which ticks too), by mouse or by the space bar. onClick runs after the tick
+// has changed, once per click.
+class TickList : public QListWidget {
+public:
+    explicit TickList(QWidget* parent) : QListWidget(parent) {}
+    std::function<void(QListWidgetItem*)> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        pressed_ = QPersistentModelIndex(indexAt(e->position().toPoint()));
+        if (QListWidgetItem* item = itemFromIndex(pressed_))
+            stateAtPress_ = item->checkState();
+        QListWidget::mousePressEvent(e);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        const QPersistentModelIndex pressed = pressed_;
+        pressed_ = QPersistentModelIndex();
+        // The tick box toggles itself here; a click on the text does not.
+        QListWidget::mouseReleaseEvent(e);
+        if (e->button() != Qt::LeftButton || !pressed.isValid() || indexAt(e->position().toPoint()) != pressed)
+            return;
+        QListWidgetItem* item = itemFromIndex(pressed);
+        if (!item)
+            return;
+        if (item->checkState() == stateAtPress_)
+            item->setCheckState(stateAtPress_ == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        if (onClick)
+            onClick(item);
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QPersistentModelIndex current(currentIndex());
+        QListWidgetItem* before = itemFromIndex(current);
+        const Qt::CheckState state = before ? before->checkState() : Qt::Unchecked;
+        QListWidget::keyPressEvent(e);
+        QListWidgetItem* item = current.isValid() ? itemFromIndex(current) : nullptr;
+        if (item && item->checkState() != state && onClick)
+            onClick(item);
+    }
+
+private:
+    QPersistentModelIndex pressed_;
+    Qt::CheckState stateAtPress_ = Qt::Unchecked;
+};
+
+QLabel* boldCaption(const QString& name, const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(text);
+    return label;
+}
+
+QPushButton* button(const QString& name, const QString& text, const QString& tip, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The volunteer of the association the association cursor stands on whose name is
+// name: the first in the volunteer cursor's order.
+bool findVolunteer(Session& s, const QString& name)
+{
+    const QString codass = s.Data2().field(QStringLiteral("CODASS"));
+    return scanFirst(s.Data3(), [&](const Cursor& c) {
+        return associationPart(c.field(QStringLiteral("CODPART"))) == codass &&
+               c.field(QStringLiteral("NOMEPART")) == name;
+    });
+}
+
+} // namespace
 
 Form11::Form11(Session& session) : QWidget(nullptr), s_(session)
 {
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("Form11"));
+    buildControls();
     s_.activation.watch(this, [this] { activate(); });
-
 }
 
-void Form11::activate() {}
+void Form11::buildControls()
+{
+    cmbcorso = new FormCombo(QStringLiteral("cmbcorso"), this);
+    cmbcorso->setToolTip(QStringLiteral("Scegliere il corso."));
+    Label1 = boldCaption(QStringLiteral("Label1"), QStringLiteral("Corso"), cmbcorso, this);
+    cmbass = new FormCombo(QStringLiteral("cmbass"), this);
+    cmbass->setToolTip(QStringLiteral("Scegliere l'associazione."));
+    Label2 = boldCaption(QStringLiteral("Label2"), QStringLiteral("Associazione"), cmbass, this);
+
+    auto* list = new TickList(this);
+    list->setObjectName(QStringLiteral("List1"));
+    list->setAccessibleName(QStringLiteral("Volontari"));
+    list->onClick = [this](QListWidgetItem* item) { nameClicked(item); };
+    List1 = list;
+
+    cmdcodbar = button(QStringLiteral("cmdcodbar"), QStringLiteral("Stampa Etichetta"),
+                       QStringLiteral("Premere per stampare l'etichetta con codice a barre del volontario."), this);
+    cmdiscr = button(QStringLiteral("cmdiscr"), QStringLiteral("Iscrizione"),
+                     QStringLiteral("Premere per registrare l'iscrizione."), this);
+    cmdann = button(QStringLiteral("cmdann"), QStringLiteral("Annullamento"),
+                    QStringLiteral("Premere per annullare una iscrizione."), this);
+    cmdesci = button(QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                     QStringLiteral("Premere per uscire dalla registrazione delle iscrizioni."), this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(cmbcorso, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(cmbass, 1, 1);
+    grid->addWidget(List1, 2, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdcodbar, cmdiscr, cmdann, cmdesci})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    resize(620, 520);
+
+    connect(cmbass, &FormCombo::clicked, this, [this] { associationPicked(); });
+    connect(cmdcodbar, &QPushButton::clicked, this, [this] { printBadges(); });
+    connect(cmdiscr, &QPushButton::clicked, this, [this] { enroll(); });
+    connect(cmdann, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
+}
+
+void Form11::activate()
+{
+    caricacorsi();
+    caricaassociazioni();
+    List1->clear();
+}
+
+// This window's fillers start from an empty box: no course or association stays chosen.
+void Form11::caricacorsi()
+{
+    cmbcorso->clearAll();
+    walk(s_.Data1(), [&](Cursor& c) { cmbcorso->addEntry(c.field(QStringLiteral("CORSO"))); });
+    s_.pointer.normal();
+}
+
+void Form11::caricaassociazioni()
+{
+    cmbass->clearAll();
+    walk(s_.Data2(), [&](Cursor& c) { cmbass->addEntry(c.field(QStringLiteral("ASSOC"))); });
+    s_.pointer.normal();
+}
+
+void Form11::associationPicked()
+{
+    // Badges queued for the previous association go with it.
+    emptySpool(s_.state.fileetichette);
+    if (scanFor(s_.Data2(), QStringLiteral("ASSOC"), cmbass->text())) {
+        List1->clear();
+        const QString codass = s_.Data2().field(QStringLiteral("CODASS"));
+        walk(s_.Data3(), [&](Cursor& c) {
+            if (associationPart(c.field(QStringLiteral("CODPART"))) != codass)
+                return;
+            QListWidgetItem* item = insertSorted(List1, c.field(QStringLiteral("NOMEPART")));
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        });
+    }
+    s_.pointer.normal();
+}
+
+void Form11::nameClicked(QListWidgetItem* item)
+{
+    if (cmbcorso->text().isEmpty()) {
+        s_.msg(QStringLiteral("Impostare il corso"));
+        return;
+    }
+    s_.pointer.hourglass();
+    if (!scanFor(s_.Data2(), QStringLiteral("ASSOC"), cmbass->text())) {
+        s_.pointer.normal();
+        s_.msg(QStringLiteral("Associazione non trovata"));
+        return;
+    }
+    if (!findVolunteer(s_, item->text())) {
+        s_.pointer.normal();
+        s_.msg(QStringLiteral("Partecipante non trovato"));
+        return;
+    }
+    accodaiscritto();
+    s_.pointer.normal();
+}
+
+void Form11::accodaiscritto()
+{
+    s_.pointer.hourglass();
+    appendToSpool(s_.state.fileetichette, {cmbcorso->text(), s_.Data2().field(QStringLiteral("ASSOC")),
+                                           s_.Data3().field(QStringLiteral("NOMEPART")),
+                                           s_.Data3().field(QStringLiteral("CODPART"))});
+    s_.pointer.normal();
+}
+
+void Form11::enroll()
+{
+    const QString course = cmbcorso->text();
+    const QString assoc = cmbass->text();
+    if (course.isEmpty()) {
+        s_.msg(QStringLiteral("Scegliere il corso"));
+        return;
+    }
+    if (assoc.isEmpty()) {
+        s_.msg(QStringLiteral("Scegliere l'associazione"));
+        return;
+    }
+    int counter = 0;
+    for (int i = 0; i < List1->count(); ++i) {
+        const QListWidgetItem* item = List1->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        const QString name = item->text();
+        s_.pointer.hourglass();
+        if (!scanFor(s_.Data1(), QStringLiteral("CORSO"), course) ||
+            !scanFor(s_.Data2(), QStringLiteral("ASSOC"), assoc) || !findVolunteer(s_, name)) {
+            s_.pointer.normal();
+            s_.msg(QStringLiteral("Errore. Iscrizione non eseguita."));
+            return;
+        }
+        const QString start = s_.Data1().field(QStringLiteral("DATACORSO"));
+        Cursor& d4 = s_.Data4();
+        const bool enrolled = scanFirst(d4, [&](const Cursor& c) {
+            return c.field(QStringLiteral("PRESCORSO")) == course && c.field(QStringLiteral("PRESASS")) == assoc &&
+                   c.field(QStringLiteral("PRESCODATA")) == start && c.field(QStringLiteral("PRESNOME")) == name;
+        });
+        if (enrolled) {
+            s_.pointer.normal();
+            s_.msg(QStringLiteral("Errore. Nominativo già iscritto."));
+            return;
+        }
+        d4.addNew();
+        d4.setField(QStringLiteral("PRESCORSO"), course);
+        d4.setField(QStringLiteral("PRESCODATA"), start);
+        d4.setField(QStringLiteral("PRESCOD"), s_.Data3().field(QStringLiteral("CODPART")));
+        d4.setField(QStringLiteral("PRESASS"), assoc);
+        d4.setField(QStringLiteral("PRESNOME"), name);
+        for (int k = 1; k <= 10; ++k)
+            d4.setField(QStringLiteral("PRESGG%1").arg(k), QString());
+        // Counting a refused row would claim an enrollment that is not on disk. Locked
+        // and failed stores have already told the user.
+        const StoreStatus stored = d4.update();
+        if (stored != StoreStatus::Ok) {
+            d4.refresh();
+            s_.pointer.normal();
+            if (stored == StoreStatus::DuplicateKey || stored == StoreStatus::FieldTooSmall)
+                s_.msg(QStringLiteral("Errore. Iscrizione non eseguita."));
+            return;
+        }
+        d4.refresh();
+        d4.setRecordSource(kEnrolledOrder);
+        ++counter;
+    }
+    s_.pointer.normal();
+    s_.msg(QStringLiteral("Volontari iscritti:  %1").arg(counter));
+}
+
+void Form11::cancel()
+{
+    const QString course = cmbcorso->text();
+    const QString assoc = cmbass->text();
+    if (course.isEmpty()) {
+        s_.msg(QStringLiteral("Scegliere il corso"));
+        return;
+    }
+    if (assoc.isEmpty()) {
+        s_.msg(QStringLiteral("Scegliere l'associazione"));
+        return;
+    }
+    s_.pointer.hourglass();
+    int counter = 0;
+    Cursor& d4 = s_.Data4();
+    for (int i = 0; i < List1->count(); ++i) {
+        const QListWidgetItem* item = List1->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        const QString name = item->text();
+        const bool found = scanFirst(d4, [&](const Cursor& c) {
+            return c.field(QStringLiteral("PRESCORSO")) == course && c.field(QStringLiteral("PRESASS")) == assoc &&
+                   c.field(QStringLiteral("PRESNOME")) == name;
+        });
+        if (!found) {
+            s_.pointer.normal();
+            s_.msg(QStringLiteral("Partecipante non trovato"));
+            return;
+        }
+        // A refused delete has been reported by the store; the row is still there.
+        const StoreStatus deleted = d4.deleteRow();
+        d4.refresh();
+        if (deleted != StoreStatus::Ok) {
+            s_.pointer.normal();
+            return;
+        }
+        ++counter;
+    }
+    s_.pointer.normal();
+    s_.msg(QStringLiteral("Iscrizioni annullate:  %1").arg(counter));
+}
+
+void Form11::printBadges()
+{
+    printSpoolSheets(s_, 8);
+    s_.pointer.normal();
+}
 
 } // namespace quendra

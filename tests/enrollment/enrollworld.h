@@ -1,0 +1,150 @@
+#pragma once
+// A small world for the enrollment tests: two associations, their volunteers, two
+// courses; the enrollment window opened from the main window's menu.
+#include "desk/form1.h"
+#include "enrollment/form11.h"
+#include "platform/formcombo.h"
+#include "support/testworld.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+namespace quendra::test {
+
+inline const QString kFirstAid = QStringLiteral("PRIMO SOCCORSO");
+inline const QString kFirstAidStart = QStringLiteral("05/03/2020");
+inline const QString kFire = QStringLiteral("ANTINCENDIO");
+inline const QString kFireStart = QStringLiteral("10/04/2020");
+inline const QString kGreen = QStringLiteral("CROCE VERDE");
+inline const QString kCivil = QStringLiteral("PROTEZIONE CIVILE");
+inline const QString kRossi = QStringLiteral("ROSSI MARIO");
+inline const QString kBianchi = QStringLiteral("BIANCHI ANNA");
+inline const QString kVerdi = QStringLiteral("verdi luca");
+inline const QString kGalli = QStringLiteral("GALLI PIA");
+inline const QString kNeri = QStringLiteral("NERI LUCA");
+// CROCE VERDE's names as its sorted list shows them.
+inline const QStringList kGreenNames{kBianchi, kGalli, kRossi, kVerdi};
+
+inline void fillWorld(TestWorld& w)
+{
+    w.addAssociation(QStringLiteral("001"), kGreen, QStringLiteral("0004"));
+    w.addAssociation(QStringLiteral("002"), kCivil, QStringLiteral("0001"));
+    w.addVolunteer(QStringLiteral("0010001"), kRossi);
+    w.addVolunteer(QStringLiteral("0020001"), kNeri);
+    w.addVolunteer(QStringLiteral("0010002"), kBianchi);
+    w.addVolunteer(QStringLiteral("0010003"), kVerdi);
+    w.addVolunteer(QStringLiteral("0010004"), kGalli);
+    w.addCourse(kFirstAid, {kFirstAidStart, QStringLiteral("12/03/2020"), QStringLiteral("19/03/2020")});
+    w.addCourse(kFire, {kFireStart, QStringLiteral("17/04/2020")});
+}
+
+// Opens the session and the enrollment window through "Partecipanti" -> "Iscrizione".
+inline Form11* openForm11(TestWorld& w)
+{
+    Session& s = w.open();
+    auto* item = s.form1().findChild<QAction*>(QStringLiteral("mniscr"));
+    if (!item)
+        return nullptr;
+    item->trigger();
+    if (!TestWorld::activate(&s.form11()))
+        return nullptr;
+    return &s.form11();
+}
+
+// Chooses an entry from a combo box's list, as a click on its drop-down does.
+inline bool pick(FormCombo* box, const QString& entry)
+{
+    const int idx = box->findText(entry, Qt::MatchExactly);
+    if (idx < 0)
+        return false;
+    box->setCurrentIndex(idx);
+    emit box->activated(idx);
+    return true;
+}
+
+inline QListWidgetItem* itemNamed(QListWidget* list, const QString& name)
+{
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+inline QRect checkBoxRect(QListWidget* list, QListWidgetItem* item)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(list->viewport());
+    opt.rect = list->visualItemRect(item);
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opt.checkState = item->checkState();
+    opt.text = item->text();
+    opt.widget = list;
+    return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list);
+}
+
+enum class ClickOn { Box, Text, SpaceBar };
+
+// A click on a name: on its tick box, on its text, or the space bar on it.
+inline void clickName(QListWidget* list, const QString& name, ClickOn where = ClickOn::Text)
+{
+    QListWidgetItem* item = itemNamed(list, name);
+    QVERIFY2(item, qPrintable(name));
+    list->scrollToItem(item);
+    if (where == ClickOn::SpaceBar) {
+        list->setCurrentItem(item);
+        QTest::keyClick(list, Qt::Key_Space);
+        return;
+    }
+    const QRect box = checkBoxRect(list, item);
+    QPoint at = box.center();
+    if (where == ClickOn::Text) {
+        const QRect row = list->visualItemRect(item);
+        at = QPoint(box.right() + (row.right() - box.right()) / 3, row.center().y());
+        QVERIFY(!box.contains(at));
+    }
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+inline QStringList listRows(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+inline QStringList tickedRows(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            out << list->item(i)->text();
+    return out;
+}
+
+// The enrollment rows on disk, in store order, as "course|start|code|name|association".
+inline QStringList enrollments(const TestWorld& w)
+{
+    QStringList out;
+    for (const Row& r : w.rows(TableId::Presenze))
+        out << QStringList{r.value(QStringLiteral("PRESCORSO")), r.value(QStringLiteral("PRESCODATA")),
+                           r.value(QStringLiteral("PRESCOD")), r.value(QStringLiteral("PRESNOME")),
+                           r.value(QStringLiteral("PRESASS"))}
+                   .join(QLatin1Char('|'));
+    return out;
+}
+
+inline QString enrollment(const QString& course, const QString& start, const QString& code, const QString& name,
+                          const QString& assoc)
+{
+    return QStringList{course, start, code, name, assoc}.join(QLatin1Char('|'));
+}
+
+inline QByteArray spoolLine(const QString& course, const QString& assoc, const QString& name, const QString& code)
+{
+    return (course + QLatin1Char(',') + assoc + QLatin1Char(',') + name + QLatin1Char(',') + code).toLatin1() +
+           "\r\n";
+}
+
+} // namespace quendra::test

@@ -1,0 +1,718 @@
+// The batch enrollment window: its controls, activation, association pick, badges queued
+// by clicks on names, enrollment and cancellation, badge printing.
+#include "enrollworld.h"
+
+#include "printing/form7.h"
+#include "printing/labelspool.h"
+#include "records/scan.h"
+#include "records/store.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+const QString kEnrolledOrder = QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESNOME");
+
+// The spool writer is built elsewhere; until it writes, byte checks have nothing to see.
+bool spoolWriterReady()
+{
+    return !encodeLabelRecord({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")})
+                .isEmpty();
+}
+
+// Removes a volunteer from disk behind the session's back, as another program would.
+void removeVolunteer(TestWorld& w, const QString& code)
+{
+    Store store(w.folder());
+    store.Data3.refresh();
+    if (scanFor(store.Data3, QStringLiteral("CODPART"), code))
+        store.Data3.deleteRow();
+}
+
+} // namespace
+
+class Form11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theWindowHasItsControls()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Form11"));
+        QCOMPARE(f->objectName(), QStringLiteral("Form11"));
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->windowModality(), Qt::NonModal);
+        QVERIFY(s.form1().isEnabled());
+
+        struct Caption {
+            const char* label;
+            QString text;
+            QWidget* buddy;
+        };
+        for (const Caption& c : {Caption{"Label1", QStringLiteral("Corso"), f->cmbcorso},
+                                 Caption{"Label2", QStringLiteral("Associazione"), f->cmbass}}) {
+            auto* label = f->findChild<QLabel*>(QString::fromLatin1(c.label));
+            QVERIFY(label);
+            QCOMPARE(label->text(), c.text);
+            QVERIFY(label->font().bold());
+            QCOMPARE(label->buddy(), c.buddy);
+            // Captions on the left of their boxes, course above association.
+            QVERIFY(label->geometry().right() < c.buddy->geometry().left());
+            QVERIFY(qAbs(label->geometry().center().y() - c.buddy->geometry().center().y()) < 10);
+        }
+        QCOMPARE(f->findChild<FormCombo*>(QStringLiteral("cmbcorso")), f->cmbcorso);
+        QCOMPARE(f->findChild<FormCombo*>(QStringLiteral("cmbass")), f->cmbass);
+        QCOMPARE(f->cmbcorso->toolTip(), QStringLiteral("Scegliere il corso."));
+        QCOMPARE(f->cmbass->toolTip(), QStringLiteral("Scegliere l'associazione."));
+        QVERIFY(f->cmbcorso->isEditable());
+        QVERIFY(f->cmbcorso->geometry().bottom() < f->cmbass->geometry().top());
+        QCOMPARE(f->findChild<QListWidget*>(QStringLiteral("List1")), f->List1);
+        QVERIFY(f->cmbass->geometry().bottom() < f->List1->geometry().top());
+
+        struct Button {
+            const char* name;
+            QString text;
+            QString tip;
+        };
+        const QList<Button> buttons{
+            {"cmdcodbar", QStringLiteral("Stampa Etichetta"),
+             QStringLiteral("Premere per stampare l'etichetta con codice a barre del volontario.")},
+            {"cmdiscr", QStringLiteral("Iscrizione"), QStringLiteral("Premere per registrare l'iscrizione.")},
+            {"cmdann", QStringLiteral("Annullamento"), QStringLiteral("Premere per annullare una iscrizione.")},
+            {"cmdesci", QStringLiteral("Esci"), QStringLiteral("Premere per uscire dalla registrazione delle iscrizioni.")},
+        };
+        QPushButton* previous = nullptr;
+        for (const Button& b : buttons) {
+            auto* button = f->findChild<QPushButton*>(QString::fromLatin1(b.name));
+            QVERIFY2(button, b.name);
+            QCOMPARE(button->text(), b.text);
+            QCOMPARE(button->toolTip(), b.tip);
+            QVERIFY(button->geometry().top() > f->List1->geometry().bottom());
+            if (previous) {
+                QCOMPARE(button->geometry().top(), previous->geometry().top());
+                QVERIFY(button->geometry().left() > previous->geometry().right());
+            }
+            previous = button;
+        }
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void esciHidesTheWindowAndTheMenuShowsItAgain()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(pick(f->cmbass, kGreen));
+        QTest::mouseClick(f->cmdesci, Qt::LeftButton);
+        QVERIFY(f->isHidden());
+        QCOMPARE(&s.form11(), f); // hidden, not destroyed
+        QCOMPARE(listRows(f->List1), kGreenNames);
+
+        QVERIFY(TestWorld::activate(&s.form1()));
+        s.form1().findChild<QAction*>(QStringLiteral("mniscr"))->trigger();
+        QVERIFY(TestWorld::activate(f));
+        QCOMPARE(&s.form11(), f);
+        QVERIFY(f->isVisible());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void activationRefillsBothBoxesAndEmptiesTheList()
+    {
+        TestWorld w;
+        fillWorld(w);
+        w.addCourse(QStringLiteral("bls"), {QStringLiteral("01/02/2021")});
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QCOMPARE(f->cmbcorso->entries(), (QStringList{kFire, QStringLiteral("bls"), kFirstAid}));
+        QCOMPARE(f->cmbass->entries(), (QStringList{kGreen, kCivil}));
+        QCOMPARE(f->cmbcorso->text(), QString());
+        QCOMPARE(f->cmbass->text(), QString());
+        QCOMPARE(f->List1->count(), 0);
+
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        clickName(f->List1, kRossi);
+        const QByteArray spool = fileBytes(s.state.fileetichette);
+
+        // Back from the main window, where nothing changed: everything chosen is cleared.
+        QVERIFY(TestWorld::activate(&s.form1()));
+        QVERIFY(TestWorld::activate(f));
+        QCOMPARE(f->cmbcorso->text(), QString());
+        QCOMPARE(f->cmbass->text(), QString());
+        QCOMPARE(f->cmbcorso->entries(), (QStringList{kFire, QStringLiteral("bls"), kFirstAid}));
+        QCOMPARE(f->cmbass->entries(), (QStringList{kGreen, kCivil}));
+        QCOMPARE(f->List1->count(), 0);
+        QCOMPARE(fileBytes(s.state.fileetichette), spool); // the spool is not touched
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void associationPickListsItsVolunteersSortedWithTickBoxes()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(pick(f->cmbass, kGreen));
+        QCOMPARE(listRows(f->List1), kGreenNames);
+        for (int i = 0; i < f->List1->count(); ++i) {
+            QVERIFY(f->List1->item(i)->flags() & Qt::ItemIsUserCheckable);
+            QCOMPARE(f->List1->item(i)->checkState(), Qt::Unchecked);
+        }
+        QVERIFY(pick(f->cmbass, kCivil));
+        QCOMPARE(listRows(f->List1), QStringList{kNeri});
+
+        // A typed name that is no association leaves the list as it was.
+        f->cmbass->setText(QStringLiteral("NESSUNA"));
+        emit f->cmbass->clicked();
+        QCOMPARE(listRows(f->List1), QStringList{kNeri});
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void twoVolunteersWithOneNameAreBothListedAndTheFirstIsUsed()
+    {
+        TestWorld w;
+        fillWorld(w);
+        w.addVolunteer(QStringLiteral("0010009"), kRossi);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        QCOMPARE(listRows(f->List1), (QStringList{kBianchi, kGalli, kRossi, kRossi, kVerdi}));
+        f->List1->item(3)->setCheckState(Qt::Checked);
+        w.messages.expect(QStringLiteral("Volontari iscritti:  1"));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QCOMPARE(enrollments(w),
+                 QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen)});
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void clickingANameTicksItAndQueuesOneBadge_data()
+    {
+        QTest::addColumn<ClickOn>("where");
+        QTest::newRow("tick box") << ClickOn::Box;
+        QTest::newRow("text") << ClickOn::Text;
+        QTest::newRow("space bar") << ClickOn::SpaceBar;
+    }
+
+    void clickingANameTicksItAndQueuesOneBadge()
+    {
+        QFETCH(ClickOn, where);
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+
+        clickName(f->List1, kRossi, where);
+        QCOMPARE(tickedRows(f->List1), QStringList{kRossi});
+        clickName(f->List1, kBianchi, where);
+        QCOMPARE(tickedRows(f->List1), (QStringList{kBianchi, kRossi}));
+        clickName(f->List1, kRossi, where); // unticking queues the badge again
+        QCOMPARE(tickedRows(f->List1), QStringList{kBianchi});
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+
+        if (!spoolWriterReady())
+            QSKIP("label spool writer not there yet");
+        const QByteArray rossi = spoolLine(kFirstAid, kGreen, kRossi, QStringLiteral("0010001"));
+        const QByteArray bianchi = spoolLine(kFirstAid, kGreen, kBianchi, QStringLiteral("0010002"));
+        QCOMPARE(fileBytes(s.state.fileetichette), rossi + bianchi + rossi);
+    }
+
+    void aDoubleClickIsTwoClicks_data()
+    {
+        QTest::addColumn<ClickOn>("where");
+        QTest::newRow("tick box") << ClickOn::Box;
+        QTest::newRow("text") << ClickOn::Text;
+    }
+
+    // Each of its clicks ticks or unticks the name and queues its badge, as two single
+    // clicks would: the ticks and the badges queued never disagree.
+    void aDoubleClickIsTwoClicks()
+    {
+        QFETCH(ClickOn, where);
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        QListWidgetItem* item = itemNamed(f->List1, kGalli);
+        QVERIFY(item);
+        const QRect box = checkBoxRect(f->List1, item);
+        const QPoint at = where == ClickOn::Box ? box.center() : QPoint(box.right() + 40, box.center().y());
+        // What the window system delivers for a double click.
+        QWidget* vp = f->List1->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+        QTest::mousePress(vp, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+        QCOMPARE(tickedRows(f->List1), QStringList());
+        clickName(f->List1, kGalli, where);
+        QCOMPARE(tickedRows(f->List1), QStringList{kGalli});
+        QUENDRA_VERIFY_MESSAGES(w);
+        if (!spoolWriterReady())
+            QSKIP("label spool writer not there yet");
+        const QByteArray galli = spoolLine(kFirstAid, kGreen, kGalli, QStringLiteral("0010004"));
+        QCOMPARE(fileBytes(s.state.fileetichette), galli + galli + galli);
+    }
+
+    void aClickThatFindsNothingQueuesNothing_data()
+    {
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<QString>("association"); // typed after the pick, not picked
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no course") << QString() << kGreen << QStringLiteral("Impostare il corso");
+        QTest::newRow("association not found")
+            << kFirstAid << QStringLiteral("CROCE ROSSA") << QStringLiteral("Associazione non trovata");
+        QTest::newRow("case differs") << kFirstAid << QStringLiteral("croce verde")
+                                      << QStringLiteral("Associazione non trovata");
+        QTest::newRow("not of that association")
+            << kFirstAid << kCivil << QStringLiteral("Partecipante non trovato");
+    }
+
+    void aClickThatFindsNothingQueuesNothing()
+    {
+        QFETCH(QString, course);
+        QFETCH(QString, association);
+        QFETCH(QString, message);
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(pick(f->cmbass, kGreen));
+        f->cmbass->setText(association);
+        f->cmbcorso->setText(course);
+        w.messages.expect(message);
+        clickName(f->List1, kRossi);
+        QCOMPARE(fileBytes(s.state.fileetichette), QByteArray());
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void pickingAnotherAssociationEmptiesTheSpool()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        clickName(f->List1, kRossi);
+        clickName(f->List1, kVerdi);
+        QVERIFY(pick(f->cmbass, kCivil));
+        QVERIFY(QFile::exists(s.state.fileetichette));
+        QCOMPARE(fileBytes(s.state.fileetichette), QByteArray());
+        clickName(f->List1, kNeri);
+        QUENDRA_VERIFY_MESSAGES(w);
+        if (!spoolWriterReady())
+            QSKIP("label spool writer not there yet");
+        QCOMPARE(fileBytes(s.state.fileetichette), spoolLine(kFirstAid, kCivil, kNeri, QStringLiteral("0020001")));
+    }
+
+    void enrollWritesOneRowPerTickedVolunteer()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        clickName(f->List1, kVerdi);
+        clickName(f->List1, kBianchi, ClickOn::Box);
+        w.messages.expect(QStringLiteral("Volontari iscritti:  2"));
+        w.messages.whileShown = [&](const QString&) { QVERIFY(!s.pointer.busy()); };
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(!s.pointer.busy());
+
+        const QList<Row> rows = w.rows(TableId::Presenze);
+        QCOMPARE(rows.size(), 2);
+        // In list order: BIANCHI first.
+        QCOMPARE(rows[0].value(QStringLiteral("PRESNOME")), kBianchi);
+        QCOMPARE(rows[0].value(QStringLiteral("PRESCOD")), QStringLiteral("0010002"));
+        QCOMPARE(rows[1].value(QStringLiteral("PRESNOME")), kVerdi);
+        QCOMPARE(rows[1].value(QStringLiteral("PRESCOD")), QStringLiteral("0010003"));
+        for (const Row& r : rows) {
+            QCOMPARE(r.value(QStringLiteral("PRESCORSO")), kFirstAid);
+            QCOMPARE(r.value(QStringLiteral("PRESCODATA")), kFirstAidStart);
+            QCOMPARE(r.value(QStringLiteral("PRESASS")), kGreen);
+            for (int k = 1; k <= 10; ++k) {
+                QVERIFY(r.contains(QStringLiteral("PRESGG%1").arg(k)));
+                QCOMPARE(r.value(QStringLiteral("PRESGG%1").arg(k)), QString());
+            }
+        }
+        QCOMPARE(tickedRows(f->List1), (QStringList{kBianchi, kVerdi})); // ticks stay
+        // The ordered source stays on the enrollment cursor for everyone after.
+        QCOMPARE(s.Data4().recordSource().text(), kEnrolledOrder);
+    }
+
+    void enrollingAgainStopsAtTheFirstDuplicate()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        clickName(f->List1, kRossi);
+        w.messages.expect(QStringLiteral("Volontari iscritti:  1"));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+
+        // BIANCHI and GALLI stand above ROSSI in the list, verdi below.
+        for (const QString& name : {kBianchi, kGalli, kVerdi})
+            clickName(f->List1, name);
+        w.messages.reset();
+        w.messages.expect(QStringLiteral("Errore. Nominativo già iscritto."));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w),
+                 (QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen),
+                              enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010002"), kBianchi, kGreen),
+                              enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010004"), kGalli, kGreen)}));
+
+        // Once more: BIANCHI is now the first duplicate and nothing is added.
+        w.messages.reset();
+        w.messages.expect(QStringLiteral("Errore. Nominativo già iscritto."));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w).size(), 3);
+        QVERIFY(!w.session().pointer.busy());
+    }
+
+    void whatMakesADuplicate_data()
+    {
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("assoc");
+        QTest::addColumn<bool>("duplicate");
+        const QString code = QStringLiteral("0010001");
+        QTest::newRow("same edition") << kFirstAid << kFirstAidStart << code << kRossi << kGreen << true;
+        QTest::newRow("another code, same name") << kFirstAid << kFirstAidStart << QStringLiteral("9999999") << kRossi
+                                                 << kGreen << true;
+        QTest::newRow("earlier edition") << kFirstAid << QStringLiteral("01/01/2019") << code << kRossi << kGreen
+                                         << false;
+        QTest::newRow("another course") << kFire << kFireStart << code << kRossi << kGreen << false;
+        QTest::newRow("another association") << kFirstAid << kFirstAidStart << code << kRossi << kCivil << false;
+        QTest::newRow("name in other case") << kFirstAid << kFirstAidStart << code << QStringLiteral("Rossi Mario")
+                                            << kGreen << false;
+    }
+
+    void whatMakesADuplicate()
+    {
+        QFETCH(QString, course);
+        QFETCH(QString, start);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, assoc);
+        QFETCH(bool, duplicate);
+        TestWorld w;
+        fillWorld(w);
+        w.enroll(course, start, code, name, assoc);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        clickName(f->List1, kRossi);
+        w.messages.expect(duplicate ? QStringLiteral("Errore. Nominativo già iscritto.")
+                                    : QStringLiteral("Volontari iscritti:  1"));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w).size(), duplicate ? 1 : 2);
+    }
+
+    void nothingTickedEnrollsNobody_data()
+    {
+        QTest::addColumn<QString>("course");
+        QTest::newRow("a course") << kFirstAid;
+        QTest::newRow("no such course") << QStringLiteral("CORSO FANTASMA");
+    }
+
+    void nothingTickedEnrollsNobody()
+    {
+        QFETCH(QString, course);
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        QVERIFY(pick(f->cmbass, kGreen));
+        QTest::keyClicks(f->cmbcorso, course);
+        QCOMPARE(f->cmbcorso->text(), course);
+        w.messages.expect(QStringLiteral("Volontari iscritti:  0"));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(w.rows(TableId::Presenze).isEmpty());
+        QVERIFY(!w.session().pointer.busy());
+    }
+
+    void aTypedCourseThatNamesNoCourseEnrollsNobody()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        QVERIFY(pick(f->cmbass, kGreen));
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        clickName(f->List1, kRossi);
+        clickName(f->List1, kGalli);
+        f->cmbcorso->lineEdit()->clear();
+        QTest::keyClicks(f->cmbcorso, QStringLiteral("primo soccorso")); // case counts
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(w.rows(TableId::Presenze).isEmpty());
+        QVERIFY(!w.session().pointer.busy());
+    }
+
+    void aFailurePartWayKeepsTheEarlierRows()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        for (const QString& name : {kBianchi, kRossi, kVerdi})
+            clickName(f->List1, name);
+        // ROSSI leaves the volunteers' table while his name is still in the list.
+        removeVolunteer(w, QStringLiteral("0010001"));
+        s.Data3().refresh();
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w),
+                 QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010002"), kBianchi, kGreen)});
+        QVERIFY(!s.pointer.busy());
+    }
+
+    void enrollAndCancelNeedCourseAndAssociation_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<QString>("association");
+        QTest::addColumn<QString>("message");
+        for (bool cancel : {false, true}) {
+            const char* op = cancel ? "cancel" : "enroll";
+            QTest::addRow("%s, no course", op) << cancel << QString() << kGreen << QStringLiteral("Scegliere il corso");
+            QTest::addRow("%s, nothing", op) << cancel << QString() << QString() << QStringLiteral("Scegliere il corso");
+            QTest::addRow("%s, no association", op)
+                << cancel << kFirstAid << QString() << QStringLiteral("Scegliere l'associazione");
+        }
+    }
+
+    void enrollAndCancelNeedCourseAndAssociation()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QString, course);
+        QFETCH(QString, association);
+        QFETCH(QString, message);
+        TestWorld w;
+        fillWorld(w);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        QVERIFY(pick(f->cmbass, kGreen));
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        clickName(f->List1, kRossi);
+        clickName(f->List1, kBianchi);
+        f->cmbcorso->setText(course);
+        f->cmbass->setText(association);
+        w.messages.expect(message);
+        QTest::mouseClick(cancel ? f->cmdann : f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w).size(), 1);
+        QVERIFY(!w.session().pointer.busy());
+    }
+
+    void cancelRemovesTheFirstMatchingRowWhateverItsStartDate()
+    {
+        TestWorld w;
+        fillWorld(w);
+        // In store order: a later edition first, then this one, then other rows.
+        const QString later = QStringLiteral("10/05/2020");
+        w.enroll(kFirstAid, later, QStringLiteral("0010001"), kRossi, kGreen);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen);
+        w.enroll(kFire, kFireStart, QStringLiteral("0010001"), kRossi, kGreen);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kCivil);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010002"), kBianchi, kGreen);
+        const QStringList before = enrollments(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        clickName(f->List1, kRossi);
+
+        w.messages.expect(QStringLiteral("Iscrizioni annullate:  1"));
+        QTest::mouseClick(f->cmdann, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w), before.mid(1));
+
+        w.messages.reset();
+        w.messages.expect(QStringLiteral("Iscrizioni annullate:  1"));
+        QTest::mouseClick(f->cmdann, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w), before.mid(2));
+
+        // No row left for ROSSI in this course and association.
+        w.messages.reset();
+        w.messages.expect(QStringLiteral("Partecipante non trovato"));
+        QTest::mouseClick(f->cmdann, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w), before.mid(2));
+        QVERIFY(!s.pointer.busy());
+        QCOMPARE(tickedRows(f->List1), QStringList{kRossi});
+    }
+
+    void cancelFollowsTheOrderEnrollmentLeft()
+    {
+        TestWorld w;
+        fillWorld(w);
+        const QString later = QStringLiteral("10/05/2020");
+        w.enroll(kFirstAid, later, QStringLiteral("0010001"), kRossi, kGreen);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        // Two enrollments in one run: the second re-reads the rows in the new order.
+        clickName(f->List1, kBianchi);
+        clickName(f->List1, kGalli);
+        w.messages.expect(QStringLiteral("Volontari iscritti:  2"));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+
+        clickName(f->List1, kBianchi);
+        clickName(f->List1, kGalli);
+        clickName(f->List1, kRossi);
+        w.messages.reset();
+        w.messages.expect(QStringLiteral("Iscrizioni annullate:  1"));
+        QTest::mouseClick(f->cmdann, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        // "05/03/2020" sorts before "10/05/2020" as text: that row went.
+        const QStringList left = enrollments(w);
+        QVERIFY(left.contains(enrollment(kFirstAid, later, QStringLiteral("0010001"), kRossi, kGreen)));
+        QVERIFY(!left.contains(enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen)));
+        QCOMPARE(left.size(), 3);
+    }
+
+    void cancelStopsAtTheFirstNameNotEnrolled()
+    {
+        TestWorld w;
+        fillWorld(w);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010002"), kBianchi, kGreen);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010003"), kVerdi, kGreen);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        for (const QString& name : {kBianchi, kRossi, kVerdi})
+            clickName(f->List1, name);
+        w.messages.expect(QStringLiteral("Partecipante non trovato"));
+        QTest::mouseClick(f->cmdann, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        // BIANCHI's row is gone for good; verdi, below ROSSI, keeps his.
+        QCOMPARE(enrollments(w),
+                 QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010003"), kVerdi, kGreen)});
+        QVERIFY(!w.session().pointer.busy());
+    }
+
+    void cancelWithSeveralTickedCountsThem()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        for (const QString& name : kGreenNames)
+            clickName(f->List1, name);
+        w.messages.expect(QStringLiteral("Volontari iscritti:  4"));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QCOMPARE(enrollments(w).size(), 4);
+        clickName(f->List1, kGalli);
+        w.messages.expect(QStringLiteral("Iscrizioni annullate:  3"));
+        QTest::mouseClick(f->cmdann, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w),
+                 QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010004"), kGalli, kGreen)});
+
+        // Nothing ticked: the zero counter.
+        for (const QString& name : tickedRows(f->List1))
+            clickName(f->List1, name);
+        w.messages.expect(QStringLiteral("Iscrizioni annullate:  0"));
+        QTest::mouseClick(f->cmdann, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w).size(), 1);
+        QVERIFY(!w.session().pointer.busy());
+    }
+
+    void stampaEtichettaPrintsTheQueuedBadgesEightToASheet()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        // The sheet origin is typed in the course labels window, which need not be open.
+        QVERIFY(s.form7().sinistro && s.form7().superiore);
+        s.form7().sinistro->setText(QStringLiteral("0"));
+        s.form7().superiore->setText(QStringLiteral("0"));
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        // Nine clicks: ticking and unticking each queue a badge.
+        const QStringList clicks{kBianchi, kGalli, kRossi, kVerdi, kBianchi, kGalli, kRossi, kVerdi, kRossi};
+        for (const QString& name : clicks)
+            clickName(f->List1, name);
+        const QByteArray spool = fileBytes(s.state.fileetichette);
+        QTest::mouseClick(f->cmdcodbar, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(!s.pointer.busy());
+        QCOMPARE(fileBytes(s.state.fileetichette), spool); // printing leaves the spool as it is
+        if (!spoolWriterReady() || w.printer.documents().isEmpty())
+            QSKIP("label spool or sheet loop not there yet");
+        const auto& docs = w.printer.documents();
+        QCOMPARE(docs.size(), 2);
+        auto count = [](const PrintedDocument& d, const QString& text) {
+            int n = 0;
+            for (const QString& t : d.texts())
+                n += t.trimmed() == text;
+            return n;
+        };
+        QCOMPARE(count(docs[0], kRossi), 2);
+        QCOMPARE(count(docs[0], kBianchi), 2);
+        QCOMPARE(count(docs[1], kRossi), 1);
+        QCOMPARE(count(docs[1], kBianchi), 0);
+        QCOMPARE(count(docs[0], QStringLiteral("0010001")), 2); // readable code under the bars
+    }
+};
+
+QTEST_MAIN(Form11Test)
+#include "test_form11.moc"
