@@ -1,6 +1,15 @@
 #include "printing/form6.h"
 
 #include "desk/session.h"
+#include "printing/certificates.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quendra {
 
@@ -8,10 +17,95 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Stampa Attestati"));
-    s_.activation.watch(this, [this] { activate(); });
 
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Elenco"));
+    List1->setToolTip(QStringLiteral("Cliccare per selezionare gli attestati da stampare."));
+    List1->setSelectionMode(QAbstractItemView::MultiSelection);
+    QFont fixed(QStringLiteral("Courier New"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    fixed.setPointSizeF(8.25);
+    List1->setFont(fixed);
+    // Room for a whole volunteer row with its ten marks.
+    List1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(108, QLatin1Char('M'))));
+    List1->setMinimumHeight(QFontMetrics(fixed).lineSpacing() * 24);
+
+    tbnumpres = new QLineEdit(this);
+    tbnumpres->setObjectName(QStringLiteral("tbnumpres"));
+    tbnumpres->setAccessibleName(QStringLiteral("Numero minimo presenze:"));
+    tbnumpres->setMaximumWidth(tbnumpres->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    Label1 = new QLabel(QStringLiteral("Numero minimo presenze:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setBuddy(tbnumpres);
+
+    auto button = [&](const QString& name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdstampasel = button(QStringLiteral("cmdstampasel"), QStringLiteral("Stampa selezionati"),
+                          QStringLiteral("Premere per la stampa degli attestati dei soli selezionati."));
+    cmdstampa = button(QStringLiteral("cmdstampa"), QStringLiteral("Stampa tutti"),
+                       QStringLiteral("Premere per la stampa di tutti gli attestati contenuti nella lista."));
+    cmdesci = button(QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                     QStringLiteral("Premere per uscire dalla stampa degli attestati."));
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Label1);
+    bottom->addWidget(tbnumpres);
+    bottom->addStretch();
+    bottom->addWidget(cmdstampasel);
+    bottom->addWidget(cmdstampa);
+    bottom->addWidget(cmdesci);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(List1);
+    layout->addLayout(bottom);
+
+    connect(cmdstampa, &QPushButton::clicked, this, [this] { stampaTutti(); });
+    connect(cmdstampasel, &QPushButton::clicked, this, [this] { stampaSelezionati(); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
+
+    s_.activation.watch(this, [this] { activate(); });
 }
 
-void Form6::activate() {}
+void Form6::activate()
+{
+    // A file that cannot be emptied here is reported by the print that writes it.
+    emptyCertificateFile(s_.state.fileattestati);
+    listaattestati(s_);
+    tbnumpres->setText(QStringLiteral("1"));
+}
+
+bool Form6::takeMinimum()
+{
+    const auto minimum = minimumPresences(tbnumpres->text());
+    if (!minimum) {
+        s_.msg(QStringLiteral("Numero minimo presenze non valido: inserire un numero intero da -32768 a 32767."));
+        return false;
+    }
+    s_.state.minpresenze = *minimum;
+    return true;
+}
+
+void Form6::stampaTutti()
+{
+    if (!takeMinimum())
+        return;
+    s_.state.modoattestati = QStringLiteral("T");
+    stampaattestati(s_);
+}
+
+void Form6::stampaSelezionati()
+{
+    if (!takeMinimum())
+        return;
+    s_.state.modoattestati = QStringLiteral("V");
+    if (stampaattestati(s_))
+        startMerge(s_);
+}
 
 } // namespace quendra

@@ -1,5 +1,12 @@
 #pragma once
+// The certificates window: the volunteers of the main window's course with the days they
+// attended; writes the certificate data file and hands it to the merge program.
 #include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
 
 namespace quendra {
 
@@ -11,7 +18,19 @@ public:
     explicit Form6(Session& session);
     void activate();
 
+    QListWidget* List1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* tbnumpres = nullptr;
+    QPushButton* cmdstampasel = nullptr;
+    QPushButton* cmdstampa = nullptr;
+    QPushButton* cmdesci = nullptr;
+
 private:
+    void stampaTutti();
+    void stampaSelezionati();
+    // minpresenze from tbnumpres; false, after a message, when it holds no whole number.
+    bool takeMinimum();
+
     Session& s_;
 };
 

@@ -1,0 +1,206 @@
+#include "printing/certificates.h"
+
+#include "desk/form1.h"
+#include "desk/session.h"
+#include "platform/formcombo.h"
+#include "printing/form6.h"
+#include "records/codes.h"
+#include "records/scan.h"
+#include "records/sidefiles.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace quendra {
+
+namespace {
+
+constexpr int kNameWidth = 31;
+constexpr int kFirstVolunteerRow = 4;
+
+QString dayField(const char* prefix, int k)
+{
+    return QLatin1String(prefix) + QString::number(k);
+}
+
+QString headerRow(const Cursor& course)
+{
+    QStringList pieces;
+    for (int k = 1; k <= 10; ++k)
+        pieces << course.field(dayField("GIORNO", k)).left(5);
+    return QStringLiteral("PARTECIPANTI").leftJustified(35, QLatin1Char(' ')) + pieces.join(QStringLiteral("  "));
+}
+
+QString volunteerRow(const Cursor& course, const Cursor& enrollment)
+{
+    int attended = 0;
+    QString marks;
+    for (int k = 1; k <= 10; ++k) {
+        const QString day = course.field(dayField("GIORNO", k));
+        const bool present = !day.isEmpty() && enrollment.field(dayField("PRESGG", k)) == day;
+        if (present)
+            ++attended;
+        if (k == 1)
+            marks += present ? QStringLiteral("  X  ") : QStringLiteral("     ");
+        else
+            marks += present ? QStringLiteral("    X  ") : QStringLiteral("       ");
+    }
+    return enrollment.field(QStringLiteral("PRESNOME")).leftJustified(kNameWidth, QLatin1Char(' '), true) +
+           QLatin1Char('(') + QStringLiteral("%1").arg(attended, 2, 10, QLatin1Char('0')) + QLatin1Char(')') + marks;
+}
+
+// Days attended as the row shows them in positions 33-34; a row without a number there
+// (the title rows) reads 0.
+int attendedDays(const QString& row)
+{
+    return leadingNumber(row.mid(32, 2)).value_or(0);
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+void writeFailed(Session& s)
+{
+    s.pointer.normal();
+    s.msg(QStringLiteral("Impossibile scrivere il file degli attestati %1. Nessun attestato stampato.")
+              .arg(s.state.fileattestati));
+}
+
+} // namespace
+
+QByteArray certificateBlock(const QString& listRow)
+{
+    const QString name = trimBlanks(listRow.left(kNameWidth));
+    const QString crlf = QStringLiteral("\r\n");
+    return toWindows1252(QLatin1Char('|') + name + QLatin1Char('|') + crlf + QStringLiteral("| |") + crlf +
+                         QStringLiteral("| |") + crlf + QStringLiteral("| |") + crlf);
+}
+
+bool emptyCertificateFile(const QString& path)
+{
+    return writeFileDurably(path, QByteArray());
+}
+
+std::optional<std::int16_t> minimumPresences(const QString& text)
+{
+    const QString t = text.trimmed();
+    auto digit = [&](qsizetype i) { return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); };
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
+        negative = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    QString whole;
+    while (digit(i))
+        whole += t[i++];
+    QString fraction;
+    if (i < t.size() && (t[i] == QLatin1Char(',') || t[i] == QLatin1Char('.'))) {
+        ++i;
+        while (digit(i))
+            fraction += t[i++];
+    }
+    if (i != t.size() || (whole.isEmpty() && fraction.isEmpty()))
+        return std::nullopt;
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole.remove(0, 1);
+    if (whole.size() > 5)
+        return std::nullopt;
+    int value = whole.isEmpty() ? 0 : whole.toInt();
+    if (!fraction.isEmpty()) {
+        const QChar first = fraction.front();
+        bool beyondHalf = false;
+        for (qsizetype k = 1; k < fraction.size(); ++k)
+            beyondHalf = beyondHalf || fraction[k] != QLatin1Char('0');
+        if (first > QLatin1Char('5') || (first == QLatin1Char('5') && (beyondHalf || value % 2 == 1)))
+            ++value;
+    }
+    if (negative)
+        value = -value;
+    if (value < -32768 || value > 32767)
+        return std::nullopt;
+    return static_cast<std::int16_t>(value);
+}
+
+void listaattestati(Session& s)
+{
+    Form1& f = s.form1();
+    QListWidget* list = s.form6().List1;
+    const Cursor& course = s.Data1();
+    list->clear();
+    list->addItem(f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text());
+    list->addItem(QString());
+    list->addItem(headerRow(course));
+    list->addItem(QString());
+
+    Cursor& d4 = s.Data4();
+    d4.setRecordSource(QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESNOME"));
+    d4.refresh();
+    if (d4.bof())
+        return;
+    const QString name = f.cmbcorso->text();
+    const bool sameEdition = course.field(QStringLiteral("DATACORSO")) == f.datain->text();
+    walk(d4, [&](Cursor& c) {
+        if (sameEdition && c.field(QStringLiteral("PRESCORSO")) == name)
+            list->addItem(volunteerRow(course, c));
+    });
+}
+
+bool stampaattestati(Session& s)
+{
+    QListWidget* list = s.form6().List1;
+    const std::int16_t minimum = s.state.minpresenze;
+    s.pointer.hourglass();
+    // The whole file is made first and written once, so that the merge program never
+    // finds half of it.
+    QByteArray bytes;
+    if (s.state.modoattestati == QLatin1String("T")) {
+        for (int i = kFirstVolunteerRow; i < list->count(); ++i) {
+            const QString row = list->item(i)->text();
+            if (attendedDays(row) >= minimum)
+                bytes += certificateBlock(row);
+        }
+        if (!writeFileDurably(s.state.fileattestati, bytes)) {
+            writeFailed(s);
+            return false;
+        }
+        startMerge(s);
+    } else {
+        int printed = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem* item = list->item(i);
+            if (item->isSelected() && attendedDays(item->text()) >= minimum) {
+                bytes += certificateBlock(item->text());
+                ++printed;
+            }
+        }
+        if (!writeFileDurably(s.state.fileattestati, bytes)) {
+            writeFailed(s);
+            return false;
+        }
+        s.pointer.normal();
+        s.msg(QStringLiteral("Attestati stampati:  ") + QString::number(printed));
+    }
+    s.pointer.normal();
+    return true;
+}
+
+void startMerge(Session& s)
+{
+    if (s.launcher().startProgram(QString::fromLatin1(kMergeProgram)))
+        return;
+    s.pointer.normal();
+    s.msg(QStringLiteral("Impossibile avviare il programma %1. Il file degli attestati %2 resta scritto: "
+                         "la stampa degli attestati si può avviare a mano.")
+              .arg(QString::fromLatin1(kMergeProgram), s.state.fileattestati));
+}
+
+} // namespace quendra

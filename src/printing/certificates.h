@@ -1,0 +1,37 @@
+#pragma once
+// The certificates list of Form6 and the certificate data file the merge program reads.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace quendra {
+
+class Session;
+
+// Fills Form6's list: the title rows and one row per volunteer enrolled in the main
+// window's course, with the number of days attended and a mark for each day.
+void listaattestati(Session& s);
+
+// Writes the certificate data file for modoattestati ("T" all rows, "V" the selected
+// ones) and minpresenze. In mode "T" it starts the merge program too; in mode "V" it
+// shows the count. False, after a message, when the file could not be written.
+bool stampaattestati(Session& s);
+
+// Starts the merge program on the written file; a message when it cannot be started.
+void startMerge(Session& s);
+
+// Empties the certificate data file; false when it cannot be written.
+bool emptyCertificateFile(const QString& path);
+
+// The number of the minimum box: a whole number in the 16-bit range, blanks around it
+// allowed; a fraction ("2,5" or "2.5") is rounded, a half to the even neighbour.
+// Nothing for any other text.
+std::optional<std::int16_t> minimumPresences(const QString& text);
+
+// The four lines of one certificate, for a row of the list, in the merge program's bytes.
+QByteArray certificateBlock(const QString& listRow);
+
+inline constexpr const char* kMergeProgram = "duduzoruz4";
+
+} // namespace quendra

@@ -1,0 +1,544 @@
+// The certificates window and the certificate data file, on real files.
+#include "desk/form1.h"
+#include "platform/formcombo.h"
+#include "printing/certificates.h"
+#include "printing/form6.h"
+#include "records/sidefiles.h"
+#include "support/testworld.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+const QString kCourse = QStringLiteral("PRIMO SOCCORSO");
+const QString kStart = QStringLiteral("01/03/2021");
+const QString kLongName = QStringLiteral("ABBONDANZIERI SCARAMUCCIA MASSIMILIANO"); // 38 characters
+
+QStringList tenDays()
+{
+    QStringList d;
+    for (int k = 1; k <= 10; ++k)
+        d << QStringLiteral("%1/03/2021").arg(k, 2, 10, QLatin1Char('0'));
+    return d;
+}
+
+// PRESGG values for the days attended (1-based), the course's own dates.
+QStringList attended(const QList<int>& days)
+{
+    QStringList p(10);
+    for (int k : days)
+        p[k - 1] = tenDays()[k - 1];
+    return p;
+}
+
+QByteArray block(const QByteArray& name)
+{
+    return "|" + name + "|\r\n| |\r\n| |\r\n| |\r\n";
+}
+
+QStringList rows(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void clickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Puts dir first on the program search path for the life of the object.
+class SearchPath {
+public:
+    explicit SearchPath(const QString& dir, bool only = false) : old_(qgetenv("PATH"))
+    {
+        qputenv("PATH", only ? QFile::encodeName(dir) : QFile::encodeName(dir) + ':' + old_);
+    }
+    ~SearchPath() { qputenv("PATH", old_); }
+
+private:
+    QByteArray old_;
+};
+
+// Four volunteers of the course and one of another course, as the desk left them: the
+// course chosen, both dates set.
+void fill(TestWorld& w)
+{
+    w.addCourse(kCourse, tenDays());
+    w.addCourse(QStringLiteral("ANTINCENDIO"), {kStart});
+    w.enroll(QStringLiteral("ANTINCENDIO"), kStart, QStringLiteral("0010009"), QStringLiteral("ALTRO CORSISTA"),
+             QStringLiteral("CROCE VERDE"), {kStart});
+    w.enroll(kCourse, kStart, QStringLiteral("0010001"), QStringLiteral("VERDI ANNA"), QStringLiteral("CROCE VERDE"),
+             attended({1, 3}));
+    w.enroll(kCourse, kStart, QStringLiteral("0010002"), QStringLiteral("ROSSI MARIO"), QStringLiteral("CROCE VERDE"),
+             attended({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    w.enroll(kCourse, kStart, QStringLiteral("0010003"), QStringLiteral("BIANCHI LUCA"), QStringLiteral("CROCE VERDE"));
+    // A date that is not the course's day 2 is no presence.
+    QStringList other(10);
+    other[1] = QStringLiteral("03/03/2021");
+    w.enroll(kCourse, kStart, QStringLiteral("0020001"), kLongName, QStringLiteral("ANPAS"), other);
+    w.setLastUsed(kCourse, kStart, QStringLiteral("05/03/2021"));
+}
+
+// The certificates window opened from its menu entry, its activation run.
+Form6* openFromMenu(Session& s)
+{
+    s.form1().findChild<QAction*>(QStringLiteral("mnattsvol"))->trigger();
+    Form6* f = &s.form6();
+    if (!QTest::qWaitForWindowActive(f, 2000))
+        return nullptr;
+    QApplication::processEvents();
+    return f;
+}
+
+QString certificateFile(const TestWorld& w)
+{
+    return w.path(QStringLiteral("volcert02.txt"));
+}
+
+void writeJunk(const TestWorld& w)
+{
+    QFile f(certificateFile(w));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("vecchio contenuto\r\n");
+}
+
+const QString kRossi = QStringLiteral("ROSSI MARIO") + QString(20, QLatin1Char(' ')) + QStringLiteral("(10)  X  ") +
+                       QStringLiteral("    X  ").repeated(9);
+const QString kHeader = QStringLiteral("PARTECIPANTI") + QString(23, QLatin1Char(' ')) +
+                        QStringLiteral("01/03  02/03  03/03  04/03  05/03  06/03  07/03  08/03  09/03  10/03");
+
+} // namespace
+
+class CertificatesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowCarriesItsControls()
+    {
+        TestWorld w;
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Stampa Attestati"));
+        QCOMPARE(f->objectName(), QStringLiteral("Form6"));
+        for (const char* name : {"List1", "Label1", "tbnumpres", "cmdstampasel", "cmdstampa", "cmdesci"})
+            QVERIFY2(f->findChild<QWidget*>(QString::fromLatin1(name)), name);
+        QCOMPARE(f->List1->toolTip(), QStringLiteral("Cliccare per selezionare gli attestati da stampare."));
+        QCOMPARE(f->List1->selectionMode(), QAbstractItemView::MultiSelection);
+        QCOMPARE(f->List1->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(f->List1->font().pointSizeF(), 8.25);
+        QCOMPARE(f->Label1->text(), QStringLiteral("Numero minimo presenze:"));
+        QCOMPARE(f->Label1->buddy(), static_cast<QWidget*>(f->tbnumpres));
+        QCOMPARE(f->cmdstampasel->text(), QStringLiteral("Stampa selezionati"));
+        QCOMPARE(f->cmdstampasel->toolTip(), QStringLiteral("Premere per la stampa degli attestati dei soli selezionati."));
+        QCOMPARE(f->cmdstampa->text(), QStringLiteral("Stampa tutti"));
+        QCOMPARE(f->cmdstampa->toolTip(),
+                 QStringLiteral("Premere per la stampa di tutti gli attestati contenuti nella lista."));
+        QCOMPARE(f->cmdesci->text(), QStringLiteral("Esci"));
+        QCOMPARE(f->cmdesci->toolTip(), QStringLiteral("Premere per uscire dalla stampa degli attestati."));
+        // The list above, the minimum on the left and the three buttons on the right under it.
+        QVERIFY(f->tbnumpres->geometry().top() > f->List1->geometry().bottom());
+        QVERIFY(f->Label1->geometry().right() <= f->tbnumpres->geometry().left());
+        QVERIFY(f->tbnumpres->geometry().right() < f->cmdstampasel->geometry().left());
+        QVERIFY(f->cmdstampasel->geometry().right() < f->cmdstampa->geometry().left());
+        QVERIFY(f->cmdstampa->geometry().right() < f->cmdesci->geometry().left());
+
+        QTest::mouseClick(f->cmdesci, Qt::LeftButton);
+        QVERIFY(!f->isVisible());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void activationListsTheCourseAndEmptiesTheFile()
+    {
+        TestWorld w;
+        fill(w);
+        writeJunk(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        QCOMPARE(fileBytes(certificateFile(w)), QByteArray());
+        QVERIFY(QFile::exists(certificateFile(w)));
+        QCOMPARE(f->tbnumpres->text(), QStringLiteral("1"));
+        const QStringList expected{
+            QStringLiteral("PRIMO SOCCORSO del 01/03/2021"),
+            QString(),
+            kHeader,
+            QString(),
+            QStringLiteral("ABBONDANZIERI SCARAMUCCIA MASSI(00)") + QString(68, QLatin1Char(' ')),
+            QStringLiteral("BIANCHI LUCA") + QString(19, QLatin1Char(' ')) + QStringLiteral("(00)") +
+                QString(68, QLatin1Char(' ')),
+            kRossi,
+            QStringLiteral("VERDI ANNA") + QString(21, QLatin1Char(' ')) + QStringLiteral("(02)  X") +
+                QString(13, QLatin1Char(' ')) + QLatin1Char('X') + QString(51, QLatin1Char(' ')),
+        };
+        QCOMPARE(rows(f->List1), expected);
+        for (int i = 4; i < expected.size(); ++i)
+            QCOMPARE(expected[i].size(), 103);
+        // Each X under the middle of its day's date.
+        for (int k = 0; k < 10; ++k)
+            QCOMPARE(expected[2][37 + 7 * k], QLatin1Char('/'));
+        for (int k = 0; k < 10; ++k)
+            QCOMPARE(kRossi[37 + 7 * k], QLatin1Char('X'));
+        QCOMPARE(s.Data4().recordSource().text(),
+                 QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESNOME"));
+
+        // Coming back empties the file again, clears the selections and the minimum.
+        clickRow(f->List1, 6);
+        QVERIFY(f->List1->item(6)->isSelected());
+        f->tbnumpres->setText(QStringLiteral("4"));
+        writeJunk(w);
+        QVERIFY(TestWorld::activate(&s.form1()));
+        QVERIFY(TestWorld::activate(f));
+        QCOMPARE(fileBytes(certificateFile(w)), QByteArray());
+        QCOMPARE(f->tbnumpres->text(), QStringLiteral("1"));
+        QVERIFY(f->List1->selectedItems().isEmpty());
+        QCOMPARE(rows(f->List1), expected);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void anotherEditionListsNoVolunteer()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        s.form1().datain->setText(QStringLiteral("02/03/2021")); // typed by hand: not the course's start
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        QCOMPARE(f->List1->count(), 4);
+        QCOMPARE(f->List1->item(0)->text(), QStringLiteral("PRIMO SOCCORSO del 02/03/2021"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void printAllWritesTheBlocksThenStartsTheMerge()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        QByteArray atStart;
+        w.launcher.onStart = [&](const QString&) { atStart = fileBytes(certificateFile(w)); };
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        const QByteArray expected = block("ROSSI MARIO") + block("VERDI ANNA");
+        QCOMPARE(fileBytes(certificateFile(w)), expected);
+        QCOMPARE(w.launcher.started, QStringList{QStringLiteral("duduzoruz4")});
+        QCOMPARE(atStart, expected); // complete and closed when the merge starts
+        QCOMPARE(s.state.modoattestati, QStringLiteral("T"));
+        QCOMPARE(s.state.minpresenze, std::int16_t(1));
+        QVERIFY(!s.pointer.busy());
+
+        // The minimum at 0: every volunteer, the long name cut to 31 characters.
+        f->tbnumpres->setText(QStringLiteral("0"));
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        QCOMPARE(fileBytes(certificateFile(w)), block("ABBONDANZIERI SCARAMUCCIA MASSI") + block("BIANCHI LUCA") +
+                                                    block("ROSSI MARIO") + block("VERDI ANNA"));
+        QCOMPARE(w.launcher.started.size(), 2);
+        QUENDRA_VERIFY_MESSAGES(w); // "Stampa tutti" shows no message
+    }
+
+    void printSelectedCountsThenStartsTheMerge()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        clickRow(f->List1, 5); // BIANCHI, 00: below the minimum
+        clickRow(f->List1, 6); // ROSSI
+        clickRow(f->List1, 7); // VERDI
+        clickRow(f->List1, 4);
+        clickRow(f->List1, 4); // a second click takes the row out again
+        QVERIFY(!f->List1->item(4)->isSelected());
+        f->tbnumpres->setText(QStringLiteral("2"));
+        w.messages.expect(QStringLiteral("Attestati stampati:  2"));
+        QStringList startedWhileShown{QStringLiteral("-")};
+        QByteArray fileWhileShown;
+        w.messages.whileShown = [&](const QString&) {
+            startedWhileShown = w.launcher.started;
+            fileWhileShown = fileBytes(certificateFile(w));
+        };
+        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        const QByteArray expected = block("ROSSI MARIO") + block("VERDI ANNA");
+        QCOMPARE(fileWhileShown, expected);
+        QCOMPARE(startedWhileShown, QStringList()); // started after the message was closed
+        QCOMPARE(w.launcher.started, QStringList{QStringLiteral("duduzoruz4")});
+        QCOMPARE(fileBytes(certificateFile(w)), expected);
+        QCOMPARE(s.state.modoattestati, QStringLiteral("V"));
+        QCOMPARE(s.state.minpresenze, std::int16_t(2));
+        QVERIFY(!s.pointer.busy());
+    }
+
+    void minimumAboveEveryCount()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        f->tbnumpres->setText(QStringLiteral("11"));
+        writeJunk(w);
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        QVERIFY(QFile::exists(certificateFile(w)));
+        QCOMPARE(fileBytes(certificateFile(w)), QByteArray());
+        QCOMPARE(w.launcher.started, QStringList{QStringLiteral("duduzoruz4")});
+
+        for (int row = 0; row < f->List1->count(); ++row)
+            clickRow(f->List1, row);
+        writeJunk(w);
+        w.messages.expect(QStringLiteral("Attestati stampati:  0"));
+        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(fileBytes(certificateFile(w)), QByteArray());
+        QCOMPARE(w.launcher.started.size(), 2);
+        QVERIFY(!s.pointer.busy());
+    }
+
+    void selectedTitleRowsAreHandledLikeVolunteers()
+    {
+        TestWorld w;
+        // Positions 33-34 of the title row read 07.
+        const QString course = QStringLiteral("CORSO DI AGGIORNAMENTO TURNO N. 07");
+        w.addCourse(course, {kStart});
+        w.enroll(course, kStart, QStringLiteral("0010001"), QStringLiteral("NERI PAOLA"), QStringLiteral("ANPAS"),
+                 {kStart});
+        w.setLastUsed(course, kStart, kStart);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        QCOMPARE(f->List1->item(0)->text().mid(32, 2), QStringLiteral("07"));
+        clickRow(f->List1, 0);
+        clickRow(f->List1, 1);
+        clickRow(f->List1, 4);
+
+        // Minimum 0: the empty row gives a block with nothing between its bars.
+        f->tbnumpres->setText(QStringLiteral("0"));
+        w.messages.expect(QStringLiteral("Attestati stampati:  3"));
+        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
+        QCOMPARE(fileBytes(certificateFile(w)), block("CORSO DI AGGIORNAMENTO TURNO N.") + block("") + block("NERI PAOLA"));
+
+        // Minimum 5: the title reads 7 and passes, the volunteer with one day does not.
+        f->tbnumpres->setText(QStringLiteral("5"));
+        w.messages.expect(QStringLiteral("Attestati stampati:  1"));
+        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
+        QCOMPARE(fileBytes(certificateFile(w)), block("CORSO DI AGGIORNAMENTO TURNO N."));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.launcher.started.size(), 2);
+    }
+
+    void courseWithoutEnrollments()
+    {
+        TestWorld w;
+        w.addCourse(kCourse, tenDays());
+        w.setLastUsed(kCourse, kStart, kStart);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        QCOMPARE(f->List1->count(), 4);
+        writeJunk(w);
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        QCOMPARE(fileBytes(certificateFile(w)), QByteArray());
+        QCOMPARE(w.launcher.started, QStringList{QStringLiteral("duduzoruz4")});
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void namesAreWrittenInWindows1252()
+    {
+        TestWorld w;
+        w.addCourse(kCourse, {kStart});
+        w.enroll(kCourse, kStart, QStringLiteral("0010001"), QStringLiteral("NICOLÒ FERRÈ"), QStringLiteral("ANPAS"),
+                 {kStart});
+        // Ł has no Windows-1252 byte; € has one (0x80).
+        w.enroll(kCourse, kStart, QStringLiteral("0010002"), QStringLiteral("ŁUKASZ €"), QStringLiteral("ANPAS"),
+                 {kStart});
+        w.setLastUsed(kCourse, kStart, kStart);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        QCOMPARE(fileBytes(certificateFile(w)), block("NICOL\xD2 FERR\xC8") + block("?UKASZ \x80"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void minimumThatIsNoWholeNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("empty, all") << QString() << false;
+        QTest::newRow("empty, selected") << QString() << true;
+        QTest::newRow("blanks") << QStringLiteral("   ") << false;
+        QTest::newRow("text") << QStringLiteral("due") << false;
+        QTest::newRow("text, selected") << QStringLiteral("due") << true;
+        QTest::newRow("digits then text") << QStringLiteral("2x") << false;
+        QTest::newRow("above 16 bits") << QStringLiteral("32768") << false;
+        QTest::newRow("below 16 bits") << QStringLiteral("-32769") << true;
+        QTest::newRow("huge") << QStringLiteral("99999999999999999999") << false;
+        QTest::newRow("two separators") << QStringLiteral("1.000,5") << false;
+        QTest::newRow("sign alone") << QStringLiteral("-") << false;
+    }
+
+    void minimumThatIsNoWholeNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, selected);
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        clickRow(f->List1, 6);
+        f->tbnumpres->setText(text);
+        writeJunk(w);
+        w.messages.expect(
+            QStringLiteral("Numero minimo presenze non valido: inserire un numero intero da -32768 a 32767."));
+        QTest::mouseClick(selected ? f->cmdstampasel : f->cmdstampa, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(fileBytes(certificateFile(w)), QByteArray("vecchio contenuto\r\n"));
+        QCOMPARE(w.launcher.started, QStringList());
+        QCOMPARE(s.state.minpresenze, std::int16_t(0));
+        QCOMPARE(s.state.modoattestati, QString());
+    }
+
+    void minimumIsRoundedHalfToEven_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minimum");
+        QTest::newRow("whole") << QStringLiteral("3") << 3;
+        QTest::newRow("blanks around") << QStringLiteral(" 3 ") << 3;
+        QTest::newRow("leading zeros") << QStringLiteral("0007") << 7;
+        QTest::newRow("plus sign") << QStringLiteral("+2") << 2;
+        QTest::newRow("negative") << QStringLiteral("-1") << -1;
+        QTest::newRow("top of range") << QStringLiteral("32767") << 32767;
+        QTest::newRow("bottom of range") << QStringLiteral("-32768") << -32768;
+        QTest::newRow("comma half to even, down") << QStringLiteral("2,5") << 2;
+        QTest::newRow("point half to even, down") << QStringLiteral("2.5") << 2;
+        QTest::newRow("half to even, up") << QStringLiteral("3,5") << 4;
+        QTest::newRow("half of nothing") << QStringLiteral("0.5") << 0;
+        QTest::newRow("just above half") << QStringLiteral("2,5001") << 3;
+        QTest::newRow("below half") << QStringLiteral("1,49") << 1;
+        QTest::newRow("negative half") << QStringLiteral("-2.5") << -2;
+        QTest::newRow("no whole part") << QStringLiteral(",7") << 1;
+        QTest::newRow("rounds into the range") << QStringLiteral("32767,4") << 32767;
+    }
+
+    void minimumIsRoundedHalfToEven()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minimum);
+        QCOMPARE(minimumPresences(text), std::optional<std::int16_t>(std::int16_t(minimum)));
+    }
+
+    void roundedMinimumDecidesThroughTheWindow()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        f->tbnumpres->setText(QStringLiteral("2,5")); // 2: VERDI's two days are enough
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        QCOMPARE(s.state.minpresenze, std::int16_t(2));
+        QCOMPARE(fileBytes(certificateFile(w)), block("ROSSI MARIO") + block("VERDI ANNA"));
+        f->tbnumpres->setText(QStringLiteral("2.51")); // 3
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        QCOMPARE(fileBytes(certificateFile(w)), block("ROSSI MARIO"));
+        QCOMPARE(minimumPresences(QStringLiteral("32767,5")), std::nullopt);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void fileThatCannotBeWritten()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        s.state.fileattestati = QDir::toNativeSeparators(w.path(QStringLiteral("manca/volcert02.txt")));
+        const QString message =
+            QStringLiteral("Impossibile scrivere il file degli attestati %1. Nessun attestato stampato.")
+                .arg(s.state.fileattestati);
+        w.messages.expect(message);
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        clickRow(f->List1, 6);
+        w.messages.expect(message); // and no count
+        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.launcher.started, QStringList());
+        QVERIFY(!s.pointer.busy());
+    }
+
+    void theRealMergeProgramFindsTheFileComplete()
+    {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString copy = bin.filePath(QStringLiteral("copia.txt"));
+        const QString args = bin.filePath(QStringLiteral("argomenti.txt"));
+        TestWorld w;
+        // Copies what it finds, then tells how many arguments it was given.
+        QFile script(bin.filePath(QStringLiteral("duduzoruz4")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ncp '%1' '%2.tmp' && mv '%2.tmp' '%2'\necho $# > '%3.tmp' && mv '%3.tmp' '%3'\n")
+                         .arg(certificateFile(w), copy, args)
+                         .toLocal8Bit());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        SearchPath path(bin.path());
+        QtLauncher real;
+        w.useLauncher = &real;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args), 20000);
+        QCOMPARE(fileBytes(copy), block("ROSSI MARIO") + block("VERDI ANNA"));
+        QCOMPARE(fileBytes(args), QByteArray("0\n"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aMergeProgramThatCannotBeStarted()
+    {
+        QTemporaryDir bin; // nothing in it
+        QVERIFY(bin.isValid());
+        SearchPath path(bin.path(), true);
+        QtLauncher real;
+        TestWorld w;
+        w.useLauncher = &real;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        const QString message = QStringLiteral("Impossibile avviare il programma duduzoruz4. Il file degli attestati "
+                                               "%1 resta scritto: la stampa degli attestati si può avviare a mano.")
+                                    .arg(QDir::toNativeSeparators(certificateFile(w)));
+        w.messages.expect(message);
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        QCOMPARE(fileBytes(certificateFile(w)), block("ROSSI MARIO") + block("VERDI ANNA"));
+
+        clickRow(f->List1, 7);
+        w.messages.expect(QStringLiteral("Attestati stampati:  1"));
+        w.messages.expect(message);
+        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(fileBytes(certificateFile(w)), block("VERDI ANNA"));
+        QVERIFY(!s.pointer.busy());
+    }
+};
+
+QTEST_MAIN(CertificatesTest)
+#include "test_certificates.moc"
