@@ -4,6 +4,7 @@
 
 #include "printing/form7.h"
 #include "printing/labelspool.h"
+#include "platform/recordingprinter.h"
 #include "records/scan.h"
 #include "records/store.h"
 
@@ -18,13 +19,6 @@ using namespace quendra::test;
 namespace {
 
 const QString kEnrolledOrder = QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESNOME");
-
-// The spool writer is built elsewhere; until it writes, byte checks have nothing to see.
-bool spoolWriterReady()
-{
-    return !encodeLabelRecord({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")})
-                .isEmpty();
-}
 
 // Removes a volunteer from disk behind the session's back, as another program would.
 void removeVolunteer(TestWorld& w, const QString& code)
@@ -230,8 +224,6 @@ private slots:
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
 
-        if (!spoolWriterReady())
-            QSKIP("label spool writer not there yet");
         const QByteArray rossi = spoolLine(kFirstAid, kGreen, kRossi, QStringLiteral("0010001"));
         const QByteArray bianchi = spoolLine(kFirstAid, kGreen, kBianchi, QStringLiteral("0010002"));
         QCOMPARE(fileBytes(s.state.fileetichette), rossi + bianchi + rossi);
@@ -271,8 +263,6 @@ private slots:
         clickName(f->List1, kGalli, where);
         QCOMPARE(tickedRows(f->List1), QStringList{kGalli});
         QUENDRA_VERIFY_MESSAGES(w);
-        if (!spoolWriterReady())
-            QSKIP("label spool writer not there yet");
         const QByteArray galli = spoolLine(kFirstAid, kGreen, kGalli, QStringLiteral("0010004"));
         QCOMPARE(fileBytes(s.state.fileetichette), galli + galli + galli);
     }
@@ -327,8 +317,6 @@ private slots:
         QCOMPARE(fileBytes(s.state.fileetichette), QByteArray());
         clickName(f->List1, kNeri);
         QUENDRA_VERIFY_MESSAGES(w);
-        if (!spoolWriterReady())
-            QSKIP("label spool writer not there yet");
         QCOMPARE(fileBytes(s.state.fileetichette), spoolLine(kFirstAid, kCivil, kNeri, QStringLiteral("0020001")));
     }
 
@@ -367,6 +355,9 @@ private slots:
         }
         QCOMPARE(tickedRows(f->List1), (QStringList{kBianchi, kVerdi})); // ticks stay
         // The ordered source stays on the enrollment cursor for everyone after.
+        QCOMPARE(s.Data4().recordSource().text(), kEnrolledOrder);
+        QVERIFY(TestWorld::activate(&s.form1()));
+        QVERIFY(TestWorld::activate(f));
         QCOMPARE(s.Data4().recordSource().text(), kEnrolledOrder);
     }
 
@@ -696,8 +687,6 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(!s.pointer.busy());
         QCOMPARE(fileBytes(s.state.fileetichette), spool); // printing leaves the spool as it is
-        if (!spoolWriterReady() || w.printer.documents().isEmpty())
-            QSKIP("label spool or sheet loop not there yet");
         const auto& docs = w.printer.documents();
         QCOMPARE(docs.size(), 2);
         auto count = [](const PrintedDocument& d, const QString& text) {
@@ -711,6 +700,28 @@ private slots:
         QCOMPARE(count(docs[1], kRossi), 1);
         QCOMPARE(count(docs[1], kBianchi), 0);
         QCOMPARE(count(docs[0], QStringLiteral("0010001")), 2); // readable code under the bars
+    }
+
+    void stampaEtichettaPrintsWhatOtherWindowsLeftInTheSpool()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(s.form7().sinistro && s.form7().superiore);
+        s.form7().sinistro->setText(QStringLiteral("0"));
+        s.form7().superiore->setText(QStringLiteral("0"));
+        // A badge the volunteers window wrote; coming to this window leaves it there.
+        QVERIFY(rewriteSpool(s.state.fileetichette,
+                             {QStringLiteral(" "), kCivil, kNeri, QStringLiteral("0020001")}));
+        QVERIFY(TestWorld::activate(&s.form1()));
+        QVERIFY(TestWorld::activate(f));
+        QTest::mouseClick(f->cmdcodbar, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(!s.pointer.busy());
+        QCOMPARE(w.printer.documents().size(), 1);
+        QVERIFY(w.printer.documents()[0].texts().join(QLatin1Char('|')).contains(kNeri));
     }
 };
 
