@@ -54,6 +54,7 @@ void PagedPrinter::drawText(int x, int y, const QString& text)
     if (!painter_)
         return;
     const QFontMetricsF fm(painter_->font());
+    painter_->setPen(Qt::black); // a filled box before may have left no pen
     painter_->drawText(QPointF(x, y + fm.ascent()), text);
 }
 
@@ -70,10 +71,14 @@ void PagedPrinter::drawLine(int x1, int y1, int x2, int y2, LineStyle style)
         painter_->setBrush(Qt::NoBrush);
         painter_->drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
         break;
-    case LineStyle::FilledBox:
+    case LineStyle::FilledBox: {
+        // Both corners belong to the box, so that boxes on adjacent twips join with no gap
+        // (the bars of a barcode).
         painter_->setPen(Qt::NoPen);
-        painter_->fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), Qt::black);
+        const QRectF r = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+        painter_->fillRect(r.adjusted(0, 0, 1, 1), Qt::black);
         break;
+    }
     }
 }
 
