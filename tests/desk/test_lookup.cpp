@@ -159,6 +159,22 @@ private slots:
         QVERIFY(!s.pointer.busy());
     }
 
+    void typingAnEntryAndLeavingIsNoPick()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QVERIFY(pick(f.cmbass, kGreen));
+        const QList<Row> before = w.rows(TableId::Presenze);
+        f.cmbnome->setFocus();
+        QTest::keyClicks(f.cmbnome, QStringLiteral("BIANCHI ANNA"));
+        QTest::keyClick(f.cmbnome, Qt::Key_Tab);
+        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(w.rows(TableId::Presenze), before);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     void aNameInTwoAssociationsTakesTheFirstVolunteer()
     {
         TestWorld w;
