@@ -1,9 +1,78 @@
 #include "statistics/statistica.h"
 
+#include "desk/form1.h"
 #include "desk/session.h"
+#include "platform/formcombo.h"
+#include "records/scan.h"
+#include "statistics/workbook.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLineEdit>
+#include <QLocale>
 
 namespace quendra {
 
-void statistica(Session&) {}
+void statistica(Session& s)
+{
+    statistica(s, QLocale::system().decimalPoint());
+}
+
+void statistica(Session& s, const QString& decimalSeparator)
+{
+    Form1& f = s.form1();
+    const QString course = f.cmbcorso->text();
+    if (course.isEmpty()) {
+        s.msg(QStringLiteral("Scegli il corso"));
+        return;
+    }
+
+    // Title, dates and the start-date filter come from the course row the course box
+    // positioned; the rows from the box's text.
+    Cursor& d1 = s.Data1();
+    ParticipationTable table;
+    table.title = d1.field(QStringLiteral("CORSO"));
+    for (int k = 0; k < kCourseDays; ++k)
+        table.dates[k] = d1.field(QStringLiteral("GIORNO%1").arg(k + 1));
+    const bool startMatches = d1.field(QStringLiteral("DATACORSO")) == f.datain->text();
+
+    Cursor& d4 = s.Data4();
+    d4.setRecordSource(QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME"));
+    if (d4.refresh() != StoreStatus::Ok)
+        return; // the store has told the user
+    if (startMatches) {
+        walk(d4, [&](Cursor& row) {
+            if (row.field(QStringLiteral("PRESCORSO")) != course)
+                return;
+            const QString assoc = row.field(QStringLiteral("PRESASS"));
+            if (table.blocks.empty() || table.blocks.back().name != assoc)
+                table.blocks.push_back(AssociationBlock{assoc, 0, {}});
+            AssociationBlock& b = table.blocks.back();
+            ++b.enrolled;
+            for (int k = 0; k < kCourseDays; ++k)
+                if (!row.field(QStringLiteral("PRESGG%1").arg(k + 1)).isEmpty())
+                    ++b.present[k];
+        });
+    } else {
+        walk(d4, [](Cursor&) {}); // the cursor ends past its last row all the same
+    }
+
+    if (table.blocks.empty()) {
+        s.msg(QStringLiteral("Nessun iscritto al corso con questa data di inizio: la statistica non è stata creata."));
+        return;
+    }
+
+    const QString path = newWorkbookPath(s.workingFolder(), course, QDateTime::currentDateTime());
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!writeParticipationWorkbook(path, table, decimalSeparator)) {
+        s.msg(QStringLiteral("Impossibile scrivere il file della statistica:\n%1").arg(shown));
+        return;
+    }
+    if (!s.launcher().openDocument(path)) {
+        s.msg(QStringLiteral("La statistica è stata salvata nel file\n%1\nma nessun programma può aprirlo.").arg(shown));
+        return;
+    }
+    s.msg(QStringLiteral("OK"));
+}
 
 } // namespace quendra
