@@ -1,13 +1,176 @@
 #include "printing/lists.h"
 
+#include "desk/form1.h"
+#include "desk/roster.h"
 #include "desk/session.h"
+#include "masters/form3.h"
+#include "platform/formcombo.h"
+#include "records/scan.h"
+
+#include <QLineEdit>
+#include <QListWidget>
 
 namespace quendra {
 
-void courseList(Session&) {}
-void associationList(Session&) {}
-void listaiscritti(Session&) {}
-void courseListRowClicked(Session&, int) {}
-void associationListRowClicked(Session&, int) {}
+namespace {
+
+constexpr int kColumn = 50;    // course and association names in their lists
+constexpr int kNameWidth = 35; // volunteer names in the enrolled list
+
+QString padded(const QString& text, int width)
+{
+    return text.leftJustified(width, QLatin1Char(' '), true);
+}
+
+// A list that carries no participant codes: List2 is emptied with it.
+void clearLists(Form1& f)
+{
+    f.List1->clear();
+    f.List2->clear();
+}
+
+// A row of the enrolled list with its participant code beside it, as the roster keeps
+// them, so that a click on it brings up that volunteer (empty for the heading rows).
+void addCodedRow(Form1& f, const QString& text, const QString& code)
+{
+    auto* item = new QListWidgetItem(text);
+    item->setData(kRosterCodeRole, code);
+    f.List1->addItem(item);
+    f.List2->addItem(code);
+}
+
+QString headerRow(const Cursor& course)
+{
+    QStringList pieces;
+    for (int k = 1; k <= 10; ++k)
+        pieces << course.field(QStringLiteral("GIORNO%1").arg(k)).left(5);
+    return padded(QStringLiteral("PARTECIPANTI"), kNameWidth) + pieces.join(QStringLiteral("  "));
+}
+
+QString volunteerRow(const Cursor& course, const Cursor& enrollment)
+{
+    QString row = padded(enrollment.field(QStringLiteral("PRESNOME")), kNameWidth);
+    for (int k = 1; k <= 10; ++k) {
+        const QString day = course.field(QStringLiteral("GIORNO%1").arg(k));
+        const bool present = !day.isEmpty() && enrollment.field(QStringLiteral("PRESGG%1").arg(k)) == day;
+        if (k == 1)
+            row += present ? QStringLiteral("  X  ") : QStringLiteral("     ");
+        else
+            row += present ? QStringLiteral("    X  ") : QStringLiteral("       ");
+    }
+    return row;
+}
+
+} // namespace
+
+void courseList(Session& s)
+{
+    Form1& f = s.form1();
+    s.pointer.hourglass();
+    Cursor& d1 = s.Data1();
+    d1.refresh();
+    clearLists(f);
+    walk(d1, [&](Cursor& c) {
+        f.List1->addItem(padded(c.field(QStringLiteral("CORSO")), kColumn) + QLatin1Char(' ') +
+                         c.field(QStringLiteral("DATACORSO")));
+    });
+    s.state.modolista = QStringLiteral("C");
+    s.pointer.normal();
+}
+
+void associationList(Session& s)
+{
+    Form1& f = s.form1();
+    s.pointer.hourglass();
+    Cursor& d2 = s.Data2();
+    d2.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
+    d2.refresh();
+    clearLists(f);
+    walk(d2, [&](Cursor& c) {
+        f.List1->addItem(padded(c.field(QStringLiteral("ASSOC")), kColumn) + QLatin1Char(' ') +
+                         c.field(QStringLiteral("LOCASS")));
+    });
+    s.state.modolista = QStringLiteral("A");
+    s.pointer.normal();
+}
+
+void listaiscritti(Session& s)
+{
+    Form1& f = s.form1();
+    const QString day = f.dataatt->text();
+    if (day.isEmpty()) {
+        s.msg(QStringLiteral("Inserire la data del giorno."));
+        return;
+    }
+    s.state.modolista = QStringLiteral("P");
+    int enrolled = 0;
+    int present = 0;
+    clearLists(f);
+
+    const Cursor& course = s.Data1();
+    addCodedRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
+    addCodedRow(f, QString(), QString());
+    addCodedRow(f, headerRow(course), QString());
+
+    Cursor& d4 = s.Data4();
+    d4.setRecordSource(QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME"));
+    d4.refresh();
+    const QString name = f.cmbcorso->text();
+    const bool sameEdition = course.field(QStringLiteral("DATACORSO")) == f.datain->text();
+    QString previous;
+    walk(d4, [&](Cursor& c) {
+        if (!sameEdition || c.field(QStringLiteral("PRESCORSO")) != name)
+            return;
+        const QString assoc = c.field(QStringLiteral("PRESASS"));
+        if (assoc != previous) {
+            addCodedRow(f, QStringLiteral(" "), QString());
+            addCodedRow(f, assoc, QString());
+            previous = assoc;
+        }
+        ++enrolled;
+        for (int k = 1; k <= 10; ++k)
+            if (c.field(QStringLiteral("PRESGG%1").arg(k)) == day)
+                ++present;
+        addCodedRow(f, volunteerRow(course, c), c.field(QStringLiteral("PRESCOD")));
+    });
+
+    s.state.numiscritti = QString::number(enrolled);
+    s.state.numpresenti = QString::number(present);
+    f.textiscr->setText(s.state.numiscritti);
+    f.textpres->setText(s.state.numpresenti);
+}
+
+void courseListRowClicked(Session& s, int row)
+{
+    Form1& f = s.form1();
+    const QListWidgetItem* item = f.List1->item(row);
+    if (!item)
+        return;
+    const QString text = item->text();
+    s.pointer.hourglass();
+    Cursor& d1 = s.Data1();
+    d1.refresh();
+    const bool found = scanFirst(d1, [&](const Cursor& c) {
+        return padded(c.field(QStringLiteral("CORSO")), kColumn) == text.left(kColumn) &&
+               c.field(QStringLiteral("DATACORSO")) == text.mid(kColumn + 1, 10);
+    });
+    if (found) {
+        f.datain->setText(d1.field(QStringLiteral("DATACORSO")));
+        f.cmbcorso->setText(d1.field(QStringLiteral("CORSO")));
+        clearLists(f);
+        listapresenze(s);
+    }
+    s.pointer.normal();
+}
+
+void associationListRowClicked(Session& s, int row)
+{
+    const QListWidgetItem* item = s.form1().List1->item(row);
+    if (!item)
+        return;
+    s.state.assocsel = item->text().left(kColumn);
+    s.state.modoassociazioni = QStringLiteral("2");
+    s.showWindow(&s.form3());
+}
 
 } // namespace quendra

@@ -1,0 +1,356 @@
+// The course, association and enrolled lists in the main window, and clicks on their rows.
+#include "desk/form1.h"
+#include "masters/form3.h"
+#include "platform/formcombo.h"
+#include "printing/lists.h"
+#include "support/testworld.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+const QString kCourse = QStringLiteral("PRIMO SOCCORSO");
+const QString kStart = QStringLiteral("01/03/2021");
+const QString kDay = QStringLiteral("05/03/2021");                 // day 5 of the course
+const QString kLongName = QStringLiteral("ABBONDANZIERI SCARAMUCCIA MASSIMILIANO"); // 38 characters
+const QString kLongCourse = QStringLiteral("CORSO DI FORMAZIONE PER OPERATORI DI CENTRALE 118B"); // 50
+const QString kBlank7 = QString(7, QLatin1Char(' '));
+const QString kMark1 = QStringLiteral("  X  ");
+const QString kMark = QStringLiteral("    X  ");
+
+QStringList tenDays()
+{
+    QStringList d;
+    for (int k = 1; k <= 10; ++k)
+        d << QStringLiteral("%1/03/2021").arg(k, 2, 10, QLatin1Char('0'));
+    return d;
+}
+
+QStringList attended(const QList<int>& days)
+{
+    QStringList p(10);
+    for (int k : days)
+        p[k - 1] = tenDays()[k - 1];
+    return p;
+}
+
+QStringList rows(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void clickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+void trigger(Session& s, const char* action)
+{
+    s.form1().findChild<QAction*>(QString::fromLatin1(action))->trigger();
+}
+
+// Three associations stored out of name order, their volunteers, and the enrollments of
+// two courses.
+void fill(TestWorld& w)
+{
+    w.addCourse(kCourse, tenDays());
+    w.addCourse(kLongCourse, {QStringLiteral("15/09/2021")});
+    w.addCourse(QStringLiteral("BLSD"), {QStringLiteral("05/04/2021"), QStringLiteral("12/04/2021"),
+                                         QStringLiteral("19/04/2021"), QStringLiteral("26/04/2021")});
+    w.addAssociation(QStringLiteral("001"), QStringLiteral("CROCE VERDE"), QStringLiteral("0003"),
+                     QStringLiteral("10100 TORINO"));
+    w.addAssociation(QStringLiteral("003"), QStringLiteral("MISERICORDIA"), QStringLiteral("0000"),
+                     QStringLiteral("50100 FIRENZE"));
+    w.addAssociation(QStringLiteral("002"), QStringLiteral("ANPAS"), QStringLiteral("0001"),
+                     QStringLiteral("00100 ROMA"));
+    w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
+    w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("BIANCHI LUCA"));
+    w.addVolunteer(QStringLiteral("0010003"), QStringLiteral("VERDI ANNA"));
+    w.addVolunteer(QStringLiteral("0020001"), kLongName);
+    w.enroll(kCourse, kStart, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), QStringLiteral("CROCE VERDE"),
+             attended({1, 10}));
+    w.enroll(kCourse, kStart, QStringLiteral("0020001"), kLongName, QStringLiteral("ANPAS"), attended({5}));
+    w.enroll(kCourse, kStart, QStringLiteral("0010002"), QStringLiteral("BIANCHI LUCA"), QStringLiteral("CROCE VERDE"));
+    w.enroll(QStringLiteral("BLSD"), QStringLiteral("05/04/2021"), QStringLiteral("0010003"), QStringLiteral("VERDI ANNA"),
+             QStringLiteral("CROCE VERDE"),
+             {QStringLiteral("05/04/2021"), QStringLiteral("12/04/2021"), QStringLiteral("19/04/2021"),
+              QStringLiteral("26/04/2021")});
+}
+
+QString header10()
+{
+    return QStringLiteral("PARTECIPANTI") + QString(23, QLatin1Char(' ')) +
+           QStringLiteral("01/03  02/03  03/03  04/03  05/03  06/03  07/03  08/03  09/03  10/03");
+}
+
+} // namespace
+
+class ListsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void courseListPadsTheNameTo50()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        trigger(s, "mncorsov");
+        const QStringList expected{
+            QStringLiteral("PRIMO SOCCORSO") + QString(36, QLatin1Char(' ')) + QStringLiteral(" 01/03/2021"),
+            QStringLiteral("CORSO DI FORMAZIONE PER OPERATORI DI CENTRALE 118B 15/09/2021"),
+            QStringLiteral("BLSD") + QString(46, QLatin1Char(' ')) + QStringLiteral(" 05/04/2021"),
+        };
+        QCOMPARE(kLongCourse.size(), 50);
+        QCOMPARE(rows(s.form1().List1), expected);
+        for (const QString& row : expected)
+            QCOMPARE(row.mid(51), row.right(10)); // the date always at the 52nd character
+        QCOMPARE(s.state.modolista, QStringLiteral("C"));
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void associationListIsInNameOrderAndStaysSo()
+    {
+        TestWorld w;
+        fill(w);
+        const QString longAssoc = QStringLiteral("ASSOCIAZIONE VOLONTARI DEL SOCCORSO DI VALLE SCURA"); // 50
+        w.addAssociation(QStringLiteral("004"), longAssoc, QStringLiteral("0000"), QStringLiteral("38100 TRENTO"));
+        Session& s = w.open();
+        trigger(s, "mnassv");
+        const QStringList expected{
+            QStringLiteral("ANPAS") + QString(45, QLatin1Char(' ')) + QStringLiteral(" 00100 ROMA"),
+            QStringLiteral("ASSOCIAZIONE VOLONTARI DEL SOCCORSO DI VALLE SCURA 38100 TRENTO"),
+            QStringLiteral("CROCE VERDE") + QString(39, QLatin1Char(' ')) + QStringLiteral(" 10100 TORINO"),
+            QStringLiteral("MISERICORDIA") + QString(38, QLatin1Char(' ')) + QStringLiteral(" 50100 FIRENZE"),
+        };
+        QCOMPARE(rows(s.form1().List1), expected);
+        QCOMPARE(s.state.modolista, QStringLiteral("A"));
+        QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void enrolledListGroupsByAssociation()
+    {
+        TestWorld w;
+        fill(w);
+        w.setLastUsed(kCourse, kStart, kDay);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        trigger(s, "mnvisiscr");
+        const QString none = QString(5, QLatin1Char(' '));
+        const QStringList expected{
+            QStringLiteral("PRIMO SOCCORSO del 01/03/2021"),
+            QString(),
+            header10(),
+            QStringLiteral(" "),
+            QStringLiteral("ANPAS"),
+            QStringLiteral("ABBONDANZIERI SCARAMUCCIA MASSIMILI") + none + kBlank7.repeated(3) + kMark +
+                kBlank7.repeated(5),
+            QStringLiteral(" "),
+            QStringLiteral("CROCE VERDE"),
+            QStringLiteral("BIANCHI LUCA") + QString(23, QLatin1Char(' ')) + none + kBlank7.repeated(9),
+            QStringLiteral("ROSSI MARIO") + QString(24, QLatin1Char(' ')) + kMark1 + kBlank7.repeated(8) + kMark,
+        };
+        QCOMPARE(rows(f.List1), expected);
+        QCOMPARE(expected[2].size(), 103);
+        for (int i : {5, 8, 9})
+            QCOMPARE(expected[i].size(), 103);
+        // Each X under the slash of its date.
+        QCOMPARE(expected[9][37], QLatin1Char('X'));
+        QCOMPARE(expected[2][37], QLatin1Char('/'));
+        QCOMPARE(expected[9][100], QLatin1Char('X'));
+        QCOMPARE(expected[2][100], QLatin1Char('/'));
+        // Each row's code beside it; the headings have none.
+        const QStringList codes{QString(), QString(), QString(), QString(), QString(), QStringLiteral("0020001"),
+                                QString(), QString(), QStringLiteral("0010002"), QStringLiteral("0010001")};
+        QCOMPARE(rows(f.List2), codes);
+        QCOMPARE(s.state.modolista, QStringLiteral("P"));
+        QCOMPARE(s.state.numiscritti, QStringLiteral("3"));
+        QCOMPARE(s.state.numpresenti, QStringLiteral("1"));
+        QCOMPARE(f.textiscr->text(), QStringLiteral("3"));
+        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
+        QCOMPARE(s.Data4().recordSource().text(),
+                 QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME"));
+        QVERIFY(!s.pointer.busy());
+
+        // "Stampa" prints the rows as they are, landscape.
+        w.printer.clear();
+        QTest::mouseClick(f.cmdstampa, Qt::LeftButton);
+        QCOMPARE(w.printer.documents().size(), 1);
+        QStringList printed = expected;
+        printed.removeAll(QString()); // an empty row moves down a line and draws nothing
+        QCOMPARE(w.printer.documents()[0].texts(), printed);
+        QCOMPARE(w.printer.documents()[0].orientation, 2);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void enrolledListOfACourseWithFourDates()
+    {
+        TestWorld w;
+        fill(w);
+        w.setLastUsed(QStringLiteral("BLSD"), QStringLiteral("05/04/2021"), QStringLiteral("12/04/2021"));
+        Session& s = w.open();
+        trigger(s, "mnvisiscr");
+        const QStringList expected{
+            QStringLiteral("BLSD del 05/04/2021"),
+            QString(),
+            QStringLiteral("PARTECIPANTI") + QString(23, QLatin1Char(' ')) + QStringLiteral("05/04  12/04  19/04  26/04") +
+                QString(12, QLatin1Char(' ')),
+            QStringLiteral(" "),
+            QStringLiteral("CROCE VERDE"),
+            QStringLiteral("VERDI ANNA") + QString(25, QLatin1Char(' ')) + kMark1 + kMark.repeated(3) +
+                kBlank7.repeated(6),
+        };
+        QCOMPARE(rows(s.form1().List1), expected);
+        QCOMPARE(s.form1().textiscr->text(), QStringLiteral("1"));
+        QCOMPARE(s.form1().textpres->text(), QStringLiteral("1"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void enrolledListWithoutDayDate()
+    {
+        TestWorld w;
+        fill(w);
+        w.setLastUsed(kCourse, kStart, QString());
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.textiscr->setText(QStringLiteral("7"));
+        s.state.numiscritti = QStringLiteral("7");
+        trigger(s, "mncorsov");
+        w.messages.expect(QStringLiteral("Inserire la data del giorno."));
+        trigger(s, "mnvisiscr");
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.List1->count(), 0);
+        QCOMPARE(f.textiscr->text(), QStringLiteral("7"));
+        QCOMPARE(s.state.numiscritti, QStringLiteral("7"));
+        QVERIFY(!s.pointer.busy());
+    }
+
+    void courseRowClickPicksTheCourse()
+    {
+        TestWorld w;
+        fill(w);
+        w.setLastUsed(QString(), QString(), kDay);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        trigger(s, "mncorsov");
+        clickRow(f.List1, 0);
+        QCOMPARE(f.cmbcorso->text(), kCourse);
+        QCOMPARE(f.datain->text(), kStart);
+        QCOMPARE(s.state.modolista, QStringLiteral("P"));
+        QCOMPARE(f.List1->count(), 4 + 3); // the roster of that course
+        QCOMPARE(f.List1->item(0)->text(), QStringLiteral("PRIMO SOCCORSO del 01/03/2021"));
+        QCOMPARE(f.textiscr->text(), QStringLiteral("3"));
+
+        // A name of the full 50 characters is found as well.
+        trigger(s, "mncorsov");
+        clickRow(f.List1, 1);
+        QCOMPARE(f.cmbcorso->text(), kLongCourse);
+        QCOMPARE(f.datain->text(), QStringLiteral("15/09/2021"));
+        QCOMPARE(f.List1->count(), 4);
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void courseRowClickWithoutDayDate()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        trigger(s, "mncorsov");
+        w.messages.expect(QStringLiteral("Inserire la data del giorno."));
+        clickRow(f.List1, 2);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.cmbcorso->text(), QStringLiteral("BLSD"));
+        QCOMPARE(f.datain->text(), QStringLiteral("05/04/2021"));
+        QCOMPARE(f.List1->count(), 0);
+        QVERIFY(!s.pointer.busy());
+    }
+
+    void associationRowClickOpensTheAssociationWindow()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        trigger(s, "mnassv");
+        clickRow(s.form1().List1, 1); // CROCE VERDE
+        QVERIFY(QTest::qWaitForWindowActive(&s.form3(), 2000));
+        QApplication::processEvents();
+        QCOMPARE(s.state.modoassociazioni, QStringLiteral("2"));
+        // The padded name as the row holds it, or the stored one once the window found it.
+        const QString padded = QStringLiteral("CROCE VERDE").leftJustified(50, QLatin1Char(' '));
+        QVERIFY2(s.state.assocsel == padded || s.state.assocsel == QStringLiteral("CROCE VERDE"),
+                 qPrintable(s.state.assocsel));
+        QVERIFY(TestWorld::activate(&s.form1())); // back at the desk
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void associationRowClickSetsThePaddedName()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        trigger(s, "mnassv");
+        // Straight through the entry point, before the window's activation can run.
+        s.state.modoassociazioni = QStringLiteral("1");
+        associationListRowClicked(s, 0);
+        QCOMPARE(s.state.assocsel, QStringLiteral("ANPAS").leftJustified(50, QLatin1Char(' ')));
+        QCOMPARE(s.state.modoassociazioni, QStringLiteral("2"));
+        QVERIFY(s.form3().isVisible());
+        associationListRowClicked(s, 99); // no such row: nothing
+        QVERIFY(TestWorld::activate(&s.form3()));
+        QVERIFY(TestWorld::activate(&s.form1())); // back at the desk
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void enrolledRowClickBringsUpThatVolunteer()
+    {
+        TestWorld w;
+        fill(w);
+        w.setLastUsed(kCourse, kStart, kDay);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        // The roster shown at start keeps BIANCHI at position 5; the enrolled list has
+        // the long name there.
+        QCOMPARE(f.List2->item(5)->text(), QStringLiteral("0010002"));
+        trigger(s, "mnvisiscr");
+        clickRow(f.List1, 5);
+        QCOMPARE(f.cmbcod->text(), QStringLiteral("0020001"));
+        QCOMPARE(f.cmbass->text(), QStringLiteral("ANPAS"));
+        QCOMPARE(f.cmbnome->text(), kLongName);
+        // The presence goes to that volunteer and to nobody else.
+        int marked = 0;
+        for (const Row& r : w.rows(TableId::Presenze)) {
+            if (r[QStringLiteral("PRESGG5")] == kDay) {
+                ++marked;
+                QCOMPARE(r[QStringLiteral("PRESCOD")], QStringLiteral("0020001"));
+            }
+        }
+        QCOMPARE(marked, 1);
+
+        // A heading row of the enrolled list has no volunteer, as in the roster.
+        trigger(s, "mnvisiscr");
+        w.messages.expect(QStringLiteral("Partecipante non trovato."));
+        clickRow(f.List1, 7);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.cmbcod->text(), QStringLiteral("0020001"));
+    }
+};
+
+QTEST_MAIN(ListsTest)
+#include "test_lists.moc"
