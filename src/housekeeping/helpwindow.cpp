@@ -2,18 +2,287 @@
 
 #include "desk/session.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStringDecoder>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#ifndef QUENDRA_DATA_DIR
+#define QUENDRA_DATA_DIR ""
+#endif
+
 namespace quendra {
+
+namespace {
+
+const QString kHelpFile = QStringLiteral("quendra.hlp");
+constexpr int kSectionRole = Qt::UserRole;
+
+QString paragraphsToHtml(const QString& text)
+{
+    QString html;
+    bool inList = false;
+    QStringList paragraph;
+    auto flush = [&] {
+        if (!paragraph.isEmpty())
+            html += QStringLiteral("<p>%1</p>").arg(paragraph.join(QLatin1Char(' ')));
+        paragraph.clear();
+    };
+    auto closeList = [&] {
+        if (inList)
+            html += QStringLiteral("</ul>");
+        inList = false;
+    };
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty()) {
+            flush();
+            closeList();
+        } else if (line.startsWith(QStringLiteral("- "))) {
+            flush();
+            if (!inList)
+                html += QStringLiteral("<ul>");
+            inList = true;
+            html += QStringLiteral("<li>%1</li>").arg(line.mid(2).toHtmlEscaped());
+        } else {
+            closeList();
+            paragraph << line.toHtmlEscaped();
+        }
+    }
+    flush();
+    closeList();
+    return html;
+}
+
+} // namespace
+
+QList<HelpSection> parseHelp(const QString& text)
+{
+    QList<HelpSection> sections;
+    QStringList body;
+    auto finish = [&] {
+        if (!sections.isEmpty())
+            sections.last().text = body.join(QLatin1Char('\n')).trimmed();
+        body.clear();
+    };
+    QString all = text;
+    all.remove(QLatin1Char('\r'));
+    for (const QString& line : all.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QStringLiteral("=="))) {
+            finish();
+            sections.append(HelpSection{line.mid(2).trimmed(), {}, {}});
+        } else if (line.startsWith(QLatin1Char('@')) && !sections.isEmpty()) {
+            for (const QString& k : line.mid(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!k.trimmed().isEmpty())
+                    sections.last().keywords << k.trimmed();
+        } else if (!sections.isEmpty()) {
+            body << line;
+        }
+    }
+    finish();
+    return sections;
+}
 
 HelpWindow::HelpWindow(Session& session) : QWidget(nullptr), s_(session)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Guida di QUENDRA"));
     s_.activation.watch(this, [this] { activate(); });
+    folders_ = defaultSearchFolders(s_.workingFolder());
 
+    auto* label = new QLabel(QStringLiteral("Parola chiave:"), this);
+    label->setObjectName(QStringLiteral("lblparola"));
+    txtparola = new QLineEdit(this);
+    txtparola->setObjectName(QStringLiteral("txtparola"));
+    txtparola->setToolTip(QStringLiteral("Digitare le prime lettere della parola da cercare."));
+    label->setBuddy(txtparola);
+    auto* indexLabel = new QLabel(QStringLiteral("Indice:"), this);
+    indexLabel->setObjectName(QStringLiteral("lblindice"));
+    lstparole = new QListWidget(this);
+    lstparole->setObjectName(QStringLiteral("lstparole"));
+    indexLabel->setBuddy(lstparole);
+    txtsezione = new QTextBrowser(this);
+    txtsezione->setObjectName(QStringLiteral("txtsezione"));
+    txtsezione->setAccessibleName(QStringLiteral("Testo della guida"));
+    txtsezione->setOpenLinks(false);
+    cmdmostra = new QPushButton(QStringLiteral("Mostra"), this);
+    cmdmostra->setObjectName(QStringLiteral("cmdmostra"));
+    cmdmostra->setToolTip(QStringLiteral("Premere per leggere la voce scelta."));
+    cmdmostra->setAutoDefault(false);
+    cmdesci = new QPushButton(QStringLiteral("Esci"), this);
+    cmdesci->setObjectName(QStringLiteral("cmdesci"));
+    cmdesci->setToolTip(QStringLiteral("Premere per chiudere la guida."));
+    cmdesci->setAutoDefault(false);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(label);
+    left->addWidget(txtparola);
+    left->addWidget(indexLabel);
+    left->addWidget(lstparole, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdmostra);
+    buttons->addWidget(cmdesci);
+    left->addLayout(buttons);
+    auto* main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addWidget(txtsezione, 2);
+    resize(820, 560);
+
+    // The index follows the search box: the keywords containing what is typed, the
+    // first of them chosen, so that Return shows it.
+    connect(txtparola, &QLineEdit::textEdited, this, [this] { fillIndex(); });
+    connect(txtparola, &QLineEdit::returnPressed, this, [this] { showChosen(); });
+    connect(lstparole, &QListWidget::itemClicked, this, [this] { showChosen(); });
+    connect(lstparole, &QListWidget::itemActivated, this, [this] { showChosen(); });
+    connect(cmdmostra, &QPushButton::clicked, this, [this] { showChosen(); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 }
 
-void HelpWindow::activate() {}
+QStringList HelpWindow::defaultSearchFolders(const QString& workingFolder)
+{
+    QStringList folders{workingFolder, QCoreApplication::applicationDirPath()};
+    const QString installed = QStringLiteral(QUENDRA_DATA_DIR);
+    if (!installed.isEmpty())
+        folders << installed;
+    folders.removeAll(QString());
+    folders.removeDuplicates();
+    return folders;
+}
 
-void HelpWindow::openHelp() {}
+void HelpWindow::activate()
+{
+    if (txtparola->isEnabled())
+        txtparola->setFocus(Qt::OtherFocusReason);
+}
+
+void HelpWindow::openHelp()
+{
+    const bool loaded = load(); // read again each time: the file may have been updated
+    txtparola->clear();
+    fillIndex();
+    txtparola->setEnabled(loaded);
+    lstparole->setEnabled(loaded);
+    cmdmostra->setEnabled(loaded);
+    if (loaded) {
+        txtsezione->setHtml(QStringLiteral("<p>Digitare una parola chiave oppure sceglierla dall'indice, "
+                                           "poi premere Invio o \"Mostra\".</p>"));
+    }
+    s_.showWindow(this);
+    raise();
+    activate();
+}
+
+bool HelpWindow::load()
+{
+    path_.clear();
+    sections_.clear();
+    QString found;
+    for (const QString& folder : std::as_const(folders_)) {
+        const QString candidate = QDir(folder).filePath(kHelpFile);
+        if (QFileInfo(candidate).isFile()) {
+            found = candidate;
+            break;
+        }
+    }
+    if (found.isEmpty()) {
+        QStringList places;
+        for (const QString& folder : std::as_const(folders_))
+            places << QStringLiteral("- ") + QDir::toNativeSeparators(folder);
+        showProblem(QStringLiteral("Il file della guida \"quendra.hlp\" non è stato trovato.\n\nCartelle in cui è stato "
+                                   "cercato:\n%1\n\nCopiare il file in una di queste cartelle e riaprire la guida.")
+                        .arg(places.join(QLatin1Char('\n'))));
+        return false;
+    }
+    QFile file(found);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showProblem(QStringLiteral("Il file della guida \"%1\" non può essere letto.").arg(QDir::toNativeSeparators(found)));
+        return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(file.readAll());
+    sections_ = parseHelp(text);
+    if (sections_.isEmpty()) {
+        showProblem(QStringLiteral("Il file della guida \"%1\" non contiene alcuna voce.").arg(QDir::toNativeSeparators(found)));
+        return false;
+    }
+    path_ = found;
+    return true;
+}
+
+void HelpWindow::fillIndex()
+{
+    lstparole->clear();
+    struct Entry {
+        QString keyword;
+        int section;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < sections_.size(); ++i)
+        for (const QString& k : sections_[i].keywords)
+            entries.push_back({k, i});
+    // A keyword of several sections names the section beside it.
+    auto shared = [&](const QString& k) {
+        return std::count_if(entries.begin(), entries.end(),
+                             [&](const Entry& e) { return e.keyword.compare(k, Qt::CaseInsensitive) == 0; }) > 1;
+    };
+    const QString typed = txtparola->text().trimmed();
+    std::vector<Entry> shown;
+    for (const Entry& e : entries)
+        if (typed.isEmpty() || e.keyword.contains(typed, Qt::CaseInsensitive))
+            shown.push_back(e);
+    // Keywords that begin with the typed text come first.
+    std::stable_sort(shown.begin(), shown.end(), [&](const Entry& a, const Entry& b) {
+        const bool pa = a.keyword.startsWith(typed, Qt::CaseInsensitive);
+        const bool pb = b.keyword.startsWith(typed, Qt::CaseInsensitive);
+        if (pa != pb)
+            return pa;
+        return a.keyword.compare(b.keyword, Qt::CaseInsensitive) < 0;
+    });
+    for (const Entry& e : shown) {
+        const QString caption = shared(e.keyword) ? QStringLiteral("%1 (%2)").arg(e.keyword, sections_[e.section].title)
+                                                  : e.keyword;
+        auto* item = new QListWidgetItem(caption, lstparole);
+        item->setData(kSectionRole, e.section);
+    }
+    if (lstparole->count() > 0)
+        lstparole->setCurrentRow(0);
+}
+
+void HelpWindow::showChosen()
+{
+    if (sections_.isEmpty())
+        return;
+    QListWidgetItem* item = lstparole->currentItem();
+    if (!item) {
+        txtsezione->setHtml(QStringLiteral("<p>Nessuna voce contiene \"%1\".</p>").arg(txtparola->text().toHtmlEscaped()));
+        return;
+    }
+    showSection(item->data(kSectionRole).toInt());
+}
+
+void HelpWindow::showSection(int index)
+{
+    const HelpSection& sec = sections_.at(index);
+    txtsezione->setHtml(QStringLiteral("<h2>%1</h2>%2").arg(sec.title.toHtmlEscaped(), paragraphsToHtml(sec.text)));
+}
+
+void HelpWindow::showProblem(const QString& text)
+{
+    txtsezione->setHtml(QStringLiteral("<p><b>Guida non disponibile</b></p>") + paragraphsToHtml(text));
+}
 
 } // namespace quendra

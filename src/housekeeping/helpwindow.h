@@ -1,9 +1,34 @@
 #pragma once
+// The program's own help viewer: opens "quendra.hlp" at its keyword search.
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTextBrowser;
 
 namespace quendra {
 
 class Session;
+
+// One section of the help file: a title, its keywords and its text.
+struct HelpSection {
+    QString title;
+    QStringList keywords;
+    QString text;
+};
+
+// The help file's text format, UTF-8:
+//   # a comment line
+//   == Title of a section
+//   @ keyword, another keyword
+//   lines of text; a blank line starts a new paragraph, "- " starts a list item
+QList<HelpSection> parseHelp(const QString& text);
 
 class HelpWindow : public QWidget {
     Q_OBJECT
@@ -12,8 +37,32 @@ public:
     void activate();
     // Opens the help file at its keyword search.
     void openHelp();
+
+    // Where the help file is looked for, in order: the working folder, the program's
+    // folder, the folder it was installed to.
+    static QStringList defaultSearchFolders(const QString& workingFolder);
+    void setSearchFolders(const QStringList& folders) { folders_ = folders; }
+    // The file last opened, empty when none was found.
+    const QString& helpFilePath() const { return path_; }
+    const QList<HelpSection>& sections() const { return sections_; }
+
+    QLineEdit* txtparola = nullptr;   // the keyword search box
+    QListWidget* lstparole = nullptr; // the keyword index
+    QTextBrowser* txtsezione = nullptr;
+    QPushButton* cmdmostra = nullptr;
+    QPushButton* cmdesci = nullptr;
+
 private:
+    bool load();
+    void fillIndex();
+    void showChosen();
+    void showSection(int index);
+    void showProblem(const QString& text);
+
     Session& s_;
+    QStringList folders_;
+    QString path_;
+    QList<HelpSection> sections_;
 };
 
 } // namespace quendra

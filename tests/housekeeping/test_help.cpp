@@ -1,0 +1,200 @@
+// "?": the program's own help window over quendra.hlp.
+#include "desk/form1.h"
+#include "housekeeping/helpwindow.h"
+#include "support/testworld.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+QString shippedHelp()
+{
+    const QString root = qEnvironmentVariable("QUENDRA_SOURCE_DIR");
+    return root.isEmpty() ? QString() : QDir(root).filePath(QStringLiteral("help/quendra.hlp"));
+}
+
+bool copyShipped(const TestWorld& w)
+{
+    const QString from = shippedHelp();
+    return !from.isEmpty() && QFile::copy(from, w.path(QStringLiteral("quendra.hlp")));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+HelpWindow& openFromMenu(Session& s)
+{
+    s.form1().findChild<QAction*>(QStringLiteral("mnhelp"))->trigger();
+    return s.helpWindow();
+}
+
+} // namespace
+
+class HelpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensTheShippedFileAtItsKeywordSearch()
+    {
+        TestWorld w;
+        QVERIFY2(copyShipped(w), "QUENDRA_SOURCE_DIR/help/quendra.hlp");
+        Session& s = w.open();
+        HelpWindow& h = openFromMenu(s);
+        QVERIFY(h.isVisible());
+        QCOMPARE(h.helpFilePath(), w.path(QStringLiteral("quendra.hlp")));
+        QVERIFY(h.txtparola->isEnabled());
+        QCOMPARE(h.txtparola->text(), QString());
+        QVERIFY(h.lstparole->count() > 20); // the whole keyword index
+        QVERIFY(h.findChild<QLineEdit*>(QStringLiteral("txtparola")));
+        QVERIFY(h.findChild<QListWidget*>(QStringLiteral("lstparole")));
+        QVERIFY(h.findChild<QTextBrowser*>(QStringLiteral("txtsezione")));
+        QVERIFY(h.findChild<QPushButton*>(QStringLiteral("cmdmostra")));
+        QVERIFY(h.findChild<QPushButton*>(QStringLiteral("cmdesci")));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void findsASectionByKeyword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("badge reader") << "lettore" << "Il lavoro di ogni giorno al banco";
+        QTest::newRow("case ignored") << "AZZERAMENTO" << "Azzeramento archivi";
+        QTest::newRow("part of a word") << "excel" << "Statistica";
+        QTest::newRow("courses") << "nuovo corso" << "Corsi (Aggiornamento corsi)";
+        QTest::newRow("address setup") << "margine superiore" << "Setup indirizzi";
+        QTest::newRow("certificates") << "attestati" << "Attestati";
+    }
+    void findsASectionByKeyword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, title);
+        TestWorld w;
+        QVERIFY(copyShipped(w));
+        Session& s = w.open();
+        HelpWindow& h = openFromMenu(s);
+        QTest::keyClicks(h.txtparola, typed);
+        QVERIFY(h.lstparole->count() > 0);
+        for (int i = 0; i < h.lstparole->count(); ++i)
+            QVERIFY(h.lstparole->item(i)->text().contains(typed, Qt::CaseInsensitive));
+        QTest::keyClick(h.txtparola, Qt::Key_Return);
+        const QString shown = h.txtsezione->toPlainText();
+        QVERIFY2(shown.startsWith(title), qPrintable(shown.left(80)));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aClickOnTheIndexShowsItsSection()
+    {
+        TestWorld w;
+        writeFile(w.path(QStringLiteral("quendra.hlp")),
+                  "# prova\n== Primo\n@ alfa, comune\nTesto del primo.\n\n== Secondo\n@ beta, comune\n"
+                  "Riga uno\nriga due.\n\n- voce\n");
+        Session& s = w.open();
+        HelpWindow& h = openFromMenu(s);
+        QCOMPARE(h.sections().size(), 2);
+        QStringList index;
+        for (int i = 0; i < h.lstparole->count(); ++i)
+            index << h.lstparole->item(i)->text();
+        // A keyword of two sections names each of them.
+        QCOMPARE(index, (QStringList{QStringLiteral("alfa"), QStringLiteral("beta"), QStringLiteral("comune (Primo)"),
+                                     QStringLiteral("comune (Secondo)")}));
+        QListWidgetItem* item = h.lstparole->item(3);
+        QTest::mouseClick(h.lstparole->viewport(), Qt::LeftButton, {}, h.lstparole->visualItemRect(item).center());
+        QCOMPARE(h.txtsezione->toPlainText().left(7), QStringLiteral("Secondo"));
+        QVERIFY(h.txtsezione->toPlainText().contains(QStringLiteral("Riga uno riga due.")));
+        QVERIFY(h.txtsezione->toPlainText().contains(QStringLiteral("voce")));
+
+        h.txtparola->clear();
+        QTest::keyClicks(h.txtparola, QStringLiteral("zeta"));
+        QCOMPARE(h.lstparole->count(), 0);
+        h.cmdmostra->click();
+        QVERIFY(h.txtsezione->toPlainText().contains(QStringLiteral("Nessuna voce contiene \"zeta\"")));
+        h.cmdesci->click();
+        QVERIFY(!h.isVisible());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void everyWindowAndTheDeskRoutineHaveASection()
+    {
+        TestWorld w;
+        QVERIFY(copyShipped(w));
+        Session& s = w.open();
+        HelpWindow& h = openFromMenu(s);
+        QStringList titles;
+        for (const HelpSection& sec : h.sections()) {
+            QVERIFY2(!sec.keywords.isEmpty(), qPrintable(sec.title));
+            QVERIFY2(!sec.text.isEmpty(), qPrintable(sec.title));
+            titles << sec.title;
+        }
+        const QString all = titles.join(QLatin1Char('\n'));
+        for (const char* part : {"banco", "Finestra principale", "Corsi", "Associazioni", "Partecipanti", "Iscrizione",
+                                 "Stampa etichette", "Etichette indirizzi", "Setup indirizzi", "Attestati",
+                                 "Statistica", "Azzeramento archivi"})
+            QVERIFY2(all.contains(QLatin1String(part)), part);
+    }
+
+    void theWorkingFolderComesFirst()
+    {
+        TestWorld w;
+        QTemporaryDir program;
+        writeFile(w.path(QStringLiteral("quendra.hlp")), "== Locale\n@ dove\nNella cartella di lavoro.\n");
+        writeFile(QDir(program.path()).filePath(QStringLiteral("quendra.hlp")), "== Installata\n@ dove\nAltrove.\n");
+        Session& s = w.open();
+        HelpWindow& h = s.helpWindow();
+        QCOMPARE(HelpWindow::defaultSearchFolders(w.folder()).value(0), w.folder());
+        QVERIFY(HelpWindow::defaultSearchFolders(w.folder()).contains(QCoreApplication::applicationDirPath()));
+        h.setSearchFolders({w.folder(), program.path()});
+        h.openHelp();
+        QCOMPARE(h.sections().value(0).title, QStringLiteral("Locale"));
+        QFile::remove(w.path(QStringLiteral("quendra.hlp")));
+        h.openHelp(); // read again at each opening
+        QCOMPARE(h.helpFilePath(), QDir(program.path()).filePath(QStringLiteral("quendra.hlp")));
+        QCOMPARE(h.sections().value(0).title, QStringLiteral("Installata"));
+    }
+
+    void aMissingFileIsReportedByTheWindow()
+    {
+        TestWorld w;
+        QTemporaryDir empty;
+        Session& s = w.open();
+        s.helpWindow().setSearchFolders({w.folder(), empty.path()});
+        HelpWindow& h = openFromMenu(s);
+        QUENDRA_VERIFY_MESSAGES(w); // no message box
+        QVERIFY(h.isVisible());
+        QCOMPARE(h.helpFilePath(), QString());
+        const QString shown = h.txtsezione->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("\"quendra.hlp\" non è stato trovato")), qPrintable(shown));
+        QVERIFY(shown.contains(QDir::toNativeSeparators(w.folder())));
+        QVERIFY(!h.txtparola->isEnabled());
+        QCOMPARE(h.lstparole->count(), 0);
+    }
+
+    void aFileWithoutSectionsIsReportedToo()
+    {
+        TestWorld w;
+        writeFile(w.path(QStringLiteral("quendra.hlp")), "# solo commenti\n");
+        Session& s = w.open();
+        s.helpWindow().setSearchFolders({w.folder()});
+        HelpWindow& h = openFromMenu(s);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(h.txtsezione->toPlainText().contains(QStringLiteral("non contiene alcuna voce")));
+        QVERIFY(!h.txtparola->isEnabled());
+    }
+};
+
+QTEST_MAIN(HelpTest)
+#include "test_help.moc"
