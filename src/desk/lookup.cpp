@@ -213,7 +213,7 @@ void listRowClicked(Session& s, int row)
     if (mode != QLatin1String("P"))
         return;
     Form1& f = s.form1();
-    // The enrolled list shows "P" too but keeps no codes: its rows bring nothing up.
+    // Only rows listed with their participant code beside them bring a volunteer up.
     if (!isRosterRow(f.List1->item(row)) || row < 0 || row >= f.List2->count())
         return;
     s.pointer.hourglass();

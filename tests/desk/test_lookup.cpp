@@ -240,7 +240,7 @@ private slots:
         Form1& f = s.form1();
         QCOMPARE(s.state.modolista, QString());
         listRowClicked(s, 0); // no list shown yet
-        // The enrolled list shows "P" too but keeps no codes for its rows.
+        // Rows shown in "P" mode without their codes beside them bring nobody up.
         f.dataatt->setText(QStringLiteral("05/03/2020"));
         pick(f.cmbcorso, kFirstAid);
         f.List1->clear();
