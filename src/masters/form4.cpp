@@ -85,6 +85,7 @@ Form4::Form4(Session& session) : QWidget(nullptr), s_(session)
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 
     s_.activation.watch(this, [this] { activate(); });
+    codass_ = s_.Data2().field(kCodass);
 }
 
 void Form4::hideCode()
@@ -103,9 +104,8 @@ void Form4::caricaassociazioni()
 void Form4::caricapartecipanti()
 {
     cmbpart->clearAll();
-    const QString codass = s_.Data2().field(kCodass);
     walk(s_.Data3(), [&](Cursor& c) {
-        if (associationPart(c.field(kCodpart)) == codass)
+        if (associationPart(c.field(kCodpart)) == codass_)
             cmbpart->addEntry(c.field(kNome));
     });
     s_.pointer.normal();
@@ -129,10 +129,10 @@ void Form4::associationPicked()
 {
     Cursor& assoc = s_.Data2();
     if (scanFor(assoc, kAssoc, cmbass->text())) {
+        codass_ = assoc.field(kCodass);
         cmbpart->clearAll();
-        const QString codass = assoc.field(kCodass);
         walk(s_.Data3(), [&](Cursor& c) {
-            if (associationPart(c.field(kCodpart)) == codass)
+            if (associationPart(c.field(kCodpart)) == codass_)
                 cmbpart->addEntry(c.field(kNome));
         });
     }
@@ -141,9 +141,8 @@ void Form4::associationPicked()
 
 bool Form4::findVolunteer(const QString& name)
 {
-    const QString codass = s_.Data2().field(kCodass);
     return scanFirst(s_.Data3(), [&](const Cursor& c) {
-        return c.field(kNome) == name && associationPart(c.field(kCodpart)) == codass;
+        return c.field(kNome) == name && associationPart(c.field(kCodpart)) == codass_;
     });
 }
 
@@ -217,6 +216,7 @@ void Form4::insert()
     }
     const QString assocName = assoc.field(kAssoc);
     const QString codass = assoc.field(kCodass);
+    codass_ = codass;
     const auto refuse = [&](const QString& text) {
         wholeTables(assocName);
         if (!text.isEmpty())

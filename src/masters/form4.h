@@ -54,6 +54,10 @@ private:
     // Both cursors back on their whole tables, the association one on assocName.
     void wholeTables(const QString& assocName);
     Session& s_;
+    // Code of the association this window made current. Other windows walk the shared
+    // association cursor to its end, where it stands on no row; the window keeps its own
+    // association all the same.
+    QString codass_;
 };
 
 } // namespace quendra
