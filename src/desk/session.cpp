@@ -11,6 +11,8 @@
 #include "printing/form8.h"
 #include "printing/form9.h"
 
+#include "platform/formcombo.h"
+
 #include <QApplication>
 
 namespace quendra {
@@ -27,7 +29,11 @@ Session::Session(const QString& workingFolder, Services services)
 
 Session::~Session()
 {
-    // Windows first: they may still refer to the cursors.
+    // Windows first: they may still refer to the cursors. While they go, focus and
+    // activation move between them: none of their handlers may run any more.
+    activation.stop();
+    for (QWidget* w : windows())
+        silenceWindow(w);
     help_.reset();
     form11_.reset();
     form9_.reset();
@@ -58,17 +64,28 @@ Form9& Session::form9() { return lazy(form9_, *this); }
 Form11& Session::form11() { return lazy(form11_, *this); }
 HelpWindow& Session::helpWindow() { return lazy(help_, *this); }
 
+std::vector<QWidget*> Session::windows() const
+{
+    std::vector<QWidget*> out;
+    for (QWidget* w : std::initializer_list<QWidget*>{form1_.get(), form2_.get(), form3_.get(), form4_.get(),
+                                                      form6_.get(), form7_.get(), form8_.get(), form9_.get(),
+                                                      form11_.get(), help_.get()})
+        if (w)
+            out.push_back(w);
+    return out;
+}
+
 void Session::endProgram()
 {
     if (ended_)
         return;
     ended_ = true;
     pointer.normal();
-    const std::initializer_list<QWidget*> windows{form1_.get(), form2_.get(), form3_.get(), form4_.get(), form6_.get(),
-                                                  form7_.get(), form8_.get(), form9_.get(), form11_.get(), help_.get()};
-    for (QWidget* w : windows)
-        if (w)
-            w->hide();
+    activation.stop();
+    for (QWidget* w : windows()) {
+        silenceWindow(w);
+        w->hide();
+    }
     if (onEnd)
         onEnd();
 }

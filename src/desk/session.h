@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quendra {
 
@@ -82,6 +83,7 @@ public:
     bool ended() const { return ended_; }
 
 private:
+    std::vector<QWidget*> windows() const;
     QString folder_;
     Services services_;
     std::unique_ptr<Store> store_;

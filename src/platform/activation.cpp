@@ -20,6 +20,8 @@ void ActivationTracker::showWindow(QWidget* w)
 
 bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (stopped_)
+        return false;
     if (event->type() == QEvent::WindowActivate) {
         for (auto& [w, fn] : watched_) {
             if (w == watched) {

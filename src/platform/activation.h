@@ -18,6 +18,8 @@ public:
     // Shows w modeless, raised and active.
     static void showWindow(QWidget* w);
     QWidget* lastActive() const { return last_; }
+    // No activation runs any more (the program is ending).
+    void stop() { stopped_ = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -25,6 +27,7 @@ protected:
 private:
     std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> watched_;
     QPointer<QWidget> last_;
+    bool stopped_ = false;
 };
 
 } // namespace quendra

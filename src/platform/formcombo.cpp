@@ -24,10 +24,11 @@ public:
     LostFocusFilter(QWidget* w, std::function<void()> fn) : QObject(w), fn_(std::move(fn)) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (isLostFocus(event))
+        if (active && isLostFocus(event))
             fn_();
         return false;
     }
+    bool active = true;
 
 private:
     std::function<void()> fn_;
@@ -118,6 +119,16 @@ bool FormCombo::eventFilter(QObject* watched, QEvent* event)
 void onLostFocus(QWidget* w, std::function<void()> fn)
 {
     w->installEventFilter(new LostFocusFilter(w, std::move(fn)));
+}
+
+void silenceWindow(QWidget* root)
+{
+    root->blockSignals(true);
+    for (QObject* o : root->findChildren<QObject*>()) {
+        o->blockSignals(true);
+        if (auto* f = dynamic_cast<LostFocusFilter*>(o))
+            f->active = false;
+    }
 }
 
 QListWidgetItem* insertSorted(QListWidget* list, const QString& text)

@@ -45,6 +45,10 @@ private:
 // message box or another window).
 void onLostFocus(QWidget* w, std::function<void()> fn);
 
+// Stops every handler of a window and its controls: no signal, no focus handler runs
+// any more. For windows about to be destroyed.
+void silenceWindow(QWidget* root);
+
 // Inserts text into a list widget at its place in alphabetical order ignoring case.
 QListWidgetItem* insertSorted(QListWidget* list, const QString& text);
 
