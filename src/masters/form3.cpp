@@ -194,6 +194,7 @@ void Form3::insert()
     // The record and the advanced counter land together: a stored association whose
     // number the file did not keep would see its code given again.
     Cursor& c = s_.Data2();
+    QString refusal; // shown once the tables are free again
     const bool done = [&] {
         Transaction t(s_.store());
         if (!t.ok())
@@ -202,19 +203,21 @@ void Form3::insert()
         const StoreStatus st = c.update();
         if (st != StoreStatus::Ok) {
             if (windowReports(st))
-                s_.msg(c.lastError());
+                refusal = c.lastError();
             return false;
         }
         if (!writeFileDurably(numberingPath(), (s_.state.numass + QStringLiteral("\r\n")).toLatin1())) {
-            s_.msg(QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni \"%1\": "
-                                  "l'associazione non è stata inserita.")
-                       .arg(s_.state.filenumass));
+            refusal = QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni \"%1\": "
+                                     "l'associazione non è stata inserita.")
+                          .arg(s_.state.filenumass);
             return false;
         }
         return t.commit() == StoreStatus::Ok;
     }();
     c.refresh();
     if (!done) {
+        if (!refusal.isEmpty())
+            s_.msg(refusal);
         s_.pointer.normal();
         return;
     }

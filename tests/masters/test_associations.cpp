@@ -256,6 +256,28 @@ private slots:
         QVERIFY(!s.pointer.busy());
     }
 
+    void aNumberingFileThatCannotBeRewrittenStoresNothing()
+    {
+        // A numbering file that reads as 0 but lives where no file can be written.
+        const QString target = QStringLiteral("/sys/devices/system/cpu/online");
+        const QByteArray content = fileBytes(target);
+        if (content.isEmpty() || !content.startsWith('0'))
+            QSKIP("no read-only numeric file to point the numbering file at");
+        TestWorld w;
+        QVERIFY(QFile::link(target, w.path(QStringLiteral("numass.txt"))));
+        Session& s = w.open();
+        Form3& f = open(s);
+        insert(w, f, QStringLiteral("CROCE"),
+               QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni \"numass.txt\": "
+                              "l'associazione non è stata inserita."));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(w.rows(TableId::Associazioni).isEmpty());
+        QCOMPARE(s.Data2().rowCount(), 0);
+        QCOMPARE(fileBytes(target), content);
+        QCOMPARE(f.cmbass->text(), QStringLiteral("CROCE"));
+        QVERIFY(!s.pointer.busy());
+    }
+
     void renamingCarriesIntoTheEnrollmentsOnly()
     {
         TestWorld w;
