@@ -72,6 +72,9 @@ struct LeavingCodeBox {
     LeavingCodeBox& operator=(const LeavingCodeBox&) = delete;
 };
 
+// Set while a roster click brings its volunteer up on the filtered cursors.
+int inRosterClick = 0;
+
 void restoreWholeTables(Session& s)
 {
     s.Data2().setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
@@ -115,6 +118,10 @@ void codeLookup(Session& s)
     Form1& f = s.form1();
     const QString code = f.cmbcod->text();
     s.pointer.hourglass();
+    // A roster click leaves both cursors on its one volunteer; the next badge read must
+    // still find every other volunteer.
+    if (inRosterClick == 0 && (s.Data2().recordSource().isFilter() || s.Data3().recordSource().isFilter()))
+        restoreWholeTables(s);
     if (!scanFor(s.Data2(), QStringLiteral("CODASS"), associationPart(code))) {
         s.pointer.normal();
         s.msg(QStringLiteral("Associazione non trovata."));
@@ -225,7 +232,9 @@ void listRowClicked(Session& s, int row)
         s.msg(QStringLiteral("Partecipante non trovato."));
         return;
     }
+    ++inRosterClick;
     f.cmbcod->setText(d3.field(QStringLiteral("CODPART")));
+    --inRosterClick;
     trovaassociazione(s);
     f.cmbass->setText(s.Data2().field(QStringLiteral("ASSOC")));
 }

@@ -231,6 +231,26 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    void theBadgeReadAfterARosterClickFindsEveryVolunteer()
+    {
+        // The click leaves both cursors on its one volunteer while the focus stays in the
+        // code box; the next badge, of another association, must still register.
+        TestWorld w;
+        fillDesk(w, QStringLiteral("12/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        clickRow(f.List1, 4);
+        QCOMPARE(f.cmbcod->text(), kBianchi);
+        QVERIFY(s.Data3().recordSource().isFilter());
+        readBadge(f, kNeri, Suffix::Return);
+        QCOMPARE(f.cmbass->text(), kCivil);
+        QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
+        QStringList neri = onDay(2, QStringLiteral("12/03/2020"));
+        neri[4] = QStringLiteral("26/03/2020");
+        QCOMPARE(presences(w, kNeri), neri);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     void rowsOfNoRosterBringNothingUp()
     {
         TestWorld w;
