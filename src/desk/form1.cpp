@@ -58,6 +58,10 @@ QFont sansSerif(double points, bool bold = false)
 
 Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
 {
+    // Where the windows' design font is missing, its metric stand-in keeps a full date
+    // inside the boxes drawn for it.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Gestione corsi"));
     buildControls();
@@ -91,6 +95,7 @@ void Form1::buildControls()
         box->setObjectName(name);
         box->setToolTip(tip);
         box->setFont(sansSerif(12));
+        box->setTextMargins(0, 0, 0, 0);
         place(box, l, t, w, h);
         return box;
     };
