@@ -30,15 +30,7 @@ void emptyTable(Session& s, TableId table)
     c.setRecordSource(RecordSource::table(table));
     if (c.refresh() == StoreStatus::Ok) {
         Transaction t(s.store());
-        bool ok = t.ok();
-        if (ok && !c.bof()) {
-            c.moveFirst();
-            while (ok && !c.eof()) {
-                ok = c.deleteRow() == StoreStatus::Ok;
-                c.moveNext();
-            }
-        }
-        if (ok)
+        if (t.ok() && deleteWhere(c, [](const Cursor&) { return true; }) == StoreStatus::Ok)
             t.commit();
     }
     c.setRecordSource(kept);

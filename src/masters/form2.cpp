@@ -188,18 +188,17 @@ void Form2::modify()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        bool ok = true;
-        walk(enrollments, [&](Cursor& row) {
-            if (!ok || row.field(QStringLiteral("PRESCORSO")) != corsosel
-                || row.field(QStringLiteral("PRESCODATA")) != datacorsosel)
-                return;
-            row.edit();
-            row.setField(QStringLiteral("PRESCORSO"), newName);
-            row.setField(QStringLiteral("PRESCODATA"), dat[0]->text());
-            refused = row.update();
-            ok = refused == StoreStatus::Ok;
-        });
-        if (!ok)
+        refused = rewriteWhere(
+            enrollments,
+            [&](const Cursor& row) {
+                return row.field(QStringLiteral("PRESCORSO")) == corsosel
+                       && row.field(QStringLiteral("PRESCODATA")) == datacorsosel;
+            },
+            [&](Cursor& row) {
+                row.setField(QStringLiteral("PRESCORSO"), newName);
+                row.setField(QStringLiteral("PRESCODATA"), dat[0]->text());
+            });
+        if (refused != StoreStatus::Ok)
             return false;
         enrollments.refresh();
         if (!scanFor(courses, kCorso, corsosel))
@@ -248,13 +247,12 @@ void Form2::remove()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        bool ok = true;
-        walk(enrollments, [&](Cursor& row) {
-            if (ok && row.field(QStringLiteral("PRESCORSO")) == corsosel
-                && row.field(QStringLiteral("PRESCODATA")) == datacorsosel)
-                ok = row.deleteRow() == StoreStatus::Ok;
-        });
-        if (!ok)
+        if (deleteWhere(enrollments,
+                        [&](const Cursor& row) {
+                            return row.field(QStringLiteral("PRESCORSO")) == corsosel
+                                   && row.field(QStringLiteral("PRESCODATA")) == datacorsosel;
+                        })
+            != StoreStatus::Ok)
             return false;
         enrollments.refresh();
         // The course cursor still stands on the found course.

@@ -253,16 +253,10 @@ void Form3::modify()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        bool ok = true;
-        walk(enrollments, [&](Cursor& row) {
-            if (!ok || row.field(QStringLiteral("PRESASS")) != assocsel)
-                return;
-            row.edit();
-            row.setField(QStringLiteral("PRESASS"), newName);
-            refused = row.update();
-            ok = refused == StoreStatus::Ok;
-        });
-        if (!ok) {
+        refused = rewriteWhere(
+            enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESASS")) == assocsel; },
+            [&](Cursor& row) { row.setField(QStringLiteral("PRESASS"), newName); });
+        if (refused != StoreStatus::Ok) {
             refusing = &enrollments;
             return false;
         }
@@ -321,19 +315,15 @@ void Form3::remove()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        bool ok = true;
-        walk(enrollments, [&](Cursor& row) {
-            if (ok && row.field(QStringLiteral("PRESASS")) == assocsel)
-                ok = row.deleteRow() == StoreStatus::Ok;
-        });
-        if (!ok)
+        if (deleteWhere(enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESASS")) == assocsel; })
+            != StoreStatus::Ok)
             return false;
         enrollments.refresh();
-        walk(volunteers, [&](Cursor& row) {
-            if (ok && associationPart(row.field(QStringLiteral("CODPART"))) == codass)
-                ok = row.deleteRow() == StoreStatus::Ok;
-        });
-        if (!ok)
+        if (deleteWhere(volunteers,
+                        [&](const Cursor& row) {
+                            return associationPart(row.field(QStringLiteral("CODPART"))) == codass;
+                        })
+            != StoreStatus::Ok)
             return false;
         volunteers.refresh();
         if (s_.hasForm4()) {

@@ -312,16 +312,10 @@ void Form4::modify()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        bool ok = true;
-        walk(enrollments, [&](Cursor& row) {
-            if (!ok || row.field(QStringLiteral("PRESCOD")) != code)
-                return;
-            row.edit();
-            row.setField(QStringLiteral("PRESNOME"), newName);
-            refused = row.update();
-            ok = refused == StoreStatus::Ok;
-        });
-        if (!ok) {
+        refused = rewriteWhere(
+            enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESCOD")) == code; },
+            [&](Cursor& row) { row.setField(QStringLiteral("PRESNOME"), newName); });
+        if (refused != StoreStatus::Ok) {
             refusing = &enrollments;
             return false;
         }
@@ -384,12 +378,8 @@ void Form4::remove()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        bool ok = true;
-        walk(enrollments, [&](Cursor& row) {
-            if (ok && row.field(QStringLiteral("PRESCOD")) == code)
-                ok = row.deleteRow() == StoreStatus::Ok;
-        });
-        if (!ok)
+        if (deleteWhere(enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESCOD")) == code; })
+            != StoreStatus::Ok)
             return false;
         enrollments.refresh();
         // The volunteer cursor still stands on the found volunteer.

@@ -40,4 +40,32 @@ inline void walk(Cursor& c, const std::function<void(Cursor&)>& visit)
     }
 }
 
+// Deletes every row that matches, stopping at the first refusal of the store, which it
+// returns (Ok when every matching row went).
+inline StoreStatus deleteWhere(Cursor& c, const std::function<bool(const Cursor&)>& matches)
+{
+    StoreStatus status = StoreStatus::Ok;
+    walk(c, [&](Cursor& row) {
+        if (status == StoreStatus::Ok && matches(row))
+            status = row.deleteRow();
+    });
+    return status;
+}
+
+// Rewrites every row that matches: change() sets its fields between edit() and update().
+// Stops at the first refusal of the store, which it returns.
+inline StoreStatus rewriteWhere(Cursor& c, const std::function<bool(const Cursor&)>& matches,
+                                const std::function<void(Cursor&)>& change)
+{
+    StoreStatus status = StoreStatus::Ok;
+    walk(c, [&](Cursor& row) {
+        if (status != StoreStatus::Ok || !matches(row))
+            return;
+        row.edit();
+        change(row);
+        status = row.update();
+    });
+    return status;
+}
+
 } // namespace quendra
