@@ -126,9 +126,4 @@ void stampaindirizzo(Session& s, const LabelRecord& record)
     p.setOrientation(kPortrait);
 }
 
-QString spoolWriteFailedText()
-{
-    return QStringLiteral("Impossibile scrivere il file delle etichette.");
-}
-
 } // namespace quendra

@@ -28,7 +28,4 @@ bool accodavolontario(Session& s);
 // Prints one address label on a page of its own, after the prompt to mount the form.
 void stampaindirizzo(Session& s, const LabelRecord& record);
 
-// Shown when the spool cannot be written, so that no run claims labels it cannot print.
-QString spoolWriteFailedText();
-
 } // namespace quendra

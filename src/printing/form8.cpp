@@ -96,7 +96,7 @@ void Form8::stampaSelezionati()
     const QString& spool = s_.state.fileetichette;
     if (!emptySpool(spool)) {
         s_.pointer.normal();
-        s_.msg(spoolWriteFailedText());
+        s_.msg(spoolNotWritableText());
         return;
     }
     const bool volunteers = s_.state.modoindirizzi == QLatin1String("V");
@@ -115,7 +115,7 @@ void Form8::stampaSelezionati()
         }
         if (!(volunteers ? accodavolontario(s_) : accodaassociazione(s_))) {
             s_.pointer.normal();
-            s_.msg(spoolWriteFailedText());
+            s_.msg(spoolNotWritableText());
             return;
         }
         ++counter;
