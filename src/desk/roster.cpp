@@ -1,4 +1,5 @@
 #include "desk/roster.h"
+#include "desk/rostertext.h"
 
 #include "desk/form1.h"
 #include "desk/session.h"
@@ -14,42 +15,10 @@ namespace quendra {
 
 namespace {
 
-constexpr int kNameWidth = 35;
-
 struct RosterRow {
     QString text;
     QString code;
 };
-
-void addRow(Form1& f, const QString& text, const QString& code)
-{
-    auto* item = new QListWidgetItem(text);
-    item->setData(kRosterCodeRole, code);
-    f.List1->addItem(item);
-    f.List2->addItem(code);
-}
-
-QString headerRow(const Cursor& course)
-{
-    QStringList pieces;
-    for (int k = 1; k <= 10; ++k)
-        pieces << course.field(QStringLiteral("GIORNO%1").arg(k)).left(5);
-    return QStringLiteral("PARTECIPANTI").leftJustified(kNameWidth, QLatin1Char(' ')) + pieces.join(QStringLiteral("  "));
-}
-
-QString volunteerRow(const Cursor& course, const Cursor& enrollment)
-{
-    QString row = enrollment.field(QStringLiteral("PRESNOME")).leftJustified(kNameWidth, QLatin1Char(' '), true);
-    for (int k = 1; k <= 10; ++k) {
-        const QString day = course.field(QStringLiteral("GIORNO%1").arg(k));
-        const bool present = !day.isEmpty() && enrollment.field(QStringLiteral("PRESGG%1").arg(k)) == day;
-        if (k == 1)
-            row += present ? QStringLiteral("  X  ") : QStringLiteral("     ");
-        else
-            row += present ? QStringLiteral("    X  ") : QStringLiteral("       ");
-    }
-    return row;
-}
 
 } // namespace
 
@@ -73,10 +42,10 @@ void listapresenze(Session& s)
     f.List2->clear();
 
     const Cursor& course = s.Data1();
-    addRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
-    addRow(f, QString(), QString());
-    addRow(f, headerRow(course), QString());
-    addRow(f, QString(), QString());
+    addCodedRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
+    addCodedRow(f, QString(), QString());
+    addCodedRow(f, dayHeaderRow(course), QString());
+    addCodedRow(f, QString(), QString());
 
     const QString name = f.cmbcorso->text();
     const bool sameEdition = course.field(QStringLiteral("DATACORSO")) == f.datain->text();
@@ -90,14 +59,14 @@ void listapresenze(Session& s)
         for (int k = 1; k <= 10; ++k)
             if (c.field(QStringLiteral("PRESGG%1").arg(k)) == day)
                 ++present;
-        rows.push_back({volunteerRow(course, c), c.field(QStringLiteral("PRESCOD"))});
+        rows.push_back({volunteerRosterRow(course, c), c.field(QStringLiteral("PRESCOD"))});
     });
     // Stable, so rows with the same text stay in table order.
     std::stable_sort(rows.begin(), rows.end(), [](const RosterRow& a, const RosterRow& b) {
         return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
     });
     for (const RosterRow& r : rows)
-        addRow(f, r.text, r.code);
+        addCodedRow(f, r.text, r.code);
 
     s.state.numiscritti = QString::number(enrolled);
     s.state.numpresenti = QString::number(present);

@@ -1,6 +1,7 @@
 #include "printing/certificates.h"
 
 #include "desk/form1.h"
+#include "desk/rostertext.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
 #include "printing/form6.h"
@@ -18,33 +19,10 @@ namespace {
 constexpr int kNameWidth = 31;
 constexpr int kFirstVolunteerRow = 4;
 
-QString dayField(const char* prefix, int k)
-{
-    return QLatin1String(prefix) + QString::number(k);
-}
-
-QString headerRow(const Cursor& course)
-{
-    QStringList pieces;
-    for (int k = 1; k <= 10; ++k)
-        pieces << course.field(dayField("GIORNO", k)).left(5);
-    return QStringLiteral("PARTECIPANTI").leftJustified(35, QLatin1Char(' ')) + pieces.join(QStringLiteral("  "));
-}
-
 QString volunteerRow(const Cursor& course, const Cursor& enrollment)
 {
     int attended = 0;
-    QString marks;
-    for (int k = 1; k <= 10; ++k) {
-        const QString day = course.field(dayField("GIORNO", k));
-        const bool present = !day.isEmpty() && enrollment.field(dayField("PRESGG", k)) == day;
-        if (present)
-            ++attended;
-        if (k == 1)
-            marks += present ? QStringLiteral("  X  ") : QStringLiteral("     ");
-        else
-            marks += present ? QStringLiteral("    X  ") : QStringLiteral("       ");
-    }
+    const QString marks = presenceMarks(course, enrollment, &attended);
     return enrollment.field(QStringLiteral("PRESNOME")).leftJustified(kNameWidth, QLatin1Char(' '), true) +
            QLatin1Char('(') + QStringLiteral("%1").arg(attended, 2, 10, QLatin1Char('0')) + QLatin1Char(')') + marks;
 }
@@ -138,7 +116,7 @@ void listaattestati(Session& s)
     list->clear();
     list->addItem(f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text());
     list->addItem(QString());
-    list->addItem(headerRow(course));
+    list->addItem(dayHeaderRow(course));
     list->addItem(QString());
 
     Cursor& d4 = s.Data4();

@@ -1,6 +1,7 @@
 #include "printing/form7.h"
 
 #include "desk/form1.h"
+#include "desk/rostertext.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
 #include "printing/badgesheet.h"
@@ -22,20 +23,11 @@ namespace {
 constexpr int kLabelsPerSheet = 10;
 constexpr int kFirstVolunteerRow = 4;
 constexpr int kCodeLength = 7;
-constexpr int kNameWidth = 35;
 
 const QString& associationPrefix()
 {
     static const QString p = QStringLiteral("Ass: ");
     return p;
-}
-
-QString dayHeader(const Cursor& course)
-{
-    QStringList pieces;
-    for (int k = 1; k <= 10; ++k)
-        pieces << course.field(QStringLiteral("GIORNO%1").arg(k)).left(5);
-    return QStringLiteral("PARTECIPANTI").leftJustified(kNameWidth, QLatin1Char(' ')) + pieces.join(QStringLiteral("  "));
 }
 
 } // namespace
@@ -147,7 +139,7 @@ void Form7::listaetichette()
     List1->clear();
     List1->addItem(course + QStringLiteral(" del ") + start);
     List1->addItem(QString());
-    List1->addItem(dayHeader(d1));
+    List1->addItem(dayHeaderRow(d1));
     List1->addItem(QString());
 
     d4.setRecordSource(QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME"));

@@ -1,5 +1,7 @@
 #include "printing/lists.h"
 
+#include "desk/rostertext.h"
+
 #include "desk/form1.h"
 #include "desk/roster.h"
 #include "desk/session.h"
@@ -15,7 +17,6 @@ namespace quendra {
 namespace {
 
 constexpr int kColumn = 50;    // course and association names in their lists
-constexpr int kNameWidth = 35; // volunteer names in the enrolled list
 
 QString padded(const QString& text, int width)
 {
@@ -31,36 +32,6 @@ void clearLists(Form1& f)
 
 // A row of the enrolled list with its participant code beside it, as the roster keeps
 // them, so that a click on it brings up that volunteer (empty for the heading rows).
-void addCodedRow(Form1& f, const QString& text, const QString& code)
-{
-    auto* item = new QListWidgetItem(text);
-    item->setData(kRosterCodeRole, code);
-    f.List1->addItem(item);
-    f.List2->addItem(code);
-}
-
-QString headerRow(const Cursor& course)
-{
-    QStringList pieces;
-    for (int k = 1; k <= 10; ++k)
-        pieces << course.field(QStringLiteral("GIORNO%1").arg(k)).left(5);
-    return padded(QStringLiteral("PARTECIPANTI"), kNameWidth) + pieces.join(QStringLiteral("  "));
-}
-
-QString volunteerRow(const Cursor& course, const Cursor& enrollment)
-{
-    QString row = padded(enrollment.field(QStringLiteral("PRESNOME")), kNameWidth);
-    for (int k = 1; k <= 10; ++k) {
-        const QString day = course.field(QStringLiteral("GIORNO%1").arg(k));
-        const bool present = !day.isEmpty() && enrollment.field(QStringLiteral("PRESGG%1").arg(k)) == day;
-        if (k == 1)
-            row += present ? QStringLiteral("  X  ") : QStringLiteral("     ");
-        else
-            row += present ? QStringLiteral("    X  ") : QStringLiteral("       ");
-    }
-    return row;
-}
-
 } // namespace
 
 void courseList(Session& s)
@@ -110,7 +81,7 @@ void listaiscritti(Session& s)
     const Cursor& course = s.Data1();
     addCodedRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
     addCodedRow(f, QString(), QString());
-    addCodedRow(f, headerRow(course), QString());
+    addCodedRow(f, dayHeaderRow(course), QString());
 
     Cursor& d4 = s.Data4();
     d4.setRecordSource(QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME"));
@@ -131,7 +102,7 @@ void listaiscritti(Session& s)
         for (int k = 1; k <= 10; ++k)
             if (c.field(QStringLiteral("PRESGG%1").arg(k)) == day)
                 ++present;
-        addCodedRow(f, volunteerRow(course, c), c.field(QStringLiteral("PRESCOD")));
+        addCodedRow(f, volunteerRosterRow(course, c), c.field(QStringLiteral("PRESCOD")));
     });
 
     s.state.numiscritti = QString::number(enrolled);

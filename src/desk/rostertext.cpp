@@ -1,0 +1,53 @@
+#include "desk/rostertext.h"
+
+#include "desk/form1.h"
+#include "desk/roster.h"
+#include "records/cursor.h"
+
+#include <QListWidget>
+#include <QStringList>
+
+namespace quendra {
+
+QString dayHeaderRow(const Cursor& course)
+{
+    QStringList pieces;
+    for (int k = 1; k <= 10; ++k)
+        pieces << course.field(QStringLiteral("GIORNO%1").arg(k)).left(5);
+    return QStringLiteral("PARTECIPANTI").leftJustified(kRosterNameWidth, QLatin1Char(' '))
+           + pieces.join(QStringLiteral("  "));
+}
+
+QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* attended)
+{
+    QString marks;
+    int count = 0;
+    for (int k = 1; k <= 10; ++k) {
+        const QString day = course.field(QStringLiteral("GIORNO%1").arg(k));
+        const bool present = !day.isEmpty() && enrollment.field(QStringLiteral("PRESGG%1").arg(k)) == day;
+        count += present ? 1 : 0;
+        if (k == 1)
+            marks += present ? QStringLiteral("  X  ") : QStringLiteral("     ");
+        else
+            marks += present ? QStringLiteral("    X  ") : QStringLiteral("       ");
+    }
+    if (attended)
+        *attended = count;
+    return marks;
+}
+
+QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment)
+{
+    return enrollment.field(QStringLiteral("PRESNOME")).leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
+           + presenceMarks(course, enrollment);
+}
+
+void addCodedRow(Form1& f, const QString& text, const QString& code)
+{
+    auto* item = new QListWidgetItem(text);
+    item->setData(kRosterCodeRole, code);
+    f.List1->addItem(item);
+    f.List2->addItem(code);
+}
+
+} // namespace quendra

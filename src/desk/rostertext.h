@@ -1,0 +1,29 @@
+#pragma once
+// The text shapes the roster shares with the enrolled list, the course labels and the
+// certificates: the day header and the presence marks, in fixed columns.
+#include <QString>
+
+namespace quendra {
+
+class Cursor;
+class Form1;
+
+constexpr int kRosterNameWidth = 35;
+
+// "PARTECIPANTI" filled to 35 characters, then the GG/MM of each course day, the ten
+// pieces two blanks apart (an empty day leaves its five characters out).
+QString dayHeaderRow(const Cursor& course);
+
+// The ten presence marks of an enrollment row: "  X  " or five blanks for day 1, "    X  "
+// or seven blanks for days 2 to 10. A day counts when the course has a date for it and
+// the row holds that date. attended, when given, receives the number of days marked.
+QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* attended = nullptr);
+
+// A volunteer's row: PRESNOME cut or filled to 35 characters, then the presence marks.
+QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment);
+
+// Appends a row to the main window's list with its participant code beside it (in List2
+// and on the row itself), empty for heading rows.
+void addCodedRow(Form1& f, const QString& text, const QString& code);
+
+} // namespace quendra
