@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,6 +37,21 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Every text of the program's own sources, joined: what its windows can show.
+QString programTexts()
+{
+    const QString root = qEnvironmentVariable("QUENDRA_SOURCE_DIR");
+    QString all;
+    QDirIterator it(QDir(root).filePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(f.readAll());
+    }
+    return all;
 }
 
 HelpWindow& openFromMenu(Session& s)
@@ -145,6 +162,31 @@ private slots:
                                  "Stampa etichette", "Etichette indirizzi", "Setup indirizzi", "Attestati",
                                  "Statistica", "Azzeramento archivi"})
             QVERIFY2(all.contains(QLatin1String(part)), part);
+    }
+
+    void everyQuotedCaptionOrMessageIsOneTheProgramShows()
+    {
+        QFile f(shippedHelp());
+        QVERIFY2(f.open(QIODevice::ReadOnly), "QUENDRA_SOURCE_DIR/help/quendra.hlp");
+        const QString program = programTexts();
+        QVERIFY(program.contains(QStringLiteral("Gestione corsi")));
+        // Examples, not texts of a window.
+        const QStringList examples{QStringLiteral("Statistica NOME CORSO 2024-03-05 10.30.00.xlsx")};
+        static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+        static const QRegularExpression trailingNumber(QStringLiteral("\\d+$"));
+        QStringList unknown;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1Char('#')))
+                continue;
+            for (const QRegularExpressionMatch& m : quoted.globalMatch(line)) {
+                const QString text = m.captured(1);
+                QString numbered = text; // "Giorno 3" is made as "Giorno %1"
+                numbered.replace(trailingNumber, QStringLiteral("%1"));
+                if (!examples.contains(text) && !program.contains(text) && !program.contains(numbered))
+                    unknown << text;
+            }
+        }
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('\n'))));
     }
 
     void theWorkingFolderComesFirst()
