@@ -1,5 +1,6 @@
 // "Azzeramento Archivi": six questions, each step on its own table or file only.
 #include "desk/form1.h"
+#include "masters/form2.h"
 #include "masters/form3.h"
 #include "platform/formcombo.h"
 #include "records/recordsource.h"
@@ -271,6 +272,24 @@ private slots:
         QCOMPARE(s.form1().datain->text(), before.datain);
         QCOMPARE(s.form1().dataatt->text(), before.dataatt);
         QCOMPARE(s.form1().List1->count(), before.listRows);
+    }
+
+    void aCourseWindowOpenedBeforeKeepsTheOldNames()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        Form2& courses = s.form2();
+        QVERIFY(TestWorld::activate(&courses));
+        const QStringList before = courses.Combo1->entries();
+        QCOMPARE(before.size(), 2);
+        QVERIFY(TestWorld::activate(&s.form1()));
+        answer(w, {4});
+        runReset(w);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(w.rows(TableId::Corsi).isEmpty());
+        QVERIFY(TestWorld::activate(&courses));
+        QCOMPARE(courses.Combo1->entries(), before); // until its own next change
     }
 
     void theSpoolIsNotTouched()
