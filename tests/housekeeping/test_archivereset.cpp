@@ -7,7 +7,9 @@
 #include "support/testworld.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -206,6 +208,27 @@ private slots:
                 code = r.value(QStringLiteral("CODASS"));
         QCOMPARE(code, QStringLiteral("001"));
         QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("1  \r\n"));
+    }
+
+    void aNumberingFileThatCannotBeRewrittenIsReported()
+    {
+        TestWorld w;
+        fill(w);
+        QVERIFY(QFile::remove(w.path(QStringLiteral("numass.txt"))));
+        QVERIFY(QDir(w.folder()).mkdir(QStringLiteral("numass.txt"))); // no file can be written there
+        Session& s = w.open();
+        s.state.numass = QStringLiteral("7  ");
+        for (int i = 0; i < kQuestions.size(); ++i) {
+            w.messages.expect(kQuestions[i], i == 4 ? Answer::Ok : Answer::Cancel);
+            if (i == 4)
+                w.messages.expect(QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni "
+                                                 "\"numass.txt\": la numerazione non è stata azzerata."));
+        }
+        runReset(w);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(s.state.numass, QStringLiteral("7  ")); // not claimed as reset
+        QVERIFY(QFileInfo(w.path(QStringLiteral("numass.txt"))).isDir());
+        QVERIFY(!s.pointer.busy());
     }
 
     void lastStepEmptiesTheLastUsedDataAndTheMainWindow()
