@@ -60,6 +60,31 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    void namesAlikeInTheirFirst35CharactersKeepTheirOwnCodes()
+    {
+        TestWorld w;
+        fillDesk(w);
+        // Enrolled after VERDI, but its row sorts before his: the codes must follow the rows.
+        const QString primo = QStringLiteral("VERDI GIUSEPPE ANTONIO MARIA DE LUCA PRIMO");
+        const QString primoCode = QStringLiteral("0010004");
+        w.addVolunteer(primoCode, primo);
+        w.enroll(kFirstAid, kFirstAidDays[0], primoCode, primo, kGreen);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(f.List1->count(), 10);
+        QCOMPARE(f.List1->item(8)->text(), row(primo));
+        QCOMPARE(f.List1->item(9)->text().left(35), kLongName.left(35));
+        QCOMPARE(f.List2->item(8)->text(), primoCode);
+        QCOMPARE(f.List2->item(9)->text(), kVerdi);
+
+        clickRow(f.List1, 8);
+        QCOMPARE(f.cmbcod->text(), primoCode);
+        QCOMPARE(f.cmbnome->text(), primo);
+        QCOMPARE(presences(w, primoCode), onDay(1, QStringLiteral("05/03/2020")));
+        QCOMPARE(presences(w, kVerdi), onDay(1, QStringLiteral("05/03/2020"), onDay(10, QStringLiteral("30/04/2020"))));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     void pickingACourse()
     {
         TestWorld w;
