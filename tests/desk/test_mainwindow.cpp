@@ -1,7 +1,7 @@
 // The main window: start-up, activation, exit, the menu bar.
 #include "desk/form1.h"
 #include "platform/formcombo.h"
-#include "support/testworld.h"
+#include "desk/deskworld.h"
 
 #include <QAction>
 #include <QLabel>
@@ -34,6 +34,44 @@ private slots:
         QCOMPARE(s.state.fileattestati, QDir::toNativeSeparators(w.path(QStringLiteral("volcert02.txt"))));
         QCOMPARE(s.state.filenumass, QStringLiteral("numass.txt"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbcod));
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aRememberedCourseThatIsGoneStillGetsItsRoster()
+    {
+        TestWorld w;
+        fillDesk(w);
+        w.setLastUsed(QStringLiteral("CORSO CHE NON C'E"), QStringLiteral("05/03/2020"), QStringLiteral("05/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(f.cmbcorso->text(), QStringLiteral("CORSO CHE NON C'E"));
+        QCOMPARE(f.cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
+        QCOMPARE(listRows(f.List1),
+                 (QStringList{QStringLiteral("CORSO CHE NON C'E del 05/03/2020"), QString(),
+                              QStringLiteral("PARTECIPANTI").leftJustified(35 + 18, QLatin1Char(' ')), QString()}));
+        QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
+        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        QCOMPARE(s.state.modolista, QStringLiteral("P"));
+        QVERIFY(s.Data1().eof());
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void emptyLastUsedDataOpensWithNoRoster()
+    {
+        TestWorld w;
+        fillDesk(w);
+        w.setLastUsed(QString(), QString(), QString());
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(f.cmbcorso->text(), QString());
+        QCOMPARE(f.datain->text(), QString());
+        QCOMPARE(f.dataatt->text(), QString());
+        QCOMPARE(f.List1->count(), 0);
+        QCOMPARE(f.textiscr->text(), QString());
+        QCOMPARE(s.state.modolista, QString());
+        QCOMPARE(f.cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -85,6 +123,39 @@ private slots:
         s.Data2().refresh();
         QVERIFY(TestWorld::activate(&f));
         QCOMPARE(f.cmbass->entries(), (QStringList{QStringLiteral("ANPAS"), QStringLiteral("CROCE VERDE")}));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void comingBackFiltersByTheAssociationShownAndRebuildsTheRoster()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        // A badge leaves its association in the box and the association cursor on it.
+        readBadge(f, kNeri, Suffix::Return);
+        QCOMPARE(f.cmbass->text(), kCivil);
+        s.state.corsosel = QStringLiteral("ANTINCENDIO");
+        s.state.datacorsosel = QStringLiteral("10/04/2020");
+        f.List1->clear();
+        f.textpres->clear();
+
+        QWidget other;
+        s.activation.watch(&other, [] {});
+        QVERIFY(TestWorld::activate(&other));
+        QVERIFY(TestWorld::activate(&f));
+        // The participant lists are filled before the association box is emptied.
+        QCOMPARE(f.cmbass->text(), QString());
+        QCOMPARE(f.cmbass->entries(), (QStringList{kGreen, kCivil}));
+        QCOMPARE(f.cmbcod->entries(), (QStringList{kNeri, kGialli, kDeSantis}));
+        QCOMPARE(f.cmbnome->entries(),
+                 (QStringList{QStringLiteral("de Santis Rita"), QStringLiteral("GIALLI PAOLA"), QStringLiteral("NERI LUCA")}));
+        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(f.List1->count(), 9);
+        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(s.state.corsosel, QStringLiteral("ANTINCENDIO"));
+        QCOMPARE(s.state.datacorsosel, QStringLiteral("10/04/2020"));
+        QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
