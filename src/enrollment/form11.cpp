@@ -184,8 +184,10 @@ void Form11::caricaassociazioni()
 
 void Form11::associationPicked()
 {
-    // Badges queued for the previous association go with it.
-    emptySpool(s_.state.fileetichette);
+    // Badges queued for the previous association go with it; if they cannot, the badge
+    // button would print them for the new one, so say so.
+    if (!emptySpool(s_.state.fileetichette))
+        s_.msg(spoolNotWritableText());
     if (scanFor(s_.Data2(), QStringLiteral("ASSOC"), cmbass->text())) {
         List1->clear();
         const QString codass = s_.Data2().field(QStringLiteral("CODASS"));
@@ -224,10 +226,13 @@ void Form11::nameClicked(QListWidgetItem* item)
 void Form11::accodaiscritto()
 {
     s_.pointer.hourglass();
-    appendToSpool(s_.state.fileetichette, {cmbcorso->text(), s_.Data2().field(QStringLiteral("ASSOC")),
-                                           s_.Data3().field(QStringLiteral("NOMEPART")),
-                                           s_.Data3().field(QStringLiteral("CODPART"))});
+    const bool queued = appendToSpool(s_.state.fileetichette, {cmbcorso->text(), s_.Data2().field(QStringLiteral("ASSOC")),
+                                                              s_.Data3().field(QStringLiteral("NOMEPART")),
+                                                              s_.Data3().field(QStringLiteral("CODPART"))});
     s_.pointer.normal();
+    // A badge that did not reach the spool would be missing from the sheet unnoticed.
+    if (!queued)
+        s_.msg(spoolNotWritableText());
 }
 
 void Form11::enroll()

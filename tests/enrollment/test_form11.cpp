@@ -320,6 +320,28 @@ private slots:
         QCOMPARE(fileBytes(s.state.fileetichette), spoolLine(kFirstAid, kCivil, kNeri, QStringLiteral("0020001")));
     }
 
+    void aSpoolThatCannotBeWrittenIsTold()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        s.state.fileetichette = w.path(QStringLiteral("no-such-folder/etic.txt"));
+        const QString message = spoolNotWritableText();
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        w.messages.expect(message);
+        QVERIFY(pick(f->cmbass, kGreen));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(listRows(f->List1), kGreenNames); // the pick itself still lists the names
+        w.messages.reset();
+        w.messages.expect(message);
+        clickName(f->List1, kRossi);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(!s.pointer.busy());
+        QVERIFY(!QFile::exists(s.state.fileetichette));
+    }
+
     void enrollWritesOneRowPerTickedVolunteer()
     {
         TestWorld w;
