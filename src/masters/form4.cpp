@@ -205,7 +205,9 @@ void Form4::insert()
     Cursor& assoc = s_.Data2();
     Cursor& volunteers = s_.Data3();
     const QString before = assoc.field(kAssoc);
-    assoc.setRecordSource(RecordSource::filter(TableId::Associazioni, kAssoc, cmbass->text()));
+    // Names are stored in upper case and the store folds only unaccented letters, so the
+    // filters get the upper-cased text: "città" must still find "CITTÀ".
+    assoc.setRecordSource(RecordSource::filter(TableId::Associazioni, kAssoc, cmbass->text().toUpper()));
     assoc.refresh();
     if (assoc.bof()) {
         // A typed name that is no association: no code can be made for it.
@@ -242,7 +244,7 @@ void Form4::insert()
     codpart->setText(*code);
 
     const QString duplicate = QStringLiteral("Errore. Partecipante già presente");
-    volunteers.setRecordSource(RecordSource::filter(TableId::Part, kNome, cmbpart->text()));
+    volunteers.setRecordSource(RecordSource::filter(TableId::Part, kNome, cmbpart->text().toUpper()));
     volunteers.refresh();
     if (scanFirst(volunteers, [&](const Cursor& c) { return associationPart(c.field(kCodpart)) == codass; })) {
         refuse(duplicate);

@@ -200,6 +200,37 @@ private slots:
         QCOMPARE(w.rows(TableId::Part).last().value(QStringLiteral("CODPART")), QStringLiteral("0060001"));
     }
 
+    void accentedLettersCountAsTheSameNameWhateverTheirCase()
+    {
+        // The store folds only the unaccented letters; names with an accented letter must
+        // still be found ignoring case, since the window stores them in upper case.
+        TestWorld w;
+        w.addAssociation(QStringLiteral("008"), QStringLiteral("PUBBLICA ASSISTENZA CITTÀ"), QStringLiteral("0001"));
+        w.addAssociation(QStringLiteral("009"), QStringLiteral("ANPAS"), QStringLiteral("0000"));
+        w.addVolunteer(QStringLiteral("0080001"), QStringLiteral("NICOLÒ ROSSI"));
+        const auto volunteers = w.rows(TableId::Part);
+        Session& s = w.open();
+        Form4& f = open(s);
+        // Set rather than typed: the test keyboard knows only unaccented keys.
+        f.cmbass->setText(QStringLiteral("Pubblica assistenza città"));
+        f.cmbpart->setText(QStringLiteral("nicolò rossi"));
+        w.messages.expect(kDuplicate);
+        QTest::mouseClick(f.cmdins, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.rows(TableId::Part), volunteers);
+        QCOMPARE(f.codpart->text(), QStringLiteral("0080002"));
+        QCOMPARE(numpart(w, QStringLiteral("008")), QStringLiteral("0001"));
+        QVERIFY(!s.pointer.busy());
+
+        f.cmbpart->setText(QStringLiteral("bianchi àda"));
+        w.messages.expect(QStringLiteral("Partecipante inserito"));
+        QTest::mouseClick(f.cmdins, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(rowsText(w.rows(TableId::Part), {QStringLiteral("CODPART"), QStringLiteral("NOMEPART")}),
+                 QStringLiteral("0080001|NICOLÒ ROSSI\n0080002|BIANCHI ÀDA"));
+        QCOMPARE(f.cmbpart->entries(), (QStringList{QStringLiteral("BIANCHI ÀDA"), QStringLiteral("NICOLÒ ROSSI")}));
+    }
+
     void insertionRefused_data()
     {
         QTest::addColumn<QString>("assoc");
