@@ -196,6 +196,25 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    void theSecondOfTwoNamesakesQueuesTheFirstOnesBadge()
+    {
+        TestWorld w;
+        fillWorld(w);
+        w.addVolunteer(QStringLiteral("0010009"), kRossi);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        QListWidgetItem* second = f->List1->item(3);
+        QCOMPARE(second->text(), kRossi);
+        const QRect box = checkBoxRect(f->List1, second);
+        QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(second->checkState(), Qt::Checked);
+        QCOMPARE(fileBytes(s.state.fileetichette), spoolLine(kFirstAid, kGreen, kRossi, QStringLiteral("0010001")));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     void clickingANameTicksItAndQueuesOneBadge_data()
     {
         QTest::addColumn<ClickOn>("where");

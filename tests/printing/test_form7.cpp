@@ -226,6 +226,31 @@ private slots:
         QVERIFY(!s.pointer.busy());
     }
 
+    // With the enrollment table emptied since the list was built, the association rows
+    // are looked up like the others.
+    void printAllWithEveryEnrollmentGone()
+    {
+        TestWorld w;
+        smallCourse(w);
+        Session& s = w.open();
+        QVERIFY(openForm7(s));
+        QCOMPARE(s.form7().List1->count(), 9);
+        Cursor& d4 = s.Data4();
+        d4.refresh();
+        while (!d4.bof()) {
+            QCOMPARE(d4.deleteRow(), StoreStatus::Ok);
+            d4.refresh();
+        }
+        for (int i = 4; i < 9; ++i)
+            w.messages.expect(QStringLiteral("Partecipante non trovato"));
+        QTest::mouseClick(s.form7().cmdstampa, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(fileBytes(s.state.fileetichette), QByteArray());
+        QCOMPARE(w.printer.documents().size(), 1);
+        QVERIFY(w.printer.documents().at(0).items.isEmpty());
+        QVERIFY(!s.pointer.busy());
+    }
+
     void printSelected_data()
     {
         QTest::addColumn<QList<int>>("clicked");
