@@ -62,9 +62,11 @@ void listaassociazioni(Session& s)
     Form8& f = s.form8();
     f.setWindowTitle(QStringLiteral("Stampa etichette indirizzi - Elenco Associazioni"));
     f.List1->clear();
-    // A roster click may have left Data2 filtered to one association: always list all.
+    // A roster click may have left Data2 filtered to one association: always list all,
+    // but keep an order another listing left for everyone after it.
     Cursor& d2 = s.Data2();
-    d2.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
+    if (d2.recordSource().isFilter())
+        d2.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
     d2.refresh();
     walk(d2, [&](Cursor& c) {
         insertSorted(f.List1, associationRow(c.field(QStringLiteral("ASSOC")), c.field(QStringLiteral("CODASS")),

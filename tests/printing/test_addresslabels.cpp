@@ -454,6 +454,23 @@ private slots:
         QCOMPARE(fileBytes(s.state.fileetichette), QByteArray()); // emptied on coming here
         QCOMPARE(s.form8().List1->count(), 3);
         QCOMPARE(s.form8().List1->item(2)->text().left(5), QStringLiteral("GAMMA"));
+        QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void theAssociationListOrderSurvivesTheAddressList()
+    {
+        TestWorld w;
+        w.addAssociation(QStringLiteral("001"), QStringLiteral("GAMMA"));
+        w.addAssociation(QStringLiteral("002"), QStringLiteral("ALFA"));
+        Session& s = w.open();
+        s.form1().findChild<QAction*>(QStringLiteral("mnassv"))->trigger();
+        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QCOMPARE(s.form8().List1->count(), 2);
+        // Later scans still see the associations in name order.
+        QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
+        s.Data2().refresh();
+        QCOMPARE(s.Data2().field(QStringLiteral("ASSOC")), QStringLiteral("ALFA"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
