@@ -15,8 +15,9 @@ bool isLostFocus(QEvent* event)
 {
     if (event->type() != QEvent::FocusOut)
         return false;
+    // The menu bar taking the keyboard (Alt, F10) is no control of the window taking it.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::MenuBarFocusReason;
 }
 
 class LostFocusFilter : public QObject {

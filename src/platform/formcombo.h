@@ -41,8 +41,8 @@ private:
     bool sorted_;
 };
 
-// Runs fn when w loses the focus to another control of its window (not to a popup, a
-// message box or another window).
+// Runs fn when w loses the focus to another control of its window (not to a popup, the
+// menu bar, a message box or another window).
 void onLostFocus(QWidget* w, std::function<void()> fn);
 
 // Stops every handler of a window and its controls: no signal, no focus handler runs

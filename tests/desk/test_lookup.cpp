@@ -3,6 +3,7 @@
 #include "desk/deskworld.h"
 #include "desk/lookup.h"
 
+#include <QMenuBar>
 #include <QPushButton>
 
 using namespace quendra;
@@ -91,6 +92,44 @@ private slots:
         QCOMPARE(f.cmbnome->text(), QString());
         QCOMPARE(w.rows(TableId::Presenze), before);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdregistra));
+    }
+
+    void reachingTheMenusByKeyboardIsNoLeaving_data()
+    {
+        QTest::addColumn<bool>("codeBox");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short code") << true << QStringLiteral("00100");
+        QTest::newRow("eighth character") << true << QStringLiteral("00100011");
+        QTest::newRow("day's date empty") << false << QString();
+    }
+
+    void reachingTheMenusByKeyboardIsNoLeaving()
+    {
+        // Alt takes the focus to the menu bar, which is no control of the window: neither
+        // the code box nor the date box has been left.
+        QFETCH(bool, codeBox);
+        QFETCH(QString, text);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QWidget* box = codeBox ? static_cast<QWidget*>(f.cmbcod) : f.dataatt;
+        box->setFocus();
+        if (codeBox)
+            f.cmbcod->lineEdit()->setText(text);
+        else
+            f.dataatt->setText(text);
+        const QList<Row> before = w.rows(TableId::Presenze);
+        const QStringList roster = listRows(f.List1);
+        QTest::keyClick(box, Qt::Key_Alt);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.menuBar()));
+        QTest::keyClick(f.menuBar(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(codeBox ? f.cmbcod->text() : f.dataatt->text(), text);
+        QCOMPARE(w.rows(TableId::Presenze), before);
+        QCOMPARE(listRows(f.List1), roster);
+        QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("PART"));
+        QUENDRA_VERIFY_MESSAGES(w);
     }
 
     void pickingACodeFromTheListRegistersNothing()
