@@ -308,6 +308,23 @@ private slots:
         QVERIFY(!s.pointer.busy());
     }
 
+    void aRenameToFiftyCharactersIsAccepted()
+    {
+        TestWorld w;
+        twoAssociations(w);
+        Session& s = w.open();
+        Form3& f = open(s);
+        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
+        typeInto(f.cmbass, QString(50, QLatin1Char('n')));
+        w.messages.expect(QStringLiteral("Associazione modificata"));
+        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(rowsText(w.rows(TableId::Associazioni), kAssocFields).split(QLatin1Char('\n')).last(),
+                 QStringLiteral("002|") + QString(50, QLatin1Char('N')) + QStringLiteral("|||||0001"));
+        QCOMPARE(w.rows(TableId::Presenze).at(1).value(QStringLiteral("PRESASS")), QString(50, QLatin1Char('N')));
+        QVERIFY(!s.pointer.busy());
+    }
+
     void modificationRefused_data()
     {
         QTest::addColumn<bool>("picked");
