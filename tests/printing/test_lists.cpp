@@ -240,6 +240,30 @@ private slots:
         QVERIFY(!s.pointer.busy());
     }
 
+    void emptyTablesGiveEmptyListings()
+    {
+        TestWorld w;
+        w.setLastUsed(kCourse, kStart, kDay);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        trigger(s, "mncorsov");
+        QCOMPARE(f.List1->count(), 0);
+        QCOMPARE(s.state.modolista, QStringLiteral("C"));
+        trigger(s, "mnassv");
+        QCOMPARE(f.List1->count(), 0);
+        QCOMPARE(s.state.modolista, QStringLiteral("A"));
+        f.textiscr->setText(QStringLiteral("7"));
+        f.textpres->setText(QStringLiteral("7"));
+        trigger(s, "mnvisiscr");
+        QCOMPARE(rows(f.List1), (QStringList{QStringLiteral("PRIMO SOCCORSO del 01/03/2021"), QString(),
+                                              QStringLiteral("PARTECIPANTI") + QString(23 + 18, QLatin1Char(' '))}));
+        QCOMPARE(s.state.modolista, QStringLiteral("P"));
+        QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
+        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     void courseRowClickPicksTheCourse()
     {
         TestWorld w;
