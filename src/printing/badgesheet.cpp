@@ -78,7 +78,7 @@ std::optional<int> readOrigin(Session& s, const QLineEdit* field, const QString&
             s.pointer.normal();
             s.msg(v ? QStringLiteral("Il valore di \"%1\" nella stampa etichette porta le etichette fuori dal foglio.")
                           .arg(caption)
-                    : QStringLiteral("Il valore di \"%1\" nella stampa etichette non è un numero.").arg(caption));
+                    : QStringLiteral("Il valore di \"%1\" nella stampa etichette non è un numero intero.").arg(caption));
         }
         return std::nullopt;
     }
@@ -104,13 +104,12 @@ std::optional<double> originFieldValue(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0.0;
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    // Whole twips only.
+    static const QRegularExpression number(QStringLiteral("^[+-]?\\d+$"));
     if (!number.match(t).hasMatch())
         return std::nullopt;
-    QString c = t;
-    c.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const double v = c.toDouble(&ok);
+    const double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
