@@ -65,11 +65,11 @@ QString RecordSource::selectSql() const
     QString sql = QStringLiteral("SELECT rowid, %1 FROM %2.%3")
                       .arg(def_->fields.join(QStringLiteral(", ")), def_->schemaName, def_->table);
     if (isFilter())
-        sql += QStringLiteral(" WHERE %1 = ?1 COLLATE NOCASE").arg(filterField_);
+        sql += QStringLiteral(" WHERE %1 = ?1 COLLATE QUENDRA_NOCASE").arg(filterField_);
     if (!orderBy_.isEmpty()) {
         QStringList keys;
         for (const QString& f : orderBy_)
-            keys << f + QStringLiteral(" COLLATE NOCASE");
+            keys << f + QStringLiteral(" COLLATE QUENDRA_NOCASE");
         // Equal keys keep the store's own order.
         keys << QStringLiteral("rowid");
         sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));

@@ -81,6 +81,14 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
         throw StoreOpenError(def.file, StoreOpenError::Reason::Damaged, verdict);
 }
 
+// Texts compared ignoring case, accented letters too (SQLite's NOCASE folds only A-Z).
+int compareIgnoringCase(void*, int lenA, const void* a, int lenB, const void* b)
+{
+    const QString sa = QString::fromUtf8(static_cast<const char*>(a), lenA);
+    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lenB);
+    return QString::compare(sa, sb, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 Store::Store(const QString& folder, int busyTimeoutMs)
@@ -124,6 +132,7 @@ void Store::openConnection()
         throw StoreOpenError(first.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)));
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_create_collation_v2(db_, "QUENDRA_NOCASE", SQLITE_UTF8, nullptr, compareIgnoringCase, nullptr);
     for (const TableDef& def : tableDefs()) {
         if (def.schemaName != QLatin1String("main")) {
             sqlite3_stmt* st = nullptr;

@@ -122,6 +122,7 @@ private slots:
         QTest::addColumn<int>("matches");
         QTest::newRow("same case") << QStringLiteral("O'BRIEN \"JOE\"") << 1;
         QTest::newRow("other case") << QStringLiteral("o'brien \"joe\"") << 1;
+        QTest::newRow("accented, other case") << QStringLiteral("nicolò città") << 1;
         QTest::newRow("injection") << QStringLiteral("' OR 1=1 --") << 0;
         QTest::newRow("double quote") << QStringLiteral("\" OR \"\"=\"") << 0;
         QTest::newRow("blank") << QString() << 0;
@@ -133,6 +134,7 @@ private slots:
         TestWorld w;
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("O'BRIEN \"JOE\""));
         w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("ROSSI"));
+        w.addVolunteer(QStringLiteral("0010003"), QStringLiteral("NICOLÒ CITTÀ"));
         Store store(w.folder());
         Cursor& c = store.Data3;
         c.setRecordSource(RecordSource::filter(TableId::Part, QStringLiteral("NOMEPART"), value));
