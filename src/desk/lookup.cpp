@@ -224,6 +224,12 @@ void listRowClicked(Session& s, int row)
     if (!isRosterRow(f.List1->item(row)) || row < 0 || row >= f.List2->count())
         return;
     s.pointer.hourglass();
+    // An earlier click may have left the association cursor on its volunteer's association
+    // (the focus never went back to the code box): this row's must be found too.
+    if (s.Data2().recordSource().isFilter()) {
+        s.Data2().setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
+        s.Data2().refresh();
+    }
     Cursor& d3 = s.Data3();
     d3.setRecordSource(RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), f.List2->item(row)->text()));
     d3.refresh();

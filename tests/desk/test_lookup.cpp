@@ -290,6 +290,34 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    void aRosterClickAfterAnotherFromTheListFindsItsAssociation()
+    {
+        // A second click on the row already shown leaves the focus in the list and the
+        // cursors on that volunteer's association; a row of another association must still
+        // find its own.
+        TestWorld w;
+        fillDesk(w, QStringLiteral("12/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        clickRow(f.List1, 4);
+        QCOMPARE(f.cmbcod->text(), kBianchi);
+        clickRow(f.List1, 4);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.List1));
+        QCOMPARE(s.Data2().recordSource().filterValue(), QStringLiteral("001"));
+        QCOMPARE(f.List1->item(6)->text().left(9), QStringLiteral("NERI LUCA"));
+        clickRow(f.List1, 6);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.cmbcod->text(), kNeri);
+        QCOMPARE(f.cmbass->text(), kCivil);
+        QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
+        QCOMPARE(presences(w, kNeri), onDay(2, QStringLiteral("12/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
+        QVERIFY(codeBoxReady(f));
+        // The filters of this click stay in force, on its own volunteer.
+        QCOMPARE(s.Data3().recordSource().filterValue(), kNeri);
+        QCOMPARE(s.Data2().recordSource().filterValue(), QStringLiteral("002"));
+        QVERIFY(!s.pointer.busy());
+    }
+
     void rowsOfNoRosterBringNothingUp()
     {
         TestWorld w;
