@@ -145,6 +145,12 @@ void Form2::insert()
 
 void Form2::modify()
 {
+    // The window empties the name after every change: a second "Modifica" would turn the
+    // picked course into one with no name and no dates.
+    if (Combo1->text().isEmpty()) {
+        s_.msg(QStringLiteral("Manca la descrizione del corso: il corso non è stato modificato."));
+        return;
+    }
     s_.pointer.hourglass();
     Cursor& courses = s_.Data1();
     Cursor& enrollments = s_.Data4();

@@ -232,6 +232,12 @@ void Form3::insert()
 
 void Form3::modify()
 {
+    // The window empties the name after every change and shows the counter as the code: a
+    // second "Modifica" would give the association no name and that counter as its code.
+    if (cmbass->text().isEmpty()) {
+        s_.msg(QStringLiteral("Manca il nome dell'associazione: l'associazione non è stata modificata."));
+        return;
+    }
     if (cmbass->text().size() > kMaxName) {
         s_.msg(tooLong());
         s_.pointer.normal();

@@ -334,6 +334,9 @@ private slots:
         QTest::newRow("51 characters") << true << QString(51, QLatin1Char('n')) << kTooLong;
         // The enrollments are rewritten first; the store then refuses the new record.
         QTest::newRow("name of another association") << true << QStringLiteral("anpas") << kDuplicate;
+        // As after a first "Modifica", which empties the name and shows the counter as code.
+        QTest::newRow("empty name") << true << QString()
+                                    << QStringLiteral("Manca il nome dell'associazione: l'associazione non è stata modificata.");
     }
 
     void modificationRefused()

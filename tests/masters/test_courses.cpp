@@ -248,6 +248,9 @@ private slots:
                                        << QStringLiteral("Descrizione corso troppo lunga. Massimo 50 caratteri.");
         QTest::newRow("name of another course") << true << QStringLiteral("antincendio") << 0
                                                 << QStringLiteral("Corso già presente");
+        // As after a first "Modifica", which empties the name.
+        QTest::newRow("empty name") << true << QString() << 0
+                                    << QStringLiteral("Manca la descrizione del corso: il corso non è stato modificato.");
     }
 
     void modificationRefused()
