@@ -12,6 +12,7 @@
 #include "printing/form9.h"
 
 #include "platform/formcombo.h"
+#include "records/scan.h"
 
 #include <QApplication>
 
@@ -23,6 +24,28 @@ Session::Session(const QString& workingFolder, Services services)
     store_->onFailure = [this](const StoreFailure& f) {
         pointer.normal();
         msg(f.description);
+    };
+    // A roster click leaves the association and volunteer cursors on its one volunteer
+    // for the desk's own use. Another window, or the main window's refill on coming back,
+    // would otherwise list or look up that one row only.
+    activation.beforeActivation = [this] {
+        struct Whole {
+            Cursor* cursor;
+            const char* source;
+            const char* key;
+        };
+        for (const Whole& w : {Whole{&store_->Data2, "select * from ASSOCIAZIONI ", "CODASS"},
+                               Whole{&store_->Data3, "select * from PART ", "CODPART"}}) {
+            if (!w.cursor->recordSource().isFilter())
+                continue;
+            // Still on the same row afterwards: the refill reads the current association.
+            const QString key = QString::fromLatin1(w.key);
+            const QString current = w.cursor->field(key);
+            w.cursor->setRecordSource(QString::fromLatin1(w.source));
+            w.cursor->refresh();
+            if (!current.isEmpty())
+                scanFor(*w.cursor, key, current);
+        }
     };
     form1_ = std::make_unique<Form1>(*this);
 }

@@ -27,6 +27,8 @@ bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
             if (w == watched) {
                 if (last_ != w) {
                     last_ = w;
+                    if (beforeActivation)
+                        beforeActivation();
                     fn();
                 }
                 break;

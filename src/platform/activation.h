@@ -20,6 +20,8 @@ public:
     QWidget* lastActive() const { return last_; }
     // No activation runs any more (the program is ending).
     void stop() { stopped_ = true; }
+    // Runs before every activation, whichever window it is.
+    std::function<void()> beforeActivation;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 // a click on the roster.
 #include "desk/deskworld.h"
 #include "desk/lookup.h"
+#include "masters/form4.h"
 
 #include <QMenuBar>
 #include <QPushButton>
@@ -316,6 +317,28 @@ private slots:
         QCOMPARE(s.Data3().recordSource().filterValue(), kNeri);
         QCOMPARE(s.Data2().recordSource().filterValue(), QStringLiteral("002"));
         QVERIFY(!s.pointer.busy());
+    }
+
+    void anotherWindowAfterARosterClickSeesEveryRow()
+    {
+        // The filters a roster click leaves are the desk's own: the volunteers window, and
+        // the main window's refill on coming back, list every association and volunteer.
+        TestWorld w;
+        fillDesk(w, QStringLiteral("12/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        clickRow(f.List1, 4);
+        QCOMPARE(f.cmbcod->text(), kBianchi);
+        QVERIFY(s.Data2().recordSource().isFilter());
+        f.findChild<QAction*>(QStringLiteral("mnpartagg"))->trigger();
+        QVERIFY(TestWorld::activate(&s.form4()));
+        auto* assocs = s.form4().findChild<FormCombo*>(QStringLiteral("cmbass"));
+        QCOMPARE(assocs->entries(), (QStringList{kGreen, kCivil}));
+        QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
+        QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
+        QVERIFY(TestWorld::activate(&f));
+        QCOMPARE(f.cmbass->entries(), (QStringList{kGreen, kCivil}));
+        QUENDRA_VERIFY_MESSAGES(w);
     }
 
     void rowsOfNoRosterBringNothingUp()
