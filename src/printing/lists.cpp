@@ -16,7 +16,7 @@ namespace quendra {
 
 namespace {
 
-constexpr int kColumn = 50;    // course and association names in their lists
+constexpr int kColumn = 50; // course and association names in their lists
 
 QString padded(const QString& text, int width)
 {
@@ -30,8 +30,6 @@ void clearLists(Form1& f)
     f.List2->clear();
 }
 
-// A row of the enrolled list with its participant code beside it, as the roster keeps
-// them, so that a click on it brings up that volunteer (empty for the heading rows).
 } // namespace
 
 void courseList(Session& s)
