@@ -12,6 +12,7 @@
 #include "masters/form3.h"
 #include "masters/form4.h"
 #include "platform/formcombo.h"
+#include "platform/formwidgets.h"
 #include "printing/form6.h"
 #include "printing/form7.h"
 #include "printing/form8.h"
@@ -106,10 +107,7 @@ void Form1::buildControls()
         return box;
     };
     auto button = [&](const QString& name, const QString& text, const QString& tip, int l, int t, int w, int h) {
-        auto* b = new QPushButton(text, central);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
+        QPushButton* b = formButton(central, name, text, tip);
         place(b, l, t, w, h);
         return b;
     };
@@ -144,11 +142,7 @@ void Form1::buildControls()
 
     List1 = new QListWidget(central);
     List1->setObjectName(QStringLiteral("List1"));
-    QFont fixed(QStringLiteral("Courier New"));
-    fixed.setStyleHint(QFont::TypeWriter);
-    fixed.setFixedPitch(true);
-    fixed.setPointSizeF(8.25);
-    List1->setFont(fixed);
+    List1->setFont(fixedPitchFont());
     List1->setAccessibleName(QStringLiteral("Elenco"));
     place(List1, 120, 2640, 11655, 3840);
     List2 = new QListWidget(central);

@@ -2,6 +2,7 @@
 
 #include "desk/session.h"
 #include "platform/formcombo.h"
+#include "platform/formwidgets.h"
 #include "printing/badgesheet.h"
 #include "printing/labelspool.h"
 #include "records/codes.h"
@@ -87,11 +88,7 @@ QLabel* boldCaption(const QString& name, const QString& text, QWidget* buddy, QW
 
 QPushButton* button(const QString& name, const QString& text, const QString& tip, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
+    return formButton(parent, name, text, tip);
 }
 
 // The volunteer of the association the association cursor stands on whose name is

@@ -1,6 +1,7 @@
 #include "masters/masterform.h"
 
 #include "platform/formcombo.h"
+#include "platform/formwidgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,10 +47,7 @@ FormCombo* addComboRow(QGridLayout* grid, const QString& labelName, const QStrin
 
 QPushButton* addButton(QHBoxLayout* row, const QString& name, const QString& caption, const QString& tip)
 {
-    auto* b = new QPushButton(caption, row->parentWidget());
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
+    QPushButton* b = formButton(row->parentWidget(), name, caption, tip);
     row->addWidget(b);
     return b;
 }

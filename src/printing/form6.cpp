@@ -1,6 +1,7 @@
 #include "printing/form6.h"
 
 #include "desk/session.h"
+#include "platform/formwidgets.h"
 #include "printing/certificates.h"
 
 #include <QFontMetrics>
@@ -23,10 +24,7 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
     List1->setAccessibleName(QStringLiteral("Elenco"));
     List1->setToolTip(QStringLiteral("Cliccare per selezionare gli attestati da stampare."));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    QFont fixed(QStringLiteral("Courier New"));
-    fixed.setStyleHint(QFont::TypeWriter);
-    fixed.setFixedPitch(true);
-    fixed.setPointSizeF(8.25);
+    const QFont fixed = fixedPitchFont();
     List1->setFont(fixed);
     // Room for a whole volunteer row with its ten marks.
     List1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(108, QLatin1Char('M'))));
@@ -41,11 +39,7 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
     Label1->setBuddy(tbnumpres);
 
     auto button = [&](const QString& name, const QString& text, const QString& tip) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(this, name, text, tip);
     };
     cmdstampasel = button(QStringLiteral("cmdstampasel"), QStringLiteral("Stampa selezionati"),
                           QStringLiteral("Premere per la stampa degli attestati dei soli selezionati."));

@@ -4,6 +4,7 @@
 #include "desk/rostertext.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
+#include "platform/formwidgets.h"
 #include "printing/badgesheet.h"
 #include "printing/labelspool.h"
 #include "records/scan.h"
@@ -63,10 +64,7 @@ Form7::Form7(Session& session) : QWidget(nullptr), s_(session)
     List1->setAccessibleName(QStringLiteral("Etichette"));
     List1->setToolTip(QStringLiteral("Cliccare per selezionare le etichette da stampare."));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    QFont fixed(QStringLiteral("Courier New"));
-    fixed.setStyleHint(QFont::TypeWriter);
-    fixed.setFixedPitch(true);
-    fixed.setPointSizeF(8.25);
+    const QFont fixed = fixedPitchFont();
     List1->setFont(fixed);
     // Room for the day header: 35 characters and ten days.
     List1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(110, QLatin1Char('M'))));
@@ -84,11 +82,7 @@ Form7::Form7(Session& session) : QWidget(nullptr), s_(session)
     Label2->setBuddy(superiore);
 
     auto button = [&](const QString& name, const QString& text, const QString& tip) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(this, name, text, tip);
     };
     cmdstampasel = button(QStringLiteral("cmdstampasel"), QStringLiteral("Stampa selezionati"),
                           QStringLiteral("Premere per stampare le etichette selezionate."));

@@ -1,6 +1,7 @@
 #include "printing/form8.h"
 
 #include "desk/session.h"
+#include "platform/formwidgets.h"
 #include "printing/addresslabels.h"
 #include "printing/labelspool.h"
 #include "records/scan.h"
@@ -22,21 +23,14 @@ Form8::Form8(Session& session) : QWidget(nullptr), s_(session)
     List1->setAccessibleName(QStringLiteral("Elenco"));
     List1->setToolTip(QStringLiteral("Cliccare per selezionare le etichette indirizzi da stampare."));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    QFont fixed(QStringLiteral("Courier New"));
-    fixed.setStyleHint(QFont::TypeWriter);
-    fixed.setFixedPitch(true);
-    fixed.setPointSizeF(8.25);
+    const QFont fixed = fixedPitchFont();
     List1->setFont(fixed);
     // Room for a whole row: 50 characters of name, the code and a locality.
     List1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(90, QLatin1Char('M'))));
     List1->setMinimumHeight(QFontMetrics(fixed).lineSpacing() * 20);
 
     auto button = [&](const QString& name, const QString& text, const QString& tip) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(this, name, text, tip);
     };
     cmdstampasel = button(QStringLiteral("cmdstampasel"), QStringLiteral("Stampa selezionati"),
                           QStringLiteral("Premere per stampare le etichette indirizzi selezionate."));

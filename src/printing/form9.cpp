@@ -1,6 +1,7 @@
 #include "printing/form9.h"
 
 #include "desk/session.h"
+#include "platform/formwidgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,11 +56,7 @@ Form9::Form9(Session& session) : QWidget(nullptr), s_(session)
     latLabel->setBuddy(lat);
 
     auto button = [&](const QString& name, const QString& text, const QString& tip) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(this, name, text, tip);
     };
     cmdorig = button(QStringLiteral("cmdorig"), QStringLiteral("Originali"),
                      QStringLiteral("Premere per utilizzare la posizione predefinita delle etichette indirizzi."));

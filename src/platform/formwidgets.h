@@ -1,0 +1,18 @@
+#pragma once
+// Controls every window makes the same way.
+#include <QFont>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace quendra {
+
+// A button with its object name and tooltip; never a default button, so Return in a box
+// presses nothing.
+QPushButton* formButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip);
+
+// "Courier New" 8.25, the font of every list whose columns must line up.
+QFont fixedPitchFont();
+
+} // namespace quendra
