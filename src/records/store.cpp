@@ -221,7 +221,7 @@ StoreStatus Store::begin()
     if (rc != SQLITE_OK) {
         depth_ = 0;
         const StoreStatus status = statusOf(rc);
-        report({status, tableDefs().front().file, describeStoreStatus(status, QStringLiteral("corsi.mdb"))});
+        report({status, QString(), describeStoreStatus(status, QString())});
         return status;
     }
     return StoreStatus::Ok;
@@ -237,7 +237,7 @@ StoreStatus Store::commit()
     if (rc != SQLITE_OK) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         const StoreStatus status = statusOf(rc);
-        report({status, QString(), describeStoreStatus(status, QStringLiteral("PRESENZE.mdb"))});
+        report({status, QString(), describeStoreStatus(status, QString())});
         return status;
     }
     return StoreStatus::Ok;

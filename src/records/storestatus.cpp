@@ -38,6 +38,13 @@ QString StoreOpenError::message() const
 
 QString describeStoreStatus(StoreStatus status, const QString& file)
 {
+    if (file.isEmpty()) {
+        // A change over several files: which one refused is not known.
+        if (status == StoreStatus::Locked)
+            return QStringLiteral("Gli archivi sono bloccati da un altro programma: l'operazione non è stata eseguita. "
+                                  "Riprovare tra qualche secondo.");
+        return QStringLiteral("Errore degli archivi: l'operazione non è stata eseguita.");
+    }
     switch (status) {
     case StoreStatus::Ok:
         return {};

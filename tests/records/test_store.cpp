@@ -141,6 +141,15 @@ private slots:
         QCOMPARE(failures.at(0).file, QStringLiteral("part.mdb"));
         QVERIFY(failures.at(0).description.contains(QStringLiteral("bloccato")));
 
+        // A change over several files cannot start either, and says so.
+        {
+            Transaction t(store);
+            QVERIFY(!t.ok());
+        }
+        QCOMPARE(failures.size(), 2);
+        QVERIFY(failures.at(1).description.startsWith(QStringLiteral("Gli archivi sono bloccati")));
+        QVERIFY(!store.inTransaction());
+
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         QCOMPARE(w.rows(TableId::Part).at(0).value(QStringLiteral("NOMEPART")), QStringLiteral("ROSSI"));
