@@ -9,6 +9,7 @@
 #include "records/sidefiles.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -24,6 +25,13 @@ namespace {
 const QString kAssoc = QStringLiteral("ASSOC");
 const QString kCodass = QStringLiteral("CODASS");
 constexpr int kMaxName = 50;
+
+bool allDigits(const QString& text, int length)
+{
+    return text.size() == length && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+           });
+}
 
 QString tooLong()
 {
@@ -250,6 +258,15 @@ void Form3::modify()
     if (!scanFor(assoc, kAssoc, assocsel)) {
         s_.msg(QStringLiteral("Associazione non trovata"));
         s_.pointer.normal();
+        return;
+    }
+    // Code and counter are written as the boxes show them; after a change the boxes hold
+    // the numbering counter and nothing, which would cut the association off its
+    // volunteers' codes and restart their numbering.
+    if (!allDigits(cod->text(), kAssocCodeLength) || !allDigits(num->text(), 4)) {
+        s_.pointer.normal();
+        s_.msg(QStringLiteral("Codice o numero progressivo dell'associazione non validi: scegliere "
+                              "l'associazione dall'elenco. L'associazione non è stata modificata."));
         return;
     }
     const QString newName = cmbass->text().toUpper();

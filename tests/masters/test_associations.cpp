@@ -371,6 +371,55 @@ private slots:
         QCOMPARE(w.rows(TableId::Presenze).at(0).value(QStringLiteral("PRESASS")), QStringLiteral("CROCE"));
     }
 
+    // After a "Modifica" the code box shows the counter (empty before any insertion of the
+    // run) and the counter box is empty; typing the name again and pressing "Modifica" once
+    // more must not give the association that code and no volunteer counter.
+    void aSecondModificationWithoutAPickKeepsTheCodes_data()
+    {
+        QTest::addColumn<bool>("insertedFirst");
+        QTest::newRow("no insertion in this run") << false;
+        QTest::newRow("after an insertion") << true;
+    }
+
+    void aSecondModificationWithoutAPickKeepsTheCodes()
+    {
+        QFETCH(bool, insertedFirst);
+        TestWorld w;
+        twoAssociations(w);
+        QVERIFY(writeNumbering(w, QByteArray("2  \r\n")));
+        Session& s = w.open();
+        Form3& f = open(s);
+        if (insertedFirst)
+            insert(w, f, QStringLiteral("misericordia"));
+        QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+        typeInto(f.tel, QStringLiteral("011 1"));
+        w.messages.expect(QStringLiteral("Associazione modificata"));
+        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        const auto associations = w.rows(TableId::Associazioni);
+        QCOMPARE(f.cod->text(), s.state.numass);
+        QCOMPARE(f.num->text(), QString());
+
+        typeInto(f.cmbass, QStringLiteral("croce verde"));
+        typeInto(f.indir, QStringLiteral("via nuova 3"));
+        w.messages.expect(QStringLiteral("Codice o numero progressivo dell'associazione non validi: scegliere "
+                                         "l'associazione dall'elenco. L'associazione non è stata modificata."));
+        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.rows(TableId::Associazioni), associations);
+        QCOMPARE(f.cmbass->text(), QStringLiteral("croce verde"));
+        QVERIFY(!s.pointer.busy());
+
+        // Picked again, the association is modified with its own code and counter.
+        QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+        typeInto(f.indir, QStringLiteral("via nuova 3"));
+        w.messages.expect(QStringLiteral("Associazione modificata"));
+        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(rowsText(w.rows(TableId::Associazioni), kAssocFields)
+                    .contains(QStringLiteral("001|CROCE VERDE|VIA NUOVA 3||011 1||0002")));
+    }
+
     void deletionRemovesVolunteersAndEnrollments()
     {
         TestWorld w;
