@@ -25,7 +25,9 @@ bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::WindowActivate) {
         for (auto& [w, fn] : watched_) {
             if (w == watched) {
-                if (last_ != w) {
+                // An activation told only after the window was hidden (Esci clicked before
+                // the focus came back) is no coming to it.
+                if (last_ != w && w->isVisible()) {
                     last_ = w;
                     if (beforeActivation)
                         beforeActivation();

@@ -284,6 +284,39 @@ private slots:
         QVERIFY(!s.pointer.busy());
     }
 
+    // The windowing system may tell of an activation only after the window was hidden
+    // (Esci clicked before the focus came back from the message box): the file stays for
+    // the merge program, and the window keeps its minimum and selection.
+    void esciRightAfterPrintingKeepsTheFile()
+    {
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        clickRow(f->List1, 6); // ROSSI
+        f->tbnumpres->setText(QStringLiteral("3"));
+        w.messages.expect(QStringLiteral("Attestati stampati:  1"));
+        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QTest::mouseClick(f->cmdesci, Qt::LeftButton);
+        QVERIFY(!f->isVisible());
+        QEvent late(QEvent::WindowActivate);
+        QApplication::sendEvent(f, &late);
+        QApplication::processEvents();
+        QCOMPARE(fileBytes(certificateFile(w)), block("ROSSI MARIO"));
+        QCOMPARE(f->tbnumpres->text(), QStringLiteral("3"));
+        QVERIFY(f->List1->item(6)->isSelected());
+
+        // Shown again from the main window's menu entry, it is activated anew.
+        s.form1().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.form1(), 2000));
+        QVERIFY(openFromMenu(s));
+        QCOMPARE(fileBytes(certificateFile(w)), QByteArray());
+        QCOMPARE(f->tbnumpres->text(), QStringLiteral("1"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     void minimumAboveEveryCount()
     {
         TestWorld w;
