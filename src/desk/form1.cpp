@@ -154,17 +154,12 @@ void Form1::buildControls()
     cmdexit = button(QStringLiteral("cmdexit"), QStringLiteral("Esci"),
                      QStringLiteral("Premere per chiudere l'applicazione."), 10200, 7320, 1095, 495);
 
-    // Tab order follows the desk's work: code, buttons, date, then the pickers.
-    setTabOrder(cmbcod, cmdregistra);
-    setTabOrder(cmdregistra, cmdann);
-    setTabOrder(cmdann, dataatt);
-    setTabOrder(dataatt, cmbass);
-    setTabOrder(cmbass, cmbnome);
-    setTabOrder(cmbnome, cmbcorso);
-    setTabOrder(cmbcorso, datain);
-    setTabOrder(datain, List1);
-    setTabOrder(List1, cmdstampa);
-    setTabOrder(cmdstampa, cmdexit);
+    // Tab order follows the desk's work: course, dates, then the code box ready for the
+    // first badge; then the buttons, the pickers, the counters and the list.
+    const QList<QWidget*> order{cmbcorso, datain,  dataatt,  cmbcod, cmdregistra, cmdann,   cmbass,
+                                cmbnome,  textiscr, textpres, List1,  cmdstampa,   cmdexit};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
     connect(cmbcod, &FormCombo::changed, this, [this] { codeChanged(s_); });
     connect(cmbcod, &FormCombo::clicked, this, [this] { codeLookup(s_); });

@@ -172,6 +172,18 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    void tabAfterTheDaysDateGoesToTheCodeBox()
+    {
+        TestWorld w;
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.dataatt->setFocus();
+        QTest::keyClicks(f.dataatt, QStringLiteral("05/03/2020"));
+        QTest::keyClick(f.dataatt, Qt::Key_Tab);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbcod));
+    }
+
     void everyControlAndMenuItemHasItsName()
     {
         TestWorld w;
