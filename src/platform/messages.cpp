@@ -1,10 +1,39 @@
 #include "platform/messages.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace quendra {
+
+namespace {
+
+// A barcode reader's suffix key (Return) typed just after a code must not close the box
+// that code's lookup opened before the operator has seen it: keys reaching the box in
+// its first moments are dropped.
+class EarlyKeyGuard : public QObject {
+public:
+    static constexpr qint64 kQuietMs = 300;
+    explicit EarlyKeyGuard(QWidget* box) : box_(box) { shown_.start(); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            && shown_.elapsed() < kQuietMs) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && (w == box_ || box_->isAncestorOf(w)))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* box_;
+    QElapsedTimer shown_;
+};
+
+} // namespace
 
 Answer QtMessageService::show(const QString& text, Buttons buttons)
 {
@@ -29,7 +58,10 @@ Answer QtMessageService::show(const QString& text, Buttons buttons)
         cancel->setText(QStringLiteral("Annulla"));
     // The pointer may be an hourglass while a box waits for the user.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
+    EarlyKeyGuard guard(&box);
+    qApp->installEventFilter(&guard);
     const int r = box.exec();
+    qApp->removeEventFilter(&guard);
     QApplication::restoreOverrideCursor();
     switch (r) {
     case QMessageBox::Cancel:

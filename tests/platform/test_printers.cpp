@@ -1,16 +1,20 @@
 // The printer in twips: positions, page breaks, documents; the PDF and system printers;
 // the program launcher.
 #include "platform/launcher.h"
+#include "platform/messages.h"
 #include "platform/pagedprinter.h"
 #include "platform/recordingprinter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace quendra;
 
@@ -98,6 +102,26 @@ private slots:
         QFont f(QStringLiteral("Courier New"));
         f.setStyleHint(QFont::TypeWriter);
         QVERIFY2(QFontInfo(f).fixedPitch(), qPrintable(QFontInfo(f).family()));
+    }
+
+    void aReadersSuffixKeyDoesNotCloseAFreshMessage()
+    {
+        // The Return a barcode reader sends after a code reaches the box its lookup opened.
+        QtMessageService messages;
+        bool earlyKeyClosed = false;
+        QTimer::singleShot(50, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            earlyKeyClosed = !box->isVisible();
+            QTimer::singleShot(400, [box] { QTest::keyClick(box, Qt::Key_Return); });
+        });
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(messages.show(QStringLiteral("Associazione non trovata.")), Answer::Ok);
+        QVERIFY(!earlyKeyClosed);
+        QVERIFY(t.elapsed() >= 300);
     }
 
     void launcherStartsByNameWithoutAShell()
