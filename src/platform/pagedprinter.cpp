@@ -25,15 +25,25 @@ QFont PagedPrinter::currentFont() const
 
 void PagedPrinter::beginDocument()
 {
+    // The page starts at the first mark on it: a document with nothing drawn wastes no
+    // sheet of labels.
     device_ = openDevice(orientation() == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+bool PagedPrinter::ensurePainter()
+{
+    if (painter_)
+        return painter_->isActive();
+    if (!device_)
+        return false;
+    device_->setPageOrientation(orientation() == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     painter_ = std::make_unique<QPainter>();
-    if (!device_ || !painter_->begin(device_)) {
-        painter_.reset();
-        return;
-    }
+    if (!painter_->begin(device_))
+        return false;
     const double scale = deviceResolution() / 1440.0;
     painter_->scale(scale, scale);
     painter_->setFont(currentFont());
+    return true;
 }
 
 int PagedPrinter::pageHeightTwips() const
@@ -51,7 +61,7 @@ void PagedPrinter::fontChanged()
 
 void PagedPrinter::drawText(int x, int y, const QString& text)
 {
-    if (!painter_)
+    if (!ensurePainter())
         return;
     const QFontMetricsF fm(painter_->font());
     painter_->setPen(Qt::black); // a filled box before may have left no pen
@@ -60,7 +70,7 @@ void PagedPrinter::drawText(int x, int y, const QString& text)
 
 void PagedPrinter::drawLine(int x1, int y1, int x2, int y2, LineStyle style)
 {
-    if (!painter_)
+    if (!ensurePainter())
         return;
     painter_->setPen(QPen(Qt::black, 15)); // a fine line, 1/96 inch
     switch (style) {
@@ -87,16 +97,18 @@ void PagedPrinter::newPage()
     if (!device_)
         return;
     device_->setPageOrientation(orientation() == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    device_->newPage();
+    if (painter_ && painter_->isActive())
+        device_->newPage();
 }
 
 void PagedPrinter::finishDocument()
 {
-    if (painter_ && painter_->isActive())
+    const bool printed = painter_ && painter_->isActive();
+    if (printed)
         painter_->end();
     painter_.reset();
     if (device_)
-        deviceClosed();
+        deviceClosed(printed);
     device_ = nullptr;
 }
 
@@ -111,13 +123,15 @@ QPagedPaintDevice* PdfPrinter::openDevice(QPageLayout::Orientation orientation)
     writer_->setResolution(1440);
     writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(18, 18, 18, 18)));
     writer_->setCreator(QStringLiteral("QUENDRA"));
-    files_ << file;
+    pending_ = file;
     return writer_.get();
 }
 
-void PdfPrinter::deviceClosed()
+void PdfPrinter::deviceClosed(bool printed)
 {
     writer_.reset();
+    if (printed)
+        files_ << pending_;
 }
 
 SystemPrinter::SystemPrinter(QString fallbackFolder, std::function<void(const QString&)> tellUser)
@@ -147,10 +161,10 @@ int SystemPrinter::deviceResolution() const
     return printer_ ? printer_->resolution() : 1200;
 }
 
-void SystemPrinter::deviceClosed()
+void SystemPrinter::deviceClosed(bool printed)
 {
     printer_.reset();
-    if (!pdfFile_.isEmpty() && tell_)
+    if (printed && !pdfFile_.isEmpty() && tell_)
         tell_(QStringLiteral("Nessuna stampante installata: stampa salvata in %1")
                   .arg(QDir::toNativeSeparators(QFileInfo(pdfFile_).absoluteFilePath())));
 }

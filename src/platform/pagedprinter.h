@@ -23,8 +23,9 @@ public:
 protected:
     // A device ready for a new document in the given orientation.
     virtual QPagedPaintDevice* openDevice(QPageLayout::Orientation orientation) = 0;
-    // The document is complete and the device closed.
-    virtual void deviceClosed() {}
+    // The document is complete and the device closed; printed is false when nothing was
+    // drawn (no page came out).
+    virtual void deviceClosed(bool printed) { (void)printed; }
     virtual int deviceResolution() const = 0;
 
     void beginDocument() override;
@@ -36,12 +37,14 @@ protected:
     void fontChanged() override;
 
 private:
+    bool ensurePainter();
     QFont currentFont() const;
     QPagedPaintDevice* device_ = nullptr;
     std::unique_ptr<QPainter> painter_;
 };
 
-// Writes every document as a PDF file; fileForDocument(n) names the n-th (from 1).
+// Writes every document with something on it as a PDF file; fileForDocument(n) names
+// the n-th (from 1).
 class PdfPrinter : public PagedPrinter {
 public:
     explicit PdfPrinter(std::function<QString(int)> fileForDocument);
@@ -50,11 +53,12 @@ public:
 
 protected:
     QPagedPaintDevice* openDevice(QPageLayout::Orientation orientation) override;
-    void deviceClosed() override;
+    void deviceClosed(bool printed) override;
     int deviceResolution() const override { return 1440; }
 
 private:
     std::function<QString(int)> name_;
+    QString pending_;
     std::unique_ptr<QPdfWriter> writer_;
     QStringList files_;
 };
@@ -68,7 +72,7 @@ public:
 
 protected:
     QPagedPaintDevice* openDevice(QPageLayout::Orientation orientation) override;
-    void deviceClosed() override;
+    void deviceClosed(bool printed) override;
     int deviceResolution() const override;
 
 private:

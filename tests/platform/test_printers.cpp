@@ -82,6 +82,29 @@ private slots:
         }
     }
 
+    void aDocumentWithNothingOnItPrintsNoPage()
+    {
+        // An empty list or spool still ends its document: no blank sheet comes out.
+        QTemporaryDir dir;
+        PdfPrinter pdf([&](int n) { return dir.filePath(QStringLiteral("doc%1.pdf").arg(n)); });
+        pdf.setOrientation(2);
+        pdf.print(QString()); // an empty row moves down but marks nothing
+        pdf.endDoc();
+        QVERIFY(pdf.files().isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        pdf.print(QStringLiteral("riga"));
+        pdf.endDoc();
+        QCOMPARE(pdf.files(), QStringList{dir.filePath(QStringLiteral("doc1.pdf"))});
+
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            return;
+        QStringList told;
+        SystemPrinter system(dir.path(), [&](const QString& t) { told << t; });
+        system.endDoc();
+        QVERIFY(told.isEmpty());
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("stampa-*.pdf")}).isEmpty());
+    }
+
     void systemPrinterWithoutAPrinterSavesAPdfAndSaysWhere()
     {
         if (!QPrinterInfo::defaultPrinter().isNull())
