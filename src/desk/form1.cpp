@@ -169,6 +169,7 @@ void Form1::buildControls()
     connect(cmbass, &FormCombo::clicked, this, [this] { associationPicked(s_); });
     connect(cmbnome, &FormCombo::clicked, this, [this] { namePicked(s_); });
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { listRowClicked(s_, List1->row(item)); });
+    onRowChosenByKey(List1, [this](int row) { listRowClicked(s_, row); });
     connect(cmdregistra, &QPushButton::clicked, this, [this] { registration(s_); });
     connect(cmdann, &QPushButton::clicked, this, [this] { cancellation(s_); });
     connect(cmbcorso, &FormCombo::clicked, this, [this] { coursePicked(s_); });

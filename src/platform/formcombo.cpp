@@ -1,5 +1,6 @@
 #include "platform/formcombo.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -107,6 +108,16 @@ void FormCombo::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Arrows on the closed box would choose every entry they pass (a name chosen registers
+    // its presence): they open the list instead, and Return there makes the one choice.
+    const int key = event->key();
+    const bool browse = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    if (browse && !(event->modifiers() & Qt::ControlModifier)) {
+        if (count() > 0)
+            showPopup();
+        event->accept();
+        return;
+    }
     QComboBox::keyPressEvent(event);
 }
 
@@ -130,6 +141,41 @@ void silenceWindow(QWidget* root)
         if (auto* f = dynamic_cast<LostFocusFilter*>(o))
             f->active = false;
     }
+}
+
+namespace {
+
+class RowKeys : public QObject {
+public:
+    RowKeys(QListWidget* list, std::function<void(int)> fn) : QObject(list), list_(list), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != list_ || event->type() != QEvent::KeyPress || passing_ || list_->signalsBlocked())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool choose = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!choose || key->isAutoRepeat() || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        // The list's own handling first (Space ticks the row), then the choice.
+        passing_ = true;
+        QCoreApplication::sendEvent(list_, event);
+        passing_ = false;
+        if (list_->currentItem())
+            fn_(list_->currentRow());
+        return true;
+    }
+
+private:
+    QListWidget* list_;
+    std::function<void(int)> fn_;
+    bool passing_ = false;
+};
+
+} // namespace
+
+void onRowChosenByKey(QListWidget* list, std::function<void(int)> fn)
+{
+    list->installEventFilter(new RowKeys(list, std::move(fn)));
 }
 
 QListWidgetItem* insertSorted(QListWidget* list, const QString& text)

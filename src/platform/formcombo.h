@@ -49,6 +49,10 @@ void onLostFocus(QWidget* w, std::function<void()> fn);
 // any more. For windows about to be destroyed.
 void silenceWindow(QWidget* root);
 
+// Runs fn(row of the current item) when Space, Return or Enter is pressed in the list: the
+// keyboard's click on a row. Moving through the rows with the arrows chooses nothing.
+void onRowChosenByKey(QListWidget* list, std::function<void(int)> fn);
+
 // Inserts text into a list widget at its place in alphabetical order ignoring case.
 QListWidgetItem* insertSorted(QListWidget* list, const QString& text);
 

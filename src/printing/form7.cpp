@@ -109,6 +109,7 @@ Form7::Form7(Session& session) : QWidget(nullptr), s_(session)
     layout->addLayout(bottom);
 
     connect(List1, &QListWidget::itemClicked, this, [this] { listClicked(); });
+    onRowChosenByKey(List1, [this](int) { listClicked(); });
     connect(cmdstampasel, &QPushButton::clicked, this, [this] { stampaSelezionati(); });
     connect(cmdstampa, &QPushButton::clicked, this, [this] { stampaTutti(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });

@@ -1,6 +1,7 @@
 #include "printing/form8.h"
 
 #include "desk/session.h"
+#include "platform/formcombo.h"
 #include "platform/formwidgets.h"
 #include "printing/addresslabels.h"
 #include "printing/labelspool.h"
@@ -49,6 +50,7 @@ Form8::Form8(Session& session) : QWidget(nullptr), s_(session)
     layout->addLayout(buttons);
 
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { listClicked(List1->row(item)); });
+    onRowChosenByKey(List1, [this](int row) { listClicked(row); });
     connect(cmdstampasel, &QPushButton::clicked, this, [this] { stampaSelezionati(); });
     connect(cmdstampa, &QPushButton::clicked, this, [this] { stampaTutti(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });

@@ -1,0 +1,153 @@
+// The desk with the keyboard alone: arrows browse, Return or Space chooses.
+#include "desk/deskworld.h"
+
+#include <QAbstractItemView>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+// The entry chosen in an open drop-down list with the arrows and Return.
+void chooseInOpenList(FormCombo* box, const QString& entry)
+{
+    QAbstractItemView* view = box->view();
+    QVERIFY(view->isVisible());
+    const int row = box->findText(entry, Qt::MatchExactly);
+    QVERIFY(row >= 0);
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex().row(), row);
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(!view->isVisible());
+}
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arrowsOnAClosedNameBoxRegisterNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("Up") << int(Qt::Key_Up);
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown);
+        QTest::newRow("PageUp") << int(Qt::Key_PageUp);
+    }
+
+    void arrowsOnAClosedNameBoxRegisterNothing()
+    {
+        QFETCH(int, key);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.show();
+        QVERIFY(pick(f.cmbass, kCivil));
+        const QList<Row> before = w.rows(TableId::Presenze);
+        f.cmbnome->setFocus();
+        // The box's own place in its list is wherever the filling left it.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(f.cmbnome, Qt::Key(key));
+        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(w.rows(TableId::Presenze), before);
+        // They opened the list; the choice made there is one pick.
+        chooseInOpenList(f.cmbnome, QStringLiteral("NERI LUCA"));
+        QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
+        QCOMPARE(f.cmbcod->text(), kNeri);
+        QCOMPARE(presences(w, kNeri), onDay(1, QStringLiteral("05/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void arrowsOnAClosedCodeBoxLookNothingUp()
+    {
+        TestWorld w;
+        fillDesk(w);
+        w.addVolunteer(QStringLiteral("0090001"), QStringLiteral("SENZA ASSOCIAZIONE"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.show();
+        f.cmbcod->setFocus();
+        // Each code passed would be looked up, and this one has no association.
+        for (int i = 0; i < f.cmbcod->count() + 1; ++i)
+            QTest::keyClick(f.cmbcod, Qt::Key_Down);
+        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(f.cmbass->text(), QString());
+        QUENDRA_VERIFY_MESSAGES(w);
+        // Ctrl with the arrows is still the box's own.
+        f.cmbcod->hidePopup();
+        QTest::keyClick(f.cmbcod, Qt::Key_Down, Qt::ControlModifier);
+        QVERIFY(!f.cmbcod->view()->isVisible());
+    }
+
+    void anEmptyBoxOpensNoList()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.show();
+        QCOMPARE(f.cmbnome->count(), 6);
+        QVERIFY(pick(f.cmbass, kCivil));
+        f.cmbass->clearAll();
+        f.cmbass->setFocus();
+        QTest::keyClick(f.cmbass, Qt::Key_Down);
+        QVERIFY(!f.cmbass->view()->isVisible());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void theRosterIsBrowsedWithArrowsAndChosenWithReturnOrSpace_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void theRosterIsBrowsedWithArrowsAndChosenWithReturnOrSpace()
+    {
+        QFETCH(int, key);
+        TestWorld w;
+        fillDesk(w, QStringLiteral("12/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.show();
+        const QList<Row> before = w.rows(TableId::Presenze);
+        QCOMPARE(f.List1->item(4)->text().left(12), QStringLiteral("BIANCHI ANNA"));
+        f.List1->setFocus();
+        f.List1->setCurrentRow(0);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(f.List1, Qt::Key_Down);
+        QCOMPARE(f.List1->currentRow(), 4);
+        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(w.rows(TableId::Presenze), before);
+
+        QTest::keyClick(f.List1, Qt::Key(key));
+        QCOMPARE(f.cmbcod->text(), kBianchi);
+        QCOMPARE(f.cmbass->text(), kGreen);
+        QCOMPARE(f.cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
+        QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("12/03/2020")));
+        QVERIFY(codeBoxReady(f));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aKeyInAnEmptyListChoosesNothing()
+    {
+        TestWorld w;
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.show();
+        QCOMPARE(f.List1->count(), 0);
+        f.List1->setFocus();
+        QTest::keyClick(f.List1, Qt::Key_Return);
+        QTest::keyClick(f.List1, Qt::Key_Space);
+        QCOMPARE(f.cmbcod->text(), QString());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "test_keyboard.moc"
