@@ -1,0 +1,126 @@
+// Two desks on one folder: what one desk wrote while the other was looking at its own,
+// older reading of the tables is neither lost nor left behind by the other's changes.
+#include "masters/form2.h"
+#include "masters/form3.h"
+#include "masters/masterwindows.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+const QString kCourse = QStringLiteral("PRIMO SOCCORSO");
+const QString kStart = QStringLiteral("01/03/2020");
+const QString kAssoc = QStringLiteral("CROCE VERDE");
+
+const QStringList kEnrollmentFields{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD"),
+                                    QStringLiteral("PRESNOME"),  QStringLiteral("PRESASS"),    QStringLiteral("PRESGG1"),
+                                    QStringLiteral("PRESGG2")};
+
+void smallOffice(TestWorld& w)
+{
+    w.addCourse(kCourse, {kStart, QStringLiteral("02/03/2020")});
+    w.addAssociation(QStringLiteral("001"), kAssoc, QStringLiteral("0002"));
+    w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
+    w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"));
+    w.enroll(kCourse, kStart, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), kAssoc, {kStart});
+}
+
+// What the other desk writes meanwhile: a presence for Rossi on day 2 and Bianchi's enrollment.
+void otherDeskWrites(TestWorld& w)
+{
+    QVERIFY(execOn(w.path(QStringLiteral("PRESENZE.mdb")),
+                   QStringLiteral("UPDATE PRESENZE SET PRESGG2 = '02/03/2020' WHERE PRESCOD = '0010001'; "
+                                  "INSERT INTO PRESENZE (PRESCORSO, PRESCODATA, PRESCOD, PRESNOME, PRESASS) "
+                                  "VALUES ('PRIMO SOCCORSO', '01/03/2020', '0010002', 'BIANCHI ANNA', 'CROCE VERDE')")));
+}
+
+} // namespace
+
+class TwoDesksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void courseRenameCarriesWhatTheOtherDeskWrote()
+    {
+        TestWorld w;
+        smallOffice(w);
+        Session& s = w.open();
+        Form2& f = s.form2();
+        QVERIFY(openFromMenu(s, "mncorsoagg", &f));
+        QVERIFY(choose(f.Combo1, kCourse));
+        otherDeskWrites(w);
+        typeInto(f.Combo1, QStringLiteral("Primo soccorso base"));
+        w.messages.expect(QStringLiteral("Corso modificato"));
+        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+                 QStringLiteral("PRIMO SOCCORSO BASE|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE|01/03/2020|02/03/2020\n"
+                                "PRIMO SOCCORSO BASE|01/03/2020|0010002|BIANCHI ANNA|CROCE VERDE||"));
+    }
+
+    void courseDeletionTakesTheOtherDesksEnrollments()
+    {
+        TestWorld w;
+        smallOffice(w);
+        Session& s = w.open();
+        Form2& f = s.form2();
+        QVERIFY(openFromMenu(s, "mncorsoagg", &f));
+        QVERIFY(choose(f.Combo1, kCourse));
+        otherDeskWrites(w);
+        w.messages.expect(QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. "
+                                         "Vuoi proseguire?"),
+                          Answer::Yes);
+        w.messages.expect(QStringLiteral("Corso eliminato"));
+        QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(w.rows(TableId::Corsi).isEmpty());
+        QVERIFY(w.rows(TableId::Presenze).isEmpty());
+    }
+
+    void associationRenameCarriesWhatTheOtherDeskWrote()
+    {
+        TestWorld w;
+        smallOffice(w);
+        Session& s = w.open();
+        Form3& f = s.form3();
+        QVERIFY(openFromMenu(s, "mnassagg", &f));
+        QVERIFY(choose(f.cmbass, kAssoc));
+        otherDeskWrites(w);
+        typeInto(f.cmbass, QStringLiteral("Croce verde Torino"));
+        w.messages.expect(QStringLiteral("Associazione modificata"));
+        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+                 QStringLiteral("PRIMO SOCCORSO|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE TORINO|01/03/2020|02/03/2020\n"
+                                "PRIMO SOCCORSO|01/03/2020|0010002|BIANCHI ANNA|CROCE VERDE TORINO||"));
+    }
+
+    void associationDeletionTakesTheOtherDesksRows()
+    {
+        TestWorld w;
+        smallOffice(w);
+        Session& s = w.open();
+        Form3& f = s.form3();
+        QVERIFY(openFromMenu(s, "mnassagg", &f));
+        QVERIFY(choose(f.cmbass, kAssoc));
+        otherDeskWrites(w);
+        QVERIFY(execOn(w.path(QStringLiteral("part.mdb")),
+                       QStringLiteral("INSERT INTO PART (CODPART, NOMEPART) VALUES ('0010003', 'VERDI LUCA')")));
+        w.messages.expect(QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le "
+                                         "iscrizioni di quella associazione. Vuoi proseguire?"),
+                          Answer::Yes);
+        w.messages.expect(QStringLiteral("Associazione eliminata"));
+        QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(w.rows(TableId::Associazioni).isEmpty());
+        QVERIFY(w.rows(TableId::Part).isEmpty());
+        QVERIFY(w.rows(TableId::Presenze).isEmpty());
+    }
+};
+
+QTEST_MAIN(TwoDesksTest)
+#include "test_twodesks.moc"
