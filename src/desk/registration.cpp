@@ -41,6 +41,8 @@ bool findEnrollment(Session& s)
         return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
     if (!scanFor(s.Data3(), QStringLiteral("NOMEPART"), f.cmbnome->text()))
         return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
+    // The row is rewritten whole: read it as it is now, with what another desk wrote.
+    s.Data4().refresh();
     const bool enrolled = scanFirst(s.Data4(), [&](const Cursor& c) {
         return c.field(QStringLiteral("PRESASS")) == assoc && c.field(QStringLiteral("PRESCOD")) == code &&
                c.field(QStringLiteral("PRESCORSO")) == course;

@@ -1,5 +1,6 @@
 // Two desks on one folder: what one desk wrote while the other was looking at its own,
 // older reading of the tables is neither lost nor left behind by the other's changes.
+#include "desk/deskworld.h"
 #include "masters/form2.h"
 #include "masters/form3.h"
 #include "masters/masterwindows.h"
@@ -44,6 +45,47 @@ class TwoDesksTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The desk registers day 1 with the tables it read at start; meanwhile the other
+    // desk registered day 2 for the same volunteer, or renamed the course.
+    void registrationOnTheRowAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("presence of another day")
+            << QStringLiteral("UPDATE PRESENZE SET PRESGG2 = '02/03/2020'") << QString()
+            << QStringLiteral("PRIMO SOCCORSO|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE|01/03/2020|02/03/2020");
+        QTest::newRow("course renamed")
+            << QStringLiteral("UPDATE PRESENZE SET PRESCORSO = 'PRIMO SOCCORSO BASE'")
+            << QStringLiteral("Errore. Iscrizione non trovata.")
+            << QStringLiteral("PRIMO SOCCORSO BASE|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE||");
+    }
+
+    void registrationOnTheRowAsItIsNow()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        TestWorld w;
+        w.addCourse(kCourse, {kStart, QStringLiteral("02/03/2020")});
+        w.addAssociation(QStringLiteral("001"), kAssoc, QStringLiteral("0001"));
+        w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
+        w.enroll(kCourse, kStart, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), kAssoc);
+        w.setLastUsed(kCourse, kStart, kStart);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QVERIFY(execOn(w.path(QStringLiteral("PRESENZE.mdb")), otherDesk));
+        if (otherDesk.contains(QStringLiteral("PRESCORSO")))
+            QVERIFY(execOn(w.path(QStringLiteral("corsi.mdb")),
+                           QStringLiteral("UPDATE CORSI SET CORSO = 'PRIMO SOCCORSO BASE'")));
+        if (!message.isEmpty())
+            w.messages.expect(message);
+        f.cmbcod->setFocus();
+        readBadge(f, QStringLiteral("0010001"));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), expected);
+    }
+
     void courseRenameCarriesWhatTheOtherDeskWrote()
     {
         TestWorld w;
