@@ -259,6 +259,8 @@ void Form11::enroll()
         }
         const QString start = s_.Data1().field(QStringLiteral("DATACORSO"));
         Cursor& d4 = s_.Data4();
+        // Another desk may have enrolled the same volunteer since this one read the table.
+        d4.refresh();
         const bool enrolled = scanFirst(d4, [&](const Cursor& c) {
             return c.field(QStringLiteral("PRESCORSO")) == course && c.field(QStringLiteral("PRESASS")) == assoc &&
                    c.field(QStringLiteral("PRESCODATA")) == start && c.field(QStringLiteral("PRESNOME")) == name;

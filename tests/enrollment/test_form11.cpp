@@ -9,6 +9,8 @@
 #include "records/store.h"
 
 #include <QApplication>
+#include <QFile>
+#include <sqlite3.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +37,31 @@ class Form11Test : public QObject {
     Q_OBJECT
 
 private slots:
+    // Another desk enrolled the same volunteer after this window read the enrollments.
+    void anEnrollmentByAnotherDeskIsADuplicate()
+    {
+        TestWorld w;
+        fillWorld(w);
+        Form11* f = openForm11(w);
+        QVERIFY(f);
+        QVERIFY(pick(f->cmbcorso, kFirstAid));
+        QVERIFY(pick(f->cmbass, kGreen));
+        clickName(f->List1, kRossi);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "INSERT INTO PRESENZE (PRESCORSO, PRESCODATA, PRESCOD, PRESNOME, PRESASS) VALUES "
+                              "('PRIMO SOCCORSO', '05/03/2020', '0010001', 'ROSSI MARIO', 'CROCE VERDE')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+        w.messages.expect(QStringLiteral("Errore. Nominativo già iscritto."));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w),
+                 QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen)});
+    }
+
     void theWindowHasItsControls()
     {
         TestWorld w;
