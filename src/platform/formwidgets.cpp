@@ -1,8 +1,35 @@
 #include "platform/formwidgets.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace quendra {
+
+namespace {
+
+// Return or Enter on the focused button presses it, as Space does.
+class ReturnPresses : public QObject {
+public:
+    explicit ReturnPresses(QPushButton* b) : QObject(b), button_(b) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != button_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat() ||
+            (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        if (button_->isEnabled())
+            button_->click();
+        return true;
+    }
+
+private:
+    QPushButton* button_;
+};
+
+} // namespace
 
 QPushButton* formButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip)
 {
@@ -10,6 +37,7 @@ QPushButton* formButton(QWidget* parent, const QString& name, const QString& cap
     b->setObjectName(name);
     b->setToolTip(tip);
     b->setAutoDefault(false);
+    b->installEventFilter(new ReturnPresses(b));
     return b;
 }
 

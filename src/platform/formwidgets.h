@@ -9,7 +9,7 @@ class QWidget;
 namespace quendra {
 
 // A button with its object name and tooltip; never a default button, so Return in a box
-// presses nothing.
+// presses nothing, while Return on the focused button presses it.
 QPushButton* formButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip);
 
 // "Courier New" 8.25, the font of every list whose columns must line up.

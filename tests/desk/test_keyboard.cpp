@@ -1,7 +1,9 @@
 // The desk with the keyboard alone: arrows browse, Return or Space chooses.
 #include "desk/deskworld.h"
+#include "masters/form2.h"
 
 #include <QAbstractItemView>
+#include <QPushButton>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -132,6 +134,42 @@ private slots:
         QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("12/03/2020")));
         QVERIFY(codeBoxReady(f));
         QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void returnOnTheFocusedButtonPressesIt_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void returnOnTheFocusedButtonPressesIt()
+    {
+        QFETCH(int, key);
+        TestWorld w;
+        Session& s = w.open();
+        Form2& f = s.form2();
+        s.showWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto* dat1 = f.findChild<QLineEdit*>(QStringLiteral("dat1"));
+        auto* cmdins = f.findChild<QPushButton*>(QStringLiteral("cmdins"));
+        QVERIFY(dat1 && cmdins);
+        // In a box it presses nothing.
+        dat1->setFocus();
+        QTest::keyClick(dat1, Qt::Key(key) == Qt::Key_Space ? Qt::Key_Return : Qt::Key(key));
+        QUENDRA_VERIFY_MESSAGES(w);
+        cmdins->setFocus();
+        w.messages.expect(QStringLiteral("Prima data obbligatoria."));
+        QTest::keyClick(cmdins, Qt::Key(key));
+        QUENDRA_VERIFY_MESSAGES(w);
+        // Nor with a modifier, nor on a disabled button.
+        if (Qt::Key(key) != Qt::Key_Space)
+            QTest::keyClick(cmdins, Qt::Key(key), Qt::ControlModifier);
+        cmdins->setEnabled(false);
+        QTest::keyClick(cmdins, Qt::Key(key));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(w.rows(TableId::Corsi).isEmpty());
     }
 
     void aKeyInAnEmptyListChoosesNothing()
