@@ -28,7 +28,8 @@ void exec(sqlite3* db, const QString& sql, const QString& file)
     }
 }
 
-// Reads an existing file without writing to it and says whether it holds our table.
+// Reads an existing file without writing to it (beyond rolling back a commit cut short by
+// a crash) and says whether it holds our table.
 void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
 {
     QFile f(path);
@@ -40,6 +41,17 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
         throw StoreOpenError(def.file, StoreOpenError::Reason::Empty, {});
     if (header != QByteArray("SQLite format 3\0", 16))
         throw StoreOpenError(def.file, StoreOpenError::Reason::NotDatabase, {});
+
+    // A journal left by a program that died during a commit can only be rolled back by a
+    // connection that may write; read-only, the file would look unreadable.
+    if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
+        sqlite3* recover = nullptr;
+        if (sqlite3_open_v2(nativePath(path).constData(), &recover, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(recover, busyTimeoutMs);
+            sqlite3_exec(recover, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(recover);
+    }
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(nativePath(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);

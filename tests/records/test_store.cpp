@@ -160,6 +160,37 @@ private slots:
         QCOMPARE(store.Data3.update(), StoreStatus::Ok);
         QCOMPARE(w.rows(TableId::Part).at(0).value(QStringLiteral("NOMEPART")), QStringLiteral("VERDI"));
     }
+    // A desk that died in the middle of a commit leaves a journal beside the file: the
+    // next start rolls it back and opens the archive as it was before that change.
+    void aJournalLeftByACrashIsRolledBackAtStart()
+    {
+        TestWorld crashed;
+        crashed.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI"));
+        { Store create(crashed.folder()); }
+        const QString part = crashed.path(QStringLiteral("part.mdb"));
+        sqlite3* dying = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(part).constData(), &dying), SQLITE_OK);
+        // A tiny cache makes the change spill into the file before its commit.
+        QCOMPARE(sqlite3_exec(dying,
+                              "PRAGMA cache_size = 1; BEGIN; "
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                              "INSERT INTO PART (CODPART, NOMEPART) SELECT '0019999', hex(randomblob(100)) FROM n; "
+                              "UPDATE PART SET NOMEPART = 'VERDI' WHERE CODPART = '0010001'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFile::exists(part + QStringLiteral("-journal")));
+        // The files as the crash leaves them, with no program holding them any more.
+        TestWorld w;
+        for (const QString& name : QDir(crashed.folder()).entryList(QDir::Files))
+            QVERIFY(QFile::copy(crashed.path(name), w.path(name)));
+        sqlite3_exec(dying, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(dying);
+
+        Store store(w.folder());
+        QCOMPARE(store.Data3.rowCount(), 1);
+        QCOMPARE(store.Data3.field(QStringLiteral("NOMEPART")), QStringLiteral("ROSSI"));
+        QVERIFY(!QFile::exists(w.path(QStringLiteral("part.mdb-journal"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(StoreTest)
