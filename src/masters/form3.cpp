@@ -157,10 +157,6 @@ std::optional<int> Form3::readNumbering()
             line.chop(1);
         number = leadingNumber(QString::fromLatin1(line));
     }
-    if (!number)
-        s_.msg(QStringLiteral("Il file di numerazione delle associazioni \"%1\" è vuoto o illeggibile: "
-                              "l'associazione non è stata inserita. Azzerare la numerazione o correggere il file.")
-                   .arg(s_.state.filenumass));
     return number;
 }
 
@@ -184,29 +180,30 @@ void Form3::insert()
         s_.pointer.normal();
         return;
     }
-    const std::optional<int> last = readNumbering();
-    if (!last) {
-        s_.pointer.normal();
-        return;
-    }
-    const int next = *last + 1;
-    const std::optional<QString> code = associationCode(next);
-    if (!code) {
-        s_.msg(QStringLiteral("Sono già stati assegnati tutti i codici associazione, da 001 a 999: "
-                              "l'associazione non è stata inserita."));
-        s_.pointer.normal();
-        return;
-    }
-    s_.state.numass = numberingText(next);
-
     // The record and the advanced counter land together: a stored association whose
-    // number the file did not keep would see its code given again.
+    // number the file did not keep would see its code given again. The counter is read
+    // under the store's write lock, so two desks never take the same number.
     Cursor& c = s_.Data2();
     QString refusal; // shown once the tables are free again
     const bool done = [&] {
         Transaction t(s_.store());
         if (!t.ok())
             return false;
+        const std::optional<int> last = readNumbering();
+        if (!last) {
+            refusal = QStringLiteral("Il file di numerazione delle associazioni \"%1\" è vuoto o illeggibile: "
+                                     "l'associazione non è stata inserita. Azzerare la numerazione o correggere il file.")
+                          .arg(s_.state.filenumass);
+            return false;
+        }
+        const int next = *last + 1;
+        const std::optional<QString> code = associationCode(next);
+        if (!code) {
+            refusal = QStringLiteral("Sono già stati assegnati tutti i codici associazione, da 001 a 999: "
+                                     "l'associazione non è stata inserita.");
+            return false;
+        }
+        s_.state.numass = numberingText(next);
         fillRecord(*code, QStringLiteral("0000"));
         const StoreStatus st = c.update();
         if (st != StoreStatus::Ok) {
