@@ -1,6 +1,7 @@
 #include "housekeeping/helpwindow.h"
 
 #include "desk/session.h"
+#include "platform/formwidgets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -119,14 +120,10 @@ HelpWindow::HelpWindow(Session& session) : QWidget(nullptr), s_(session)
     txtsezione->setObjectName(QStringLiteral("txtsezione"));
     txtsezione->setAccessibleName(QStringLiteral("Testo della guida"));
     txtsezione->setOpenLinks(false);
-    cmdmostra = new QPushButton(QStringLiteral("Mostra"), this);
-    cmdmostra->setObjectName(QStringLiteral("cmdmostra"));
-    cmdmostra->setToolTip(QStringLiteral("Premere per leggere la voce scelta."));
-    cmdmostra->setAutoDefault(false);
-    cmdesci = new QPushButton(QStringLiteral("Esci"), this);
-    cmdesci->setObjectName(QStringLiteral("cmdesci"));
-    cmdesci->setToolTip(QStringLiteral("Premere per chiudere la guida."));
-    cmdesci->setAutoDefault(false);
+    cmdmostra = formButton(this, QStringLiteral("cmdmostra"), QStringLiteral("Mostra"),
+                           QStringLiteral("Premere per leggere la voce scelta."));
+    cmdesci = formButton(this, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                         QStringLiteral("Premere per chiudere la guida."));
 
     auto* left = new QVBoxLayout;
     left->addWidget(label);

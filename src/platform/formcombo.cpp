@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <algorithm>
@@ -99,6 +100,13 @@ void FormCombo::focusAndSelect()
 {
     setFocus(Qt::OtherFocusReason);
     lineEdit()->selectAll();
+}
+
+void FormCombo::wheelEvent(QWheelEvent* event)
+{
+    // The wheel over a closed box would choose every entry it passes, as the arrows
+    // would (a name passed on the main window registers a presence).
+    event->ignore();
 }
 
 void FormCombo::keyPressEvent(QKeyEvent* event)

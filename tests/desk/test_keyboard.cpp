@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QPushButton>
+#include <QWheelEvent>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -61,6 +62,25 @@ private slots:
         QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
         QCOMPARE(f.cmbcod->text(), kNeri);
         QCOMPARE(presences(w, kNeri), onDay(1, QStringLiteral("05/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void theWheelOverAClosedNameBoxRegistersNothing()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QVERIFY(pick(f.cmbass, kCivil));
+        const QList<Row> before = w.rows(TableId::Presenze);
+        const QPointF at = QPointF(f.cmbnome->rect().center());
+        for (int notch : {-120, -120, 120}) {
+            QWheelEvent wheel(at, f.cmbnome->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f.cmbnome, &wheel);
+        }
+        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(w.rows(TableId::Presenze), before);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
