@@ -28,7 +28,7 @@ void emptyTable(Session& s, TableId table)
     s.pointer.hourglass();
     const RecordSource kept = c.recordSource();
     c.setRecordSource(RecordSource::table(table));
-    if (c.refresh() == StoreStatus::Ok) {
+    {
         Transaction t(s.store());
         if (t.ok() && deleteWhere(c, [](const Cursor&) { return true; }) == StoreStatus::Ok)
             t.commit();

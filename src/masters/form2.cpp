@@ -194,9 +194,6 @@ void Form2::modify()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        // Under the write lock: the walk sees every row, also those another desk wrote
-        // since this one last read them, and acts on them as they are now.
-        enrollments.refresh();
         refused = rewriteWhere(
             enrollments,
             [&](const Cursor& row) {
@@ -256,9 +253,6 @@ void Form2::remove()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        // Under the write lock: the walk sees every row, also those another desk wrote
-        // since this one last read them, and acts on them as they are now.
-        enrollments.refresh();
         if (deleteWhere(enrollments,
                         [&](const Cursor& row) {
                             return row.field(QStringLiteral("PRESCORSO")) == corsosel

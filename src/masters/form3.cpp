@@ -273,9 +273,6 @@ void Form3::modify()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        // Under the write lock: the walk sees every row, also those another desk wrote
-        // since this one last read them, and acts on them as they are now.
-        enrollments.refresh();
         refused = rewriteWhere(
             enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESASS")) == assocsel; },
             [&](Cursor& row) { row.setField(QStringLiteral("PRESASS"), newName); });
@@ -338,10 +335,6 @@ void Form3::remove()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        // Under the write lock: the walk sees every row, also those another desk wrote
-        // since this one last read them, and acts on them as they are now.
-        enrollments.refresh();
-        volunteers.refresh();
         if (deleteWhere(enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESASS")) == assocsel; })
             != StoreStatus::Ok)
             return false;

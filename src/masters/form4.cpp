@@ -314,9 +314,6 @@ void Form4::modify()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        // Under the write lock: the walk sees every row, also those another desk wrote
-        // since this one last read them, and acts on them as they are now.
-        enrollments.refresh();
         refused = rewriteWhere(
             enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESCOD")) == code; },
             [&](Cursor& row) { row.setField(QStringLiteral("PRESNOME"), newName); });
@@ -383,9 +380,6 @@ void Form4::remove()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        // Under the write lock: the walk sees every row, also those another desk wrote
-        // since this one last read them, and acts on them as they are now.
-        enrollments.refresh();
         if (deleteWhere(enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESCOD")) == code; })
             != StoreStatus::Ok)
             return false;

@@ -41,10 +41,14 @@ inline void walk(Cursor& c, const std::function<void(Cursor&)>& visit)
 }
 
 // Deletes every row that matches, stopping at the first refusal of the store, which it
-// returns (Ok when every matching row went).
+// returns (Ok when every matching row went). It reads the record source again first: in
+// a transaction, under the write lock, it then also reaches the rows another desk wrote
+// since this one last read them, and acts on them as they are now.
 inline StoreStatus deleteWhere(Cursor& c, const std::function<bool(const Cursor&)>& matches)
 {
-    StoreStatus status = StoreStatus::Ok;
+    StoreStatus status = c.refresh();
+    if (status != StoreStatus::Ok)
+        return status;
     walk(c, [&](Cursor& row) {
         if (status == StoreStatus::Ok && matches(row))
             status = row.deleteRow();
@@ -53,11 +57,14 @@ inline StoreStatus deleteWhere(Cursor& c, const std::function<bool(const Cursor&
 }
 
 // Rewrites every row that matches: change() sets its fields between edit() and update().
-// Stops at the first refusal of the store, which it returns.
+// Stops at the first refusal of the store, which it returns. Like deleteWhere, it reads
+// the record source again first.
 inline StoreStatus rewriteWhere(Cursor& c, const std::function<bool(const Cursor&)>& matches,
                                 const std::function<void(Cursor&)>& change)
 {
-    StoreStatus status = StoreStatus::Ok;
+    StoreStatus status = c.refresh();
+    if (status != StoreStatus::Ok)
+        return status;
     walk(c, [&](Cursor& row) {
         if (status != StoreStatus::Ok || !matches(row))
             return;
