@@ -97,8 +97,9 @@ bool registerPresence(Session& s)
         return false;
     const QString day = f.dataatt->text();
     const bool written = rewritePresences(s, dayIndex(s.Data1(), day), day);
-    s.Data4().refresh();
     s.pointer.normal();
+    // The roster reads the enrollments again itself (the day's date is filled here), so
+    // the badge path reads them no third time.
     listapresenze(s);
     focusCodeBox(s);
     return written;
