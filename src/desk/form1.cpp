@@ -23,13 +23,16 @@
 #include "statistics/statistica.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 namespace quendra {
 
@@ -41,11 +44,6 @@ int px(QWidget* w, int twips)
     return twips * w->logicalDpiX() / 1440;
 }
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(px(w, left), px(w, top), px(w, width), px(w, height));
-}
-
 QFont sansSerif(double points, bool bold = false)
 {
     QFont f(QStringLiteral("MS Sans Serif"));
@@ -53,6 +51,45 @@ QFont sansSerif(double points, bool bold = false)
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
+}
+
+// One row of the design, left to right: each item takes the share of the row's width
+// its design width has, so that the row keeps its proportions at any window width.
+struct Share {
+    QWidget* widget = nullptr; // nullptr: the gap of the design between two controls
+    QLayout* layout = nullptr;
+    int twips = 0;
+};
+
+QHBoxLayout* designRow(std::initializer_list<Share> items)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    for (const Share& i : items) {
+        if (i.widget)
+            row->addWidget(i.widget, i.twips);
+        else if (i.layout)
+            row->addLayout(i.layout, i.twips);
+        else
+            row->addStretch(i.twips);
+    }
+    return row;
+}
+
+// A caption centred above its box.
+QVBoxLayout* captioned(QLabel* label, QWidget* box)
+{
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(label);
+    column->addWidget(box);
+    return column;
+}
+
+// Enough width for sample in the box's font, with the frame around it.
+void fitText(QWidget* box, const QString& sample)
+{
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(sample) + 2 * box->fontMetrics().averageCharWidth() + 8);
 }
 
 } // namespace
@@ -78,81 +115,121 @@ void Form1::buildControls()
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Form1Controls"));
     setCentralWidget(central);
-    central->setMinimumSize(px(central, 11880), px(central, 7900));
-    resize(px(this, 11880), px(this, 8310));
 
-    auto caption = [&](const QString& name, const QString& text, int l, int t, int w, int h, QWidget* buddy) {
+    auto caption = [&](const QString& name, const QString& text, QWidget* buddy) {
         auto* label = new QLabel(text, central);
         label->setObjectName(name);
         label->setFont(sansSerif(9.75, true));
         label->setAlignment(Qt::AlignCenter);
         label->setBuddy(buddy);
-        place(label, l, t, w, h);
         buddy->setAccessibleName(text);
         return label;
     };
-    auto textBox = [&](const QString& name, const QString& tip, int l, int t, int w, int h) {
+    auto textBox = [&](const QString& name, const QString& tip, const QString& sample) {
         auto* box = new QLineEdit(central);
         box->setObjectName(name);
         box->setToolTip(tip);
         box->setFont(sansSerif(12));
         box->setTextMargins(0, 0, 0, 0);
-        place(box, l, t, w, h);
+        fitText(box, sample);
         return box;
     };
-    auto combo = [&](const QString& name, const QString& tip, int l, int t, int w, int h) {
+    auto combo = [&](const QString& name, const QString& tip) {
         auto* box = new FormCombo(name, central);
         box->setToolTip(tip);
-        place(box, l, t, w, h);
+        // The longest name in the list must not widen the window.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(8);
         return box;
     };
-    auto button = [&](const QString& name, const QString& text, const QString& tip, int l, int t, int w, int h) {
+    auto button = [&](const QString& name, const QString& text, const QString& tip) {
         QPushButton* b = formButton(central, name, text, tip);
-        place(b, l, t, w, h);
+        b->setMinimumHeight(px(b, 495));
         return b;
     };
 
     cmbcod = combo(QStringLiteral("cmbcod"),
-                   QStringLiteral("Digitare il codice partecipante o leggerlo con lettore di codice a barre."), 2880, 360,
-                   1455, 420);
+                   QStringLiteral("Digitare il codice partecipante o leggerlo con lettore di codice a barre."));
     cmbcod->setFont(sansSerif(12));
-    caption(QStringLiteral("Label1"), QStringLiteral("Codice Partecipante:"), 240, 360, 2535, 375, cmbcod);
+    cmbcod->setMinimumContentsLength(7);
+    QLabel* label1 = caption(QStringLiteral("Label1"), QStringLiteral("Codice Partecipante:"), cmbcod);
     cmdregistra = button(QStringLiteral("cmdregistra"), QStringLiteral("Registra"),
-                         QStringLiteral("Premi per registrare la presenza."), 4680, 360, 1215, 495);
-    cmdann = button(QStringLiteral("cmdann"), QStringLiteral("Annulla"), QStringLiteral("Premi per annullare la presenza"),
-                    6120, 360, 1215, 495);
-    dataatt = textBox(QStringLiteral("dataatt"), QStringLiteral("Data del giorno nel formato GG/MM/AAAA."), 7800, 480,
-                      1335, 375);
-    caption(QStringLiteral("Label7"), QStringLiteral("Data"), 7800, 120, 1335, 375, dataatt);
-    cmbass = combo(QStringLiteral("cmbass"), QStringLiteral("Associazione di appartenenza del partecipante."), 360, 1320,
-                   5415, 315);
-    caption(QStringLiteral("Label4"), QStringLiteral("Associazione"), 360, 1080, 5415, 255, cmbass);
-    cmbnome = combo(QStringLiteral("cmbnome"), QStringLiteral("Scegliere il partecipante di cui registrare la presenza."),
-                    6360, 1320, 5175, 315);
-    caption(QStringLiteral("Label5"), QStringLiteral("Cognome Nome"), 6360, 1080, 5055, 255, cmbnome);
-    cmbcorso = combo(QStringLiteral("cmbcorso"), QStringLiteral("Corso."), 360, 2040, 6855, 315);
-    caption(QStringLiteral("Label6"), QStringLiteral("Corso"), 360, 1680, 6855, 255, cmbcorso);
-    datain = textBox(QStringLiteral("datain"), QStringLiteral("Data inizio del corso."), 7320, 2040, 1335, 375);
-    caption(QStringLiteral("Label8"), QStringLiteral("Data inizio"), 7320, 1680, 1335, 375, datain);
-    textiscr = textBox(QStringLiteral("textiscr"), QStringLiteral("Numero degli iscritti al corso."), 9360, 2040, 735, 375);
-    caption(QStringLiteral("Label3"), QStringLiteral("Iscritti"), 9240, 1680, 975, 375, textiscr);
-    textpres = textBox(QStringLiteral("textpres"), QStringLiteral("Numero dei presenti nel giorno."), 10800, 2040, 735,
-                       375);
-    caption(QStringLiteral("Label2"), QStringLiteral("Presenti"), 10560, 1680, 1095, 375, textpres);
+                         QStringLiteral("Premi per registrare la presenza."));
+    cmdann = button(QStringLiteral("cmdann"), QStringLiteral("Annulla"), QStringLiteral("Premi per annullare la presenza"));
+    const QString date = QStringLiteral("00/00/0000");
+    dataatt = textBox(QStringLiteral("dataatt"), QStringLiteral("Data del giorno nel formato GG/MM/AAAA."), date);
+    QLabel* label7 = caption(QStringLiteral("Label7"), QStringLiteral("Data"), dataatt);
+    cmbass = combo(QStringLiteral("cmbass"), QStringLiteral("Associazione di appartenenza del partecipante."));
+    QLabel* label4 = caption(QStringLiteral("Label4"), QStringLiteral("Associazione"), cmbass);
+    cmbnome = combo(QStringLiteral("cmbnome"), QStringLiteral("Scegliere il partecipante di cui registrare la presenza."));
+    QLabel* label5 = caption(QStringLiteral("Label5"), QStringLiteral("Cognome Nome"), cmbnome);
+    cmbcorso = combo(QStringLiteral("cmbcorso"), QStringLiteral("Corso."));
+    QLabel* label6 = caption(QStringLiteral("Label6"), QStringLiteral("Corso"), cmbcorso);
+    datain = textBox(QStringLiteral("datain"), QStringLiteral("Data inizio del corso."), date);
+    QLabel* label8 = caption(QStringLiteral("Label8"), QStringLiteral("Data inizio"), datain);
+    const QString count = QStringLiteral("0000");
+    textiscr = textBox(QStringLiteral("textiscr"), QStringLiteral("Numero degli iscritti al corso."), count);
+    QLabel* label3 = caption(QStringLiteral("Label3"), QStringLiteral("Iscritti"), textiscr);
+    textpres = textBox(QStringLiteral("textpres"), QStringLiteral("Numero dei presenti nel giorno."), count);
+    QLabel* label2 = caption(QStringLiteral("Label2"), QStringLiteral("Presenti"), textpres);
 
     List1 = new QListWidget(central);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(fixedPitchFont());
     List1->setAccessibleName(QStringLiteral("Elenco"));
-    place(List1, 120, 2640, 11655, 3840);
+    List1->setMinimumHeight(4 * List1->fontMetrics().height());
     List2 = new QListWidget(central);
     List2->setObjectName(QStringLiteral("List2"));
     List2->hide();
 
-    cmdstampa = button(QStringLiteral("cmdstampa"), QStringLiteral("Stampa"), QStringLiteral("Premere per stampare la lista."),
-                       8760, 7320, 1095, 495);
-    cmdexit = button(QStringLiteral("cmdexit"), QStringLiteral("Esci"),
-                     QStringLiteral("Premere per chiudere l'applicazione."), 10200, 7320, 1095, 495);
+    cmdstampa = button(QStringLiteral("cmdstampa"), QStringLiteral("Stampa"), QStringLiteral("Premere per stampare la lista."));
+    cmdexit = button(QStringLiteral("cmdexit"), QStringLiteral("Esci"), QStringLiteral("Premere per chiudere l'applicazione."));
+
+    // The design's rows with their widths in twips (11880 to the whole window); the
+    // boxes keep their natural height and the roster takes every height left.
+    auto* dayColumn = captioned(label7, dataatt);
+    auto* codeRow = designRow({{nullptr, nullptr, 240}, {label1, nullptr, 2535}, {nullptr, nullptr, 105},
+                               {cmbcod, nullptr, 1455}, {nullptr, nullptr, 345}, {cmdregistra, nullptr, 1215},
+                               {nullptr, nullptr, 225}, {cmdann, nullptr, 1215}, {nullptr, nullptr, 465},
+                               {nullptr, dayColumn, 1335}, {nullptr, nullptr, 2745}});
+    // The code, its caption and the two buttons on the line of the day's date box.
+    label1->setMinimumHeight(dataatt->sizeHint().height());
+    for (QWidget* w : std::initializer_list<QWidget*>{label1, cmbcod, cmdregistra, cmdann})
+        codeRow->setAlignment(w, Qt::AlignBottom);
+    auto* personRow = designRow({{nullptr, nullptr, 360}, {nullptr, captioned(label4, cmbass), 5415},
+                                 {nullptr, nullptr, 585}, {nullptr, captioned(label5, cmbnome), 5175},
+                                 {nullptr, nullptr, 345}});
+    auto* courseRow = designRow({{nullptr, nullptr, 360}, {nullptr, captioned(label6, cmbcorso), 6855},
+                                 {nullptr, nullptr, 105}, {nullptr, captioned(label8, datain), 1335},
+                                 {nullptr, nullptr, 585}, {nullptr, captioned(label3, textiscr), 975},
+                                 {nullptr, nullptr, 345}, {nullptr, captioned(label2, textpres), 1095},
+                                 {nullptr, nullptr, 225}});
+    for (QHBoxLayout* row : {codeRow, personRow, courseRow})
+        row->setSpacing(px(central, 90));
+    auto* listRow = designRow({{nullptr, nullptr, 120}, {List1, nullptr, 11655}, {nullptr, nullptr, 105}});
+    auto* buttonRow = designRow({{nullptr, nullptr, 8760}, {cmdstampa, nullptr, 1095}, {nullptr, nullptr, 345},
+                                 {cmdexit, nullptr, 1095}, {nullptr, nullptr, 585}});
+    buttonRow->setSpacing(px(central, 90));
+
+    auto* form = new QVBoxLayout(central);
+    form->setObjectName(QStringLiteral("Form1Layout"));
+    form->setContentsMargins(0, px(central, 120), 0, px(central, 90));
+    form->setSpacing(0);
+    form->addLayout(codeRow);
+    form->addSpacing(px(central, 225));
+    form->addLayout(personRow);
+    form->addSpacing(px(central, 45));
+    form->addLayout(courseRow);
+    form->addSpacing(px(central, 225));
+    form->addLayout(listRow, 1);
+    form->addSpacing(px(central, 180));
+    form->addLayout(buttonRow);
+
+    // The design's size where the screen has room for it; the layout's minimum otherwise.
+    QSize design(px(this, 11880), px(this, 8310));
+    if (const QScreen* screen = this->screen())
+        design = design.boundedTo(screen->availableGeometry().size());
+    resize(design);
 
     // Tab order follows the desk's work: course, dates, then the code box ready for the
     // first badge; then the buttons, the pickers, the counters and the list.

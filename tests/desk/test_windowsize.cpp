@@ -1,0 +1,107 @@
+// The main window at the screen sizes of the desks: from a 1024 x 600 netbook to 4K,
+// and 1366 x 768 at twice the scale (683 x 384 logical pixels).
+#include "desk/deskworld.h"
+#include "desk/form1.h"
+#include "platform/formcombo.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+QRect inWindow(const QWidget* w, const QWidget* window)
+{
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+class WindowSizeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theLayoutFitsEveryScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1024x600") << QSize(1024, 600);
+        QTest::newRow("1366x768 at scale 2") << QSize(683, 384);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("3840x2160") << QSize(3840, 2160);
+    }
+
+    void theLayoutFitsEveryScreen()
+    {
+        QFETCH(QSize, screen);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        // Room for a title bar and a panel of the desktop.
+        const QSize available = screen - QSize(0, 40);
+        QVERIFY2(f.minimumSizeHint().width() <= available.width() && f.minimumSizeHint().height() <= available.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(f.minimumSizeHint().width()).arg(f.minimumSizeHint().height())));
+        f.resize(available);
+        QApplication::processEvents();
+        QCOMPARE(f.size(), available);
+
+        const QRect window = f.rect();
+        QVERIFY(window.contains(inWindow(f.statusBar(), &f)));
+        QVERIFY(window.contains(inWindow(f.menuBar(), &f)));
+        const QRect controls = inWindow(f.centralWidget(), &f);
+        QList<QWidget*> shown;
+        for (QWidget* c : f.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible())
+                shown << c;
+        QCOMPARE(shown.size(), 21); // 13 controls and their 8 captions
+        for (QWidget* c : shown) {
+            const QRect r = inWindow(c, &f);
+            QVERIFY2(controls.contains(r), qPrintable(c->objectName()));
+            QVERIFY2(r.width() >= c->minimumSizeHint().width() || c == f.List1, qPrintable(c->objectName()));
+            for (QWidget* other : shown)
+                QVERIFY2(other == c || !r.intersects(inWindow(other, &f)),
+                         qPrintable(c->objectName() + QStringLiteral(" / ") + other->objectName()));
+        }
+        // Each caption sits above its box; the rows keep their order.
+        for (const char* name : {"Label4", "Label5", "Label6", "Label8", "Label3", "Label2", "Label7"}) {
+            auto* label = f.findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY(label->geometry().bottom() < label->buddy()->geometry().top());
+            QVERIFY(label->geometry().intersects(
+                QRect(label->buddy()->geometry().left(), label->geometry().top(), label->buddy()->width(), 1)));
+        }
+        QVERIFY(f.cmbcod->geometry().bottom() < f.cmbass->geometry().top());
+        QVERIFY(f.cmbass->geometry().bottom() < f.cmbcorso->geometry().top());
+        QVERIFY(f.cmbcorso->geometry().bottom() < f.List1->geometry().top());
+        QVERIFY(f.List1->geometry().bottom() < f.cmdstampa->geometry().top());
+        const QList<QWidget*> leftToRight{f.findChild<QLabel*>(QStringLiteral("Label1")), f.cmbcod, f.cmdregistra,
+                                          f.cmdann, f.dataatt};
+        for (qsizetype i = 1; i < leftToRight.size(); ++i)
+            QVERIFY(leftToRight[i - 1]->geometry().right() < leftToRight[i]->geometry().left());
+        QVERIFY(f.cmbcorso->geometry().right() < f.datain->geometry().left());
+        QVERIFY(f.datain->geometry().right() < f.textiscr->geometry().left());
+        QVERIFY(f.textiscr->geometry().right() < f.textpres->geometry().left());
+        QVERIFY(f.cmdstampa->geometry().right() < f.cmdexit->geometry().left());
+
+        // The roster takes the height the boxes leave; the boxes keep the design's
+        // proportions across the width.
+        const int boxes = f.cmdstampa->height() + f.cmbcorso->geometry().bottom();
+        QVERIFY(f.List1->height() >= f.centralWidget()->height() - boxes - 60);
+        QVERIFY(f.List1->width() >= controls.width() * 9 / 10);
+        if (screen.width() >= 1024) {
+            const double ratio = double(f.cmbass->width()) / f.cmbnome->width();
+            QVERIFY2(qAbs(ratio - 5415.0 / 5175) < 0.05, qPrintable(QString::number(ratio)));
+            QVERIFY(f.cmdexit->geometry().right() > controls.width() * 8 / 10);
+        }
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+};
+
+QTEST_MAIN(WindowSizeTest)
+#include "test_windowsize.moc"
