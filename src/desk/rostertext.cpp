@@ -14,6 +14,13 @@ QString dayHeaderRow(const Cursor& course)
     QStringList pieces;
     for (int k = 1; k <= 10; ++k)
         pieces << course.field(QStringLiteral("GIORNO%1").arg(k)).left(5);
+    // An empty day before a dated one keeps its five characters, so that every later
+    // date stands over its own mark column; empty days at the end add only their blanks.
+    qsizetype lastDated = pieces.size() - 1;
+    while (lastDated >= 0 && pieces[lastDated].isEmpty())
+        --lastDated;
+    for (qsizetype i = 0; i < lastDated; ++i)
+        pieces[i] = pieces[i].leftJustified(5, QLatin1Char(' '));
     return QStringLiteral("PARTECIPANTI").leftJustified(kRosterNameWidth, QLatin1Char(' '))
            + pieces.join(QStringLiteral("  "));
 }

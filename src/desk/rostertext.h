@@ -11,7 +11,8 @@ class Form1;
 constexpr int kRosterNameWidth = 35;
 
 // "PARTECIPANTI" filled to 35 characters, then the GG/MM of each course day, the ten
-// pieces two blanks apart (an empty day leaves its five characters out).
+// pieces two blanks apart. An empty day followed by a dated one takes five blanks; empty
+// days at the end take none.
 QString dayHeaderRow(const Cursor& course);
 
 // The ten presence marks of an enrollment row: "  X  " or five blanks for day 1, "    X  "

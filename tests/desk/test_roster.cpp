@@ -9,7 +9,7 @@ using namespace quendra::test;
 namespace {
 
 const QString kFirstAidHeader =
-    QStringLiteral("PARTECIPANTI                       05/03  12/03    26/03  26/03          30/04");
+    QStringLiteral("PARTECIPANTI                       05/03  12/03         26/03  26/03                              30/04");
 const QString kNoMarks = QString(68, QLatin1Char(' '));
 
 QString row(const QString& name, const QString& marks = kNoMarks)
@@ -46,10 +46,12 @@ private slots:
             QCOMPARE(f.List1->item(i)->text().size(), 103);
         QCOMPARE(listRows(f.List2),
                  (QStringList{QString(), QString(), QString(), QString(), kBianchi, kDeSantis, kNeri, kRossi, kVerdi}));
-        // Day 1's X stands under its "/"; after the gap of day 3 the header pieces stand
-        // further left than their columns, and day 10's X is in characters 97 - 103.
+        // Every X stands under its own date's "/", also after the empty days 3 and 6 - 9;
+        // day 10's X is in characters 97 - 103.
         const QString verdi = f.List1->item(8)->text();
         QCOMPARE(verdi.indexOf(QLatin1Char('X')), kFirstAidHeader.indexOf(QLatin1Char('/')));
+        QCOMPARE(verdi.lastIndexOf(QLatin1Char('X')), kFirstAidHeader.lastIndexOf(QLatin1Char('/')));
+        QCOMPARE(f.List1->item(6)->text().indexOf(QLatin1Char('X')), kFirstAidHeader.indexOf(QStringLiteral("/03  26")) + 7);
         QCOMPARE(verdi.mid(96, 7), QStringLiteral("    X  "));
         QCOMPARE(s.state.modolista, QStringLiteral("P"));
         QCOMPARE(f.textiscr->text(), QStringLiteral("5"));

@@ -141,7 +141,7 @@ private slots:
         QVERIFY(QFile::exists(s.state.fileetichette));
         QCOMPARE(rows(s.form7().List1),
                  (QStringList{QStringLiteral("PRIMO SOCCORSO del 01/03/2021"), QString(),
-                              headerFor(QStringLiteral("01/03  08/03    22/03") + QString(12, QLatin1Char(' '))),
+                              headerFor(QStringLiteral("01/03  08/03         22/03") + QString(12, QLatin1Char(' '))),
                               QString(), QStringLiteral("0000001  SENZA GRUPPO"), QStringLiteral("Ass: ANPAS"),
                               QStringLiteral("0010001  BIANCHI, CARLA"), QStringLiteral("0010002  ROSSI MARIO"),
                               QStringLiteral("Ass: CROCE VERDE"), QStringLiteral("0020001  VERDI ANNA")}));
