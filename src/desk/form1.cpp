@@ -1,5 +1,6 @@
 #include "desk/form1.h"
 
+#include "desk/banner.h"
 #include "desk/fillers.h"
 #include "desk/lookup.h"
 #include "desk/registration.h"
@@ -173,6 +174,10 @@ void Form1::buildControls()
     textpres = textBox(QStringLiteral("textpres"), QStringLiteral("Numero dei presenti nel giorno."), count);
     QLabel* label2 = caption(QStringLiteral("Label2"), QStringLiteral("Presenti"), textpres);
 
+    // Across the window, under the boxes, where the operator looks after each badge.
+    lblesito = new Banner(central);
+    lblesito->setMinimumHeight(lblesito->fontMetrics().height() * 3 / 2);
+
     List1 = new QListWidget(central);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(fixedPitchFont());
@@ -206,6 +211,7 @@ void Form1::buildControls()
                                  {nullptr, nullptr, 225}});
     for (QHBoxLayout* row : {codeRow, personRow, courseRow})
         row->setSpacing(px(central, 90));
+    auto* bannerRow = designRow({{nullptr, nullptr, 120}, {lblesito, nullptr, 11655}, {nullptr, nullptr, 105}});
     auto* listRow = designRow({{nullptr, nullptr, 120}, {List1, nullptr, 11655}, {nullptr, nullptr, 105}});
     auto* buttonRow = designRow({{nullptr, nullptr, 8760}, {cmdstampa, nullptr, 1095}, {nullptr, nullptr, 345},
                                  {cmdexit, nullptr, 1095}, {nullptr, nullptr, 585}});
@@ -220,7 +226,9 @@ void Form1::buildControls()
     form->addLayout(personRow);
     form->addSpacing(px(central, 45));
     form->addLayout(courseRow);
-    form->addSpacing(px(central, 225));
+    form->addSpacing(px(central, 180));
+    form->addLayout(bannerRow);
+    form->addSpacing(px(central, 120));
     form->addLayout(listRow, 1);
     form->addSpacing(px(central, 180));
     form->addLayout(buttonRow);
@@ -250,7 +258,11 @@ void Form1::buildControls()
     connect(cmdregistra, &QPushButton::clicked, this, [this] { registration(s_); });
     connect(cmdann, &QPushButton::clicked, this, [this] { cancellation(s_); });
     connect(cmbcorso, &FormCombo::clicked, this, [this] { coursePicked(s_); });
-    onLostFocus(dataatt, [this] { listapresenze(s_); });
+    onLostFocus(dataatt, [this] {
+        listapresenze(s_);
+        checkCourseDay(s_);
+    });
+    connect(cmbcorso, &FormCombo::lostFocus, this, [this] { checkCourseDay(s_); });
     connect(cmdstampa, &QPushButton::clicked, this, [this] { printList(s_); });
     connect(cmdexit, &QPushButton::clicked, this, [this] { exitStoring(); });
 

@@ -12,6 +12,7 @@ namespace quendra {
 
 class Session;
 class FormCombo;
+class Banner;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
     QPushButton* cmdann = nullptr;
     QPushButton* cmdstampa = nullptr;
     QPushButton* cmdexit = nullptr;
+    // How the last reading ended.
+    Banner* lblesito = nullptr;
+    // The banner's warning about the day's date, while it stands.
+    QString dayWarning;
 
     // Start-up: restores course, start date and day's date from the last used data.
     void load();

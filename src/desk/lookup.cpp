@@ -2,6 +2,7 @@
 
 #include "desk/fillers.h"
 #include "desk/form1.h"
+#include "desk/reading.h"
 #include "desk/registration.h"
 #include "desk/roster.h"
 #include "desk/session.h"
@@ -106,6 +107,7 @@ void codeChanged(Session& s)
         return;
     // Only a badge read into the focused box is followed by a reader's suffix.
     const bool typed = QApplication::focusWidget() == f.cmbcod;
+    const DeskReading reading(s);
     codeLookup(s);
     const bool registered = registerPresence(s);
     if (typed && registered && f.cmbcod->text().size() == kCodeLength)
@@ -115,6 +117,7 @@ void codeChanged(Session& s)
 
 void codeLookup(Session& s)
 {
+    const DeskReading reading(s);
     Form1& f = s.form1();
     const QString code = f.cmbcod->text();
     s.pointer.hourglass();
@@ -142,6 +145,7 @@ void codeLookupThroughFilters(Session& s)
     Form1& f = s.form1();
     if (f.cmbcod->text().isEmpty())
         return;
+    const DeskReading reading(s);
     const LeavingCodeBox leaving;
     // Cutting a longer text runs the trigger through changed().
     f.cmbcod->setText(f.cmbcod->text().left(kCodeLength));

@@ -2,12 +2,15 @@
 
 #include "desk/form1.h"
 #include "desk/lookup.h"
+#include "desk/reading.h"
 #include "desk/roster.h"
 #include "desk/session.h"
+#include "desk/banner.h"
 #include "platform/formcombo.h"
 #include "records/scan.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace quendra {
 
@@ -62,23 +65,64 @@ int dayIndex(const Cursor& course, const QString& day)
 }
 
 // Rewrites the whole enrollment row in one commit: day k gets value, the other days keep
-// theirs. A refused commit has already been reported by the store.
-bool rewritePresences(Session& s, int k, const QString& value)
+// theirs. A refused commit has already been reported by the store. before receives what
+// day k held.
+bool rewritePresences(Session& s, int k, const QString& value, QString* before = nullptr)
 {
     Cursor& d4 = s.Data4();
     QStringList kept;
     for (int i = 1; i <= 10; ++i)
         kept << d4.field(presenceField(i));
+    if (before)
+        *before = k > 0 ? kept[k - 1] : QString();
     d4.edit();
     for (int i = 1; i <= 10; ++i)
         d4.setField(presenceField(i), i == k ? value : kept[i - 1]);
     return d4.update() == StoreStatus::Ok;
 }
 
+// Makes the registered volunteer's roster row current and visible; no click.
+void showRosterRow(Session& s, const QString& code)
+{
+    Form1& f = s.form1();
+    for (int row = 0; row < f.List2->count() && row < f.List1->count(); ++row) {
+        if (!code.isEmpty() && f.List2->item(row)->text() == code) {
+            f.List1->setCurrentRow(row);
+            f.List1->scrollToItem(f.List1->item(row));
+            return;
+        }
+    }
+}
+
 } // namespace
+
+QString notCourseDayText(const QString& day, const QString& course)
+{
+    return QStringLiteral("La data %1 non è un giorno del corso %2").arg(day, course);
+}
+
+void checkCourseDay(Session& s)
+{
+    Form1& f = s.form1();
+    const QString course = f.cmbcorso->text();
+    const QString day = f.dataatt->text();
+    // The course cursor stands on the chosen course once it was picked; a name typed by
+    // hand and never chosen is not known yet, and the cursor is left where it is.
+    const Cursor& d1 = s.Data1();
+    const bool known = !course.isEmpty() && d1.field(QStringLiteral("CORSO")) == course;
+    const QString warning = known && !day.isEmpty() && dayIndex(d1, day) == 0
+                                ? notCourseDayText(day, course) + QLatin1Char('.')
+                                : QString();
+    if (!warning.isEmpty())
+        f.lblesito->say(BannerKind::Failure, warning);
+    else if (!f.dayWarning.isEmpty() && f.lblesito->text() == f.dayWarning)
+        f.lblesito->blank();
+    f.dayWarning = warning;
+}
 
 bool registerPresence(Session& s)
 {
+    DeskReading reading(s);
     Form1& f = s.form1();
     if (f.dataatt->text().isEmpty()) {
         s.msg(QStringLiteral("Inserire la data del giorno nel formato GG/MM/AAAA."));
@@ -96,11 +140,23 @@ bool registerPresence(Session& s)
     if (!findEnrollment(s))
         return false;
     const QString day = f.dataatt->text();
-    const bool written = rewritePresences(s, dayIndex(s.Data1(), day), day);
+    const int k = dayIndex(s.Data1(), day);
+    QString before;
+    const bool written = rewritePresences(s, k, day, &before);
     s.pointer.normal();
+    if (written) {
+        if (k == 0)
+            reading.conclude(BannerKind::Failure,
+                             notCourseDayText(day, f.cmbcorso->text()) + QStringLiteral(": presenza non registrata."));
+        else if (before == day)
+            reading.conclude(BannerKind::AlreadyPresent, QStringLiteral("Già presente: ") + DeskReading::who(s));
+        else
+            reading.conclude(BannerKind::Registered, QStringLiteral("Presenza registrata: ") + DeskReading::who(s));
+    }
     // The roster reads the enrollments again itself (the day's date is filled here), so
     // the badge path reads them no third time.
     listapresenze(s);
+    showRosterRow(s, f.cmbcod->text());
     focusCodeBox(s);
     return written;
 }
@@ -112,6 +168,7 @@ void registration(Session& s)
 
 void cancellation(Session& s)
 {
+    DeskReading reading(s);
     Form1& f = s.form1();
     s.pointer.hourglass();
     if (!findEnrollment(s))
@@ -120,9 +177,12 @@ void cancellation(Session& s)
     s.Data4().refresh();
     s.pointer.normal();
     // A refused commit was reported by the store: do not announce it as done.
-    if (written)
-        s.msg(QStringLiteral("Presenza annullata."));
+    if (written) {
+        reading.conclude(BannerKind::Cancelled, QStringLiteral("Presenza annullata: ") + DeskReading::who(s));
+        reading.notice(QStringLiteral("Presenza annullata."));
+    }
     listapresenze(s);
+    showRosterRow(s, f.cmbcod->text());
     focusCodeBox(s);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // Registering and cancelling a presence for the main window's course, day and volunteer.
+#include <QString>
+
 namespace quendra {
 
 class Session;
@@ -9,5 +11,13 @@ void cancellation(Session& s);
 
 // The registration, telling whether a presence row was written to disk.
 bool registerPresence(Session& s);
+
+// "La data DATA non è un giorno del corso CORSO", the banner's start for a day's date
+// that is none of the course's dates.
+QString notCourseDayText(const QString& day, const QString& course);
+
+// On leaving the day's date or the course: the banner warns when both are filled and
+// the date is none of the chosen course's dates.
+void checkCourseDay(Session& s);
 
 } // namespace quendra

@@ -1,6 +1,7 @@
 #include "desk/session.h"
 
 #include "desk/form1.h"
+#include "desk/reading.h"
 #include "enrollment/form11.h"
 #include "housekeeping/helpwindow.h"
 #include "masters/form2.h"
@@ -96,6 +97,13 @@ std::vector<QWidget*> Session::windows() const
         if (w)
             out.push_back(w);
     return out;
+}
+
+Answer Session::msg(const QString& text, Buttons buttons)
+{
+    if (reading)
+        return DeskReading::failure(*this, text, buttons);
+    return messages().show(text, buttons);
 }
 
 void Session::endProgram()

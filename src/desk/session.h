@@ -26,6 +26,7 @@ class Form8;
 class Form9;
 class Form11;
 class HelpWindow;
+struct ReadingState;
 
 struct Services {
     MessageService* messages = nullptr;
@@ -57,8 +58,11 @@ public:
     MessageService& messages() { return *services_.messages; }
     Printer& printer() { return *services_.printer; }
     Launcher& launcher() { return *services_.launcher; }
-    // A modal message; OK alone unless buttons say otherwise.
-    Answer msg(const QString& text, Buttons buttons = Buttons::Ok) { return messages().show(text, buttons); }
+    // A modal message; OK alone unless buttons say otherwise. During a desk reading it
+    // goes to the banner too.
+    Answer msg(const QString& text, Buttons buttons = Buttons::Ok);
+    // The desk reading under way, if any (see DeskReading).
+    ReadingState* reading = nullptr;
 
     // The windows; each but the main one is created at its first use and kept.
     Form1& form1() { return *form1_; }

@@ -1,4 +1,5 @@
 // Registering and cancelling presences at the desk, badge by badge, on real files.
+#include "desk/banner.h"
 #include "desk/deskworld.h"
 
 #include <QPushButton>
@@ -7,6 +8,7 @@ using namespace quendra;
 using namespace quendra::test;
 
 Q_DECLARE_METATYPE(quendra::test::Suffix)
+Q_DECLARE_METATYPE(quendra::BannerKind)
 
 class RegistrationTest : public QObject {
     Q_OBJECT
@@ -203,13 +205,108 @@ private slots:
         const QList<Row> before = w.rows(TableId::Presenze);
         for (const QString& m : messages)
             w.messages.expect(m);
+        // Each message is on the banner, after the code read, while its box is open.
+        QStringList onBanner;
+        w.messages.whileShown = [&](const QString&) { onBanner << f.lblesito->text(); };
         readBadge(f, badge);
         QUENDRA_VERIFY_MESSAGES(w);
+        QStringList expectedBanner;
+        for (const QString& m : messages)
+            expectedBanner << badge + QStringLiteral(": ") + m;
+        QCOMPARE(onBanner, expectedBanner);
+        QCOMPARE(f.lblesito->text(), expectedBanner.back());
+        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
         QCOMPARE(w.rows(TableId::Presenze), before);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbcod));
         if (focusBack)
             QVERIFY(codeBoxReady(f));
         QVERIFY(!s.pointer.busy());
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<bool>("cancel"); // "Annulla" after the badge
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<BannerKind>("kind");
+        QTest::addColumn<QStringList>("stored");
+        const QString day1 = QStringLiteral("05/03/2020");
+        const QStringList verdi = onDay(1, day1, onDay(10, QStringLiteral("30/04/2020")));
+        QTest::newRow("registered") << day1 << kRossi << false
+                                    << QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)")
+                                    << BannerKind::Registered << onDay(1, day1);
+        QTest::newRow("already present")
+            << day1 << kVerdi << false << QStringLiteral("Già presente: %1 (CROCE VERDE)").arg(kLongName)
+            << BannerKind::AlreadyPresent << verdi;
+        QTest::newRow("not a course day")
+            << QStringLiteral("25/12/2026") << kRossi << false
+            << QStringLiteral("La data 25/12/2026 non è un giorno del corso PRIMO SOCCORSO: presenza non registrata.")
+            << BannerKind::Failure << QStringList(10, QString());
+        QTest::newRow("short year")
+            << QStringLiteral("24/12/26") << kVerdi << false
+            << QStringLiteral("La data 24/12/26 non è un giorno del corso PRIMO SOCCORSO: presenza non registrata.")
+            << BannerKind::Failure << verdi;
+        QTest::newRow("cancelled") << day1 << kVerdi << true
+                                   << QStringLiteral("Presenza annullata: %1 (CROCE VERDE)").arg(kLongName)
+                                   << BannerKind::Cancelled << onDay(10, QStringLiteral("30/04/2020"));
+    }
+
+    void outcomes()
+    {
+        QFETCH(QString, day);
+        QFETCH(QString, badge);
+        QFETCH(bool, cancel);
+        QFETCH(QString, text);
+        QFETCH(BannerKind, kind);
+        QFETCH(QStringList, stored);
+        TestWorld w;
+        fillDesk(w, day);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QCOMPARE(f.lblesito->text(), QString());
+        QCOMPARE(f.lblesito->accessibleName(), QStringLiteral("Esito lettura"));
+        QCOMPARE(f.lblesito->focusPolicy(), Qt::NoFocus);
+        QVERIFY(f.lblesito->font().bold() && f.lblesito->font().pointSizeF() >= 14);
+        readBadge(f, badge, Suffix::Return);
+        if (cancel) {
+            w.messages.expect(QStringLiteral("Presenza annullata."));
+            QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        }
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.lblesito->text(), text);
+        QCOMPARE(f.lblesito->kind(), kind);
+        QCOMPARE(f.lblesito->palette().color(QPalette::Window), Banner::background(kind));
+        QCOMPARE(presences(w, badge), stored);
+        // The volunteer's roster row is current and shown, the code box keeps the focus.
+        QVERIFY(f.List1->currentRow() >= 4);
+        QCOMPARE(f.List2->item(f.List1->currentRow())->text(), badge);
+        QVERIFY(codeBoxReady(f));
+    }
+
+    void theBannerWarnsOfADayThatIsNoCourseDay()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.dataatt->setFocus();
+        f.dataatt->setText(QStringLiteral("25/12/2026"));
+        QTest::keyClick(f.dataatt, Qt::Key_Tab);
+        QCOMPARE(f.lblesito->text(),
+                 QStringLiteral("La data 25/12/2026 non è un giorno del corso PRIMO SOCCORSO."));
+        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
+        // A course day puts it away; leaving the course box checks again.
+        f.dataatt->setFocus();
+        f.dataatt->setText(QStringLiteral("12/03/2020"));
+        QTest::keyClick(f.dataatt, Qt::Key_Tab);
+        QCOMPARE(f.lblesito->text(), QString());
+        f.dataatt->setText(QStringLiteral("13/03/2020"));
+        f.cmbcorso->setFocus();
+        QTest::keyClick(f.cmbcorso, Qt::Key_Tab);
+        QCOMPARE(f.lblesito->text(),
+                 QStringLiteral("La data 13/03/2020 non è un giorno del corso PRIMO SOCCORSO."));
+        QUENDRA_VERIFY_MESSAGES(w);
     }
 
     void registraWithoutCode()

@@ -1,5 +1,6 @@
 // The main window at the screen sizes of the desks: from a 1024 x 600 netbook to 4K,
 // and 1366 x 768 at twice the scale (683 x 384 logical pixels).
+#include "desk/banner.h"
 #include "desk/deskworld.h"
 #include "desk/form1.h"
 #include "platform/formcombo.h"
@@ -60,7 +61,7 @@ private slots:
         for (QWidget* c : f.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (c->isVisible())
                 shown << c;
-        QCOMPARE(shown.size(), 21); // 13 controls and their 8 captions
+        QCOMPARE(shown.size(), 22); // 13 controls, their 8 captions and the banner
         for (QWidget* c : shown) {
             const QRect r = inWindow(c, &f);
             QVERIFY2(controls.contains(r), qPrintable(c->objectName()));
@@ -78,7 +79,9 @@ private slots:
         }
         QVERIFY(f.cmbcod->geometry().bottom() < f.cmbass->geometry().top());
         QVERIFY(f.cmbass->geometry().bottom() < f.cmbcorso->geometry().top());
-        QVERIFY(f.cmbcorso->geometry().bottom() < f.List1->geometry().top());
+        QVERIFY(f.cmbcorso->geometry().bottom() < f.lblesito->geometry().top());
+        QVERIFY(f.lblesito->geometry().bottom() < f.List1->geometry().top());
+        QVERIFY(f.lblesito->width() >= controls.width() * 9 / 10);
         QVERIFY(f.List1->geometry().bottom() < f.cmdstampa->geometry().top());
         const QList<QWidget*> leftToRight{f.findChild<QLabel*>(QStringLiteral("Label1")), f.cmbcod, f.cmdregistra,
                                           f.cmdann, f.dataatt};
@@ -91,7 +94,7 @@ private slots:
 
         // The roster takes the height the boxes leave; the boxes keep the design's
         // proportions across the width.
-        const int boxes = f.cmdstampa->height() + f.cmbcorso->geometry().bottom();
+        const int boxes = f.cmdstampa->height() + f.lblesito->geometry().bottom();
         QVERIFY(f.List1->height() >= f.centralWidget()->height() - boxes - 60);
         QVERIFY(f.List1->width() >= controls.width() * 9 / 10);
         if (screen.width() >= 1024) {

@@ -1,0 +1,33 @@
+#pragma once
+// The banner across the main window that says how the last reading ended, in colours an
+// operator looking at the queue notices without reading.
+#include <QColor>
+#include <QLabel>
+
+namespace quendra {
+
+enum class BannerKind {
+    Empty,
+    Registered,     // green
+    AlreadyPresent, // amber
+    Failure,        // red
+    Cancelled,      // neutral grey
+};
+
+class Banner : public QLabel {
+    Q_OBJECT
+public:
+    explicit Banner(QWidget* parent);
+
+    void say(BannerKind kind, const QString& text);
+    void blank();
+    BannerKind kind() const { return kind_; }
+
+    static QColor background(BannerKind kind);
+    static QColor foreground(BannerKind kind);
+
+private:
+    BannerKind kind_ = BannerKind::Empty;
+};
+
+} // namespace quendra
