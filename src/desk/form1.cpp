@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -278,65 +279,69 @@ QAction* Form1::addItem(QMenu* menu, const QString& name, const QString& caption
     return a;
 }
 
+// Every caption carries a mnemonic (Alt + the underlined letter), unique in its menu.
 void Form1::buildMenus()
 {
     QMenuBar* bar = menuBar();
-    QMenu* corso = bar->addMenu(QStringLiteral("Corso"));
+    QMenu* corso = bar->addMenu(QStringLiteral("&Corso"));
     corso->setObjectName(QStringLiteral("mncorso"));
-    addItem(corso, QStringLiteral("mncorsoagg"), QStringLiteral("Aggiornamento"), [this] { s_.showWindow(&s_.form2()); });
-    addItem(corso, QStringLiteral("mncorsov"), QStringLiteral("Visualizza"), [this] { courseList(s_); });
+    addItem(corso, QStringLiteral("mncorsoagg"), QStringLiteral("&Aggiornamento"), [this] { s_.showWindow(&s_.form2()); });
+    addItem(corso, QStringLiteral("mncorsov"), QStringLiteral("&Visualizza"), [this] { courseList(s_); });
 
-    QMenu* assoc = bar->addMenu(QStringLiteral("Associazioni"));
+    QMenu* assoc = bar->addMenu(QStringLiteral("&Associazioni"));
     assoc->setObjectName(QStringLiteral("mnass"));
-    addItem(assoc, QStringLiteral("mnassagg"), QStringLiteral("Aggiornamento"), [this] {
+    addItem(assoc, QStringLiteral("mnassagg"), QStringLiteral("&Aggiornamento"), [this] {
         s_.state.modoassociazioni = QStringLiteral("1");
         s_.showWindow(&s_.form3());
     });
-    addItem(assoc, QStringLiteral("mnassv"), QStringLiteral("Visualizza"), [this] { associationList(s_); });
+    addItem(assoc, QStringLiteral("mnassv"), QStringLiteral("&Visualizza"), [this] { associationList(s_); });
 
-    QMenu* part = bar->addMenu(QStringLiteral("Partecipanti"));
+    QMenu* part = bar->addMenu(QStringLiteral("&Partecipanti"));
     part->setObjectName(QStringLiteral("mnpart"));
-    addItem(part, QStringLiteral("mnpartagg"), QStringLiteral("Aggiornamento"), [this] {
+    addItem(part, QStringLiteral("mnpartagg"), QStringLiteral("&Aggiornamento"), [this] {
         s_.state.modopartecipanti = QStringLiteral("1");
         Form4& f = s_.form4();
         f.hideCode();
         s_.showWindow(&f);
     });
-    addItem(part, QStringLiteral("mniscr"), QStringLiteral("Iscrizione"), [this] { s_.showWindow(&s_.form11()); });
-    addItem(part, QStringLiteral("mnvisiscr"), QStringLiteral("Visualizza iscritti"), [this] {
+    addItem(part, QStringLiteral("mniscr"), QStringLiteral("&Iscrizione"), [this] { s_.showWindow(&s_.form11()); });
+    addItem(part, QStringLiteral("mnvisiscr"), QStringLiteral("&Visualizza iscritti"), [this] {
         s_.pointer.hourglass();
         List1->clear();
         listaiscritti(s_);
         s_.pointer.normal();
     });
-    addItem(part, QStringLiteral("mnstat1"), QStringLiteral("Statistica Excel"), [this] { statistica(s_); });
+    addItem(part, QStringLiteral("mnstat1"), QStringLiteral("&Statistica Excel"), [this] { statistica(s_); });
 
-    QMenu* etic = bar->addMenu(QStringLiteral("Etichette"));
+    QMenu* etic = bar->addMenu(QStringLiteral("&Etichette"));
     etic->setObjectName(QStringLiteral("mnetic"));
-    addItem(etic, QStringLiteral("mnstetic"), QStringLiteral("Stampa etichette corsi"), [this] { s_.showWindow(&s_.form7()); });
-    QMenu* ind = etic->addMenu(QStringLiteral("Stampa etichette indirizzi"));
+    addItem(etic, QStringLiteral("mnstetic"), QStringLiteral("Stampa etichette &corsi"), [this] { s_.showWindow(&s_.form7()); });
+    QMenu* ind = etic->addMenu(QStringLiteral("Stampa etichette &indirizzi"));
     ind->setObjectName(QStringLiteral("mnstetind"));
-    addItem(ind, QStringLiteral("mnstetinas"), QStringLiteral("Stampa etichette indirizzi per associazioni"), [this] {
+    addItem(ind, QStringLiteral("mnstetinas"), QStringLiteral("Stampa etichette indirizzi per &associazioni"), [this] {
         s_.state.modoindirizzi = QStringLiteral("A");
         s_.showWindow(&s_.form8());
     });
-    addItem(ind, QStringLiteral("mnstetinvol"), QStringLiteral("Stampa etichette indirizzi per volontari"), [this] {
+    addItem(ind, QStringLiteral("mnstetinvol"), QStringLiteral("Stampa etichette indirizzi per &volontari"), [this] {
         s_.state.modoindirizzi = QStringLiteral("V");
         s_.state.elencovolontari = QStringLiteral("0");
         s_.showWindow(&s_.form8());
     });
-    addItem(etic, QStringLiteral("mnsetind"), QStringLiteral("Setup indirizzi"), [this] { s_.showWindow(&s_.form9()); });
+    addItem(etic, QStringLiteral("mnsetind"), QStringLiteral("&Setup indirizzi"), [this] { s_.showWindow(&s_.form9()); });
 
-    QMenu* att = bar->addMenu(QStringLiteral("Attestati"));
+    QMenu* att = bar->addMenu(QStringLiteral("A&ttestati"));
     att->setObjectName(QStringLiteral("mnatt"));
-    addItem(att, QStringLiteral("mnattsvol"), QStringLiteral("Stampa attestati partecipanti"), [this] { s_.showWindow(&s_.form6()); });
+    addItem(att, QStringLiteral("mnattsvol"), QStringLiteral("&Stampa attestati partecipanti"), [this] { s_.showWindow(&s_.form6()); });
 
     // Two items of the menu bar itself.
-    QAction* reset = bar->addAction(QStringLiteral("Azzeramento Archivi"));
+    QAction* reset = bar->addAction(QStringLiteral("A&zzeramento Archivi"));
     reset->setObjectName(QStringLiteral("mnazzera"));
     connect(reset, &QAction::triggered, this, [this] { archiveReset(s_); });
-    QAction* help = bar->addAction(QStringLiteral("?"));
+    QAction* help = bar->addAction(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("mnhelp"));
+    // F1 opens the help from every window of the program.
+    help->setShortcut(QKeySequence::HelpContents);
+    help->setShortcutContext(Qt::ApplicationShortcut);
     connect(help, &QAction::triggered, this, [this] { s_.helpWindow().openHelp(); });
 }
 

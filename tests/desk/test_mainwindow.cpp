@@ -2,11 +2,15 @@
 #include "desk/form1.h"
 #include "platform/formcombo.h"
 #include "desk/deskworld.h"
+#include "housekeeping/helpwindow.h"
+#include "masters/form2.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -198,34 +202,93 @@ private slots:
         QCOMPARE(f.cmbcod->toolTip(),
                  QStringLiteral("Digitare il codice partecipante o leggerlo con lettore di codice a barre."));
 
+        // The captions as shown (the mnemonic's "&" only underlines its letter) and the
+        // letter Alt opens or chooses them with.
+        auto shown = [](const QAction* a) { return QString(a->text()).remove(QLatin1Char('&')); };
         QStringList bar;
         for (QAction* a : f.menuBar()->actions())
-            bar << a->text();
+            bar << shown(a);
         QCOMPARE(bar, (QStringList{QStringLiteral("Corso"), QStringLiteral("Associazioni"), QStringLiteral("Partecipanti"),
                                    QStringLiteral("Etichette"), QStringLiteral("Attestati"),
                                    QStringLiteral("Azzeramento Archivi"), QStringLiteral("?")}));
-        const QList<std::pair<const char*, const char*>> items{
-            {"mncorsoagg", "Aggiornamento"},
-            {"mncorsov", "Visualizza"},
-            {"mnassagg", "Aggiornamento"},
-            {"mnassv", "Visualizza"},
-            {"mnpartagg", "Aggiornamento"},
-            {"mniscr", "Iscrizione"},
-            {"mnvisiscr", "Visualizza iscritti"},
-            {"mnstat1", "Statistica Excel"},
-            {"mnstetic", "Stampa etichette corsi"},
-            {"mnstetinas", "Stampa etichette indirizzi per associazioni"},
-            {"mnstetinvol", "Stampa etichette indirizzi per volontari"},
-            {"mnsetind", "Setup indirizzi"},
-            {"mnattsvol", "Stampa attestati partecipanti"},
-            {"mnazzera", "Azzeramento Archivi"},
-            {"mnhelp", "?"},
+        const QList<std::tuple<const char*, const char*, char>> items{
+            {"mncorso", "Corso", 'C'},
+            {"mncorsoagg", "Aggiornamento", 'A'},
+            {"mncorsov", "Visualizza", 'V'},
+            {"mnass", "Associazioni", 'A'},
+            {"mnassagg", "Aggiornamento", 'A'},
+            {"mnassv", "Visualizza", 'V'},
+            {"mnpart", "Partecipanti", 'P'},
+            {"mnpartagg", "Aggiornamento", 'A'},
+            {"mniscr", "Iscrizione", 'I'},
+            {"mnvisiscr", "Visualizza iscritti", 'V'},
+            {"mnstat1", "Statistica Excel", 'S'},
+            {"mnetic", "Etichette", 'E'},
+            {"mnstetic", "Stampa etichette corsi", 'C'},
+            {"mnstetind", "Stampa etichette indirizzi", 'I'},
+            {"mnstetinas", "Stampa etichette indirizzi per associazioni", 'A'},
+            {"mnstetinvol", "Stampa etichette indirizzi per volontari", 'V'},
+            {"mnsetind", "Setup indirizzi", 'S'},
+            {"mnatt", "Attestati", 'T'},
+            {"mnattsvol", "Stampa attestati partecipanti", 'S'},
+            {"mnazzera", "Azzeramento Archivi", 'Z'},
+            {"mnhelp", "?", '?'},
         };
-        for (const auto& [name, caption] : items) {
-            auto* a = f.findChild<QAction*>(QString::fromLatin1(name));
+        for (const auto& [name, caption, letter] : items) {
+            const QString objectName = QString::fromLatin1(name);
+            QAction* a = f.findChild<QAction*>(objectName);
+            if (auto* menu = f.findChild<QMenu*>(objectName))
+                a = menu->menuAction();
             QVERIFY2(a, name);
-            QCOMPARE(a->text(), QString::fromUtf8(caption));
+            QCOMPARE(shown(a), QString::fromUtf8(caption));
+            QCOMPARE(QKeySequence::mnemonic(a->text()), QKeySequence(Qt::ALT | QChar::fromLatin1(letter).unicode()));
         }
+    }
+
+    void everyMenuEntryHasAMnemonicOfItsOwn()
+    {
+        TestWorld w;
+        Form1& f = w.open().form1();
+        QList<QWidget*> menus{f.menuBar()};
+        for (QMenu* menu : f.menuBar()->findChildren<QMenu*>())
+            menus << menu;
+        for (QWidget* menu : std::as_const(menus)) {
+            QList<QKeySequence> seen;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QKeySequence key = QKeySequence::mnemonic(a->text());
+                QVERIFY2(!key.isEmpty(), qPrintable(a->text()));
+                QVERIFY2(!seen.contains(key), qPrintable(a->text()));
+                seen << key;
+            }
+        }
+    }
+
+    void altAndALetterOpensItsMenuInsteadOfTypingIt()
+    {
+        TestWorld w;
+        Form1& f = w.open().form1();
+        f.cmbcod->setFocus();
+        QTest::keyClick(f.cmbcod, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(f.findChild<QMenu*>(QStringLiteral("mncorso"))));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QCOMPARE(f.cmbcod->text(), QString());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void f1OpensTheHelpFromAnyWindow()
+    {
+        TestWorld w;
+        Session& s = w.open();
+        HelpWindow& help = s.helpWindow();
+        help.setSearchFolders({QDir(qEnvironmentVariable("QUENDRA_SOURCE_DIR")).filePath(QStringLiteral("help"))});
+        Form2& courses = s.form2();
+        QVERIFY(TestWorld::activate(&courses));
+        QTest::keyClick(&courses, Qt::Key_F1);
+        QTRY_VERIFY(help.isVisible());
+        QVERIFY(!help.helpFilePath().isEmpty());
+        QUENDRA_VERIFY_MESSAGES(w);
     }
 };
 

@@ -51,7 +51,8 @@ QString programTexts()
         if (f.open(QIODevice::ReadOnly))
             all += QString::fromUtf8(f.readAll());
     }
-    return all;
+    return all.remove(QLatin1Char('&')); // a caption's mnemonic marker is not shown
+
 }
 
 HelpWindow& openFromMenu(Session& s)
