@@ -16,7 +16,7 @@ namespace {
 
 bool asked(Session& s, const QString& question)
 {
-    return s.msg(question, Buttons::OkCancel) != Answer::Cancel;
+    return s.msg(question, Buttons::OkCancelDefaultCancel) != Answer::Cancel;
 }
 
 // Deletes every row of the cursor's table and nothing else. The cursor may stand on a

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace quendra {
 
@@ -42,20 +41,20 @@ Answer QtMessageService::show(const QString& text, Buttons buttons)
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
         break;
     case Buttons::OkCancel:
+    case Buttons::OkCancelDefaultCancel:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(buttons == Buttons::OkCancel ? QMessageBox::Ok : QMessageBox::Cancel);
         break;
     case Buttons::YesNo:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+        box.setDefaultButton(QMessageBox::Yes);
         break;
     }
-    if (auto* cancel = box.button(QMessageBox::Cancel))
-        cancel->setText(QStringLiteral("Annulla"));
     // The pointer may be an hourglass while a box waits for the user.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     EarlyKeyGuard guard(&box);

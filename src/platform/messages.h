@@ -1,12 +1,15 @@
 #pragma once
-// Modal message boxes. Callers test only for Cancel and for No.
+// Modal message boxes. Callers test only for Cancel and for No. The buttons' texts are
+// Qt's, in Italian through its translations.
 #include <QString>
 
 class QWidget;
 
 namespace quendra {
 
-enum class Buttons { Ok, OkCancel, YesNo };
+// OkCancelDefaultCancel: a question whose OK destroys data, where a stray Return must
+// not answer it.
+enum class Buttons { Ok, OkCancel, OkCancelDefaultCancel, YesNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 class MessageService {

@@ -111,7 +111,7 @@ private slots:
         answer(w, {});
         runReset(w);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.messages.buttons, QList<Buttons>(6, Buttons::OkCancel));
+        QCOMPARE(w.messages.buttons, QList<Buttons>(6, Buttons::OkCancelDefaultCancel));
         const Snapshot after = snapshot(w);
         QCOMPARE(after.tables, before.tables);
         QCOMPARE(after.numbering, kNumbering);
