@@ -6,6 +6,7 @@
 #include "records/codes.h"
 #include "records/sidefiles.h"
 #include "records/store.h"
+#include "startup/commandline.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -58,11 +59,28 @@ struct Volunteer {
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        err() << "Uso: quendra-demo CARTELLA" << Qt::endl;
-        return 2;
+    const CommandLineSpec spec{
+        QStringLiteral("quendra-demo"),
+        QStringLiteral("Scrive un archivio dimostrativo di QUENDRA (due associazioni, sei volontari, due corsi con "
+                       "le iscrizioni) da aprire con \"quendra CARTELLA\"."),
+        QStringLiteral("la cartella in cui scriverlo, creata se manca; non deve contenere già dati"),
+        true,
+    };
+    const CommandLine line = parseCommandLine(spec, QCoreApplication::arguments());
+    switch (line.action) {
+    case CommandLine::Action::Error:
+        err() << line.error << Qt::endl;
+        return kUsageExitStatus;
+    case CommandLine::Action::Help:
+        out() << helpText(spec) << Qt::flush;
+        return 0;
+    case CommandLine::Action::Version:
+        out() << versionText(spec) << Qt::flush;
+        return 0;
+    case CommandLine::Action::Run:
+        break;
     }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString folder = QDir(line.folder).absolutePath();
     if (!QDir().mkpath(folder)) {
         err() << "Impossibile creare la cartella " << folder << Qt::endl;
         return 1;

@@ -1,21 +1,100 @@
 // QUENDRA: the attendance desk and training records of the volunteer associations.
 #include "desk/form1.h"
 #include "desk/session.h"
+#include "housekeeping/helpwindow.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/pagedprinter.h"
+#include "startup/commandline.h"
+#include "startup/displaycheck.h"
+#include "startup/qttranslations.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <cstdio>
 #include <memory>
+#include <optional>
+
+namespace {
+
+const quendra::CommandLineSpec kCommandLine{
+    QStringLiteral("quendra"),
+    QStringLiteral("Apre lo sportello presenze di QUENDRA: corsi, associazioni, volontari, iscrizioni, tesserini "
+                   "e registrazione delle presenze."),
+    QStringLiteral("la cartella di lavoro con gli archivi (predefinita: la cartella corrente); creata se manca"),
+};
+
+void print(FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// The icon of the installed package, found from the program's place as the help is.
+QIcon programIcon()
+{
+    QIcon icon = QIcon::fromTheme(QStringLiteral("quendra"));
+    const QDir icons(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/icons/hicolor")));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString png = icons.filePath(QStringLiteral("%1x%1/apps/quendra.png").arg(size));
+        if (QFileInfo::exists(png))
+            icon.addFile(png, QSize(size, size));
+    }
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("QUENDRA"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // The options are answered before anything opens a window or a file.
+    const quendra::CommandLine line = quendra::parseCommandLine(kCommandLine, arguments);
+    switch (line.action) {
+    case quendra::CommandLine::Action::Error:
+        print(stderr, line.error + QLatin1Char('\n'));
+        return quendra::kUsageExitStatus;
+    case quendra::CommandLine::Action::Version:
+        print(stdout, quendra::versionText(kCommandLine));
+        return 0;
+    case quendra::CommandLine::Action::Help: {
+        QCoreApplication core(argc, argv); // for the program's own folder
+        const QStringList folders = quendra::HelpWindow::defaultSearchFolders(QDir::currentPath());
+        const QString help = quendra::HelpWindow::findHelpFile(folders);
+        print(stdout, quendra::helpText(kCommandLine)
+                          + (help.isEmpty() ? QStringLiteral("\nGuida: non trovata (cercata in %1)\n")
+                                                  .arg(folders.join(QStringLiteral(", ")))
+                                            : QStringLiteral("\nGuida: %1\n").arg(help)));
+        return 0;
+    }
+    case quendra::CommandLine::Action::Run:
+        break;
+    }
+    if (const QString missing = quendra::missingDisplay(kCommandLine.program); !missing.isEmpty()) {
+        print(stderr, missing + QLatin1Char('\n'));
+        return 1;
+    }
 
-    // The working folder is the folder current at start.
+    std::optional<quendra::PlatformStartGuard> guard(std::in_place, kCommandLine.program);
+    QApplication app(argc, argv);
+    guard.reset();
+    QApplication::setApplicationName(QStringLiteral("QUENDRA"));
+    QApplication::setDesktopFileName(QStringLiteral("quendra"));
+    QApplication::setWindowIcon(programIcon());
+    quendra::installQtTranslations();
+
+    // The working folder is the folder given, else the folder current at start.
+    if (!line.folder.isEmpty()) {
+        if (!QDir().mkpath(line.folder) || !QDir::setCurrent(line.folder)) {
+            print(stderr, QStringLiteral("%1: impossibile aprire la cartella \"%2\".\n")
+                              .arg(kCommandLine.program, line.folder));
+            return 1;
+        }
+    }
     const QString folder = QDir::currentPath();
     quendra::QtMessageService messages;
     quendra::QtLauncher launcher;

@@ -2,6 +2,7 @@
 
 #include "desk/session.h"
 #include "platform/formwidgets.h"
+#include "startup/datafolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,10 +20,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-#ifndef QUENDRA_DATA_DIR
-#define QUENDRA_DATA_DIR ""
-#endif
 
 namespace quendra {
 
@@ -151,13 +148,20 @@ HelpWindow::HelpWindow(Session& session) : QWidget(nullptr), s_(session)
 
 QStringList HelpWindow::defaultSearchFolders(const QString& workingFolder)
 {
-    QStringList folders{workingFolder, QCoreApplication::applicationDirPath()};
-    const QString installed = QStringLiteral(QUENDRA_DATA_DIR);
-    if (!installed.isEmpty())
-        folders << installed;
+    QStringList folders{workingFolder, QCoreApplication::applicationDirPath(), installedDataFolder()};
     folders.removeAll(QString());
     folders.removeDuplicates();
     return folders;
+}
+
+QString HelpWindow::findHelpFile(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        const QString candidate = QDir(folder).filePath(kHelpFile);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return {};
 }
 
 void HelpWindow::activate()
@@ -187,14 +191,7 @@ bool HelpWindow::load()
 {
     path_.clear();
     sections_.clear();
-    QString found;
-    for (const QString& folder : std::as_const(folders_)) {
-        const QString candidate = QDir(folder).filePath(kHelpFile);
-        if (QFileInfo(candidate).isFile()) {
-            found = candidate;
-            break;
-        }
-    }
+    const QString found = findHelpFile(folders_);
     if (found.isEmpty()) {
         QStringList places;
         for (const QString& folder : std::as_const(folders_))

@@ -39,8 +39,10 @@ public:
     void openHelp();
 
     // Where the help file is looked for, in order: the working folder, the program's
-    // folder, the folder it was installed to.
+    // folder, the installed data folder beside it (bin/../share/quendra).
     static QStringList defaultSearchFolders(const QString& workingFolder);
+    // The first of the folders holding the help file, empty when none does.
+    static QString findHelpFile(const QStringList& folders);
     void setSearchFolders(const QStringList& folders) { folders_ = folders; }
     // The file last opened, empty when none was found.
     const QString& helpFilePath() const { return path_; }

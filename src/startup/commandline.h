@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the programs: a folder and the two options every Linux program
+// answers (--help, --version). Parsed before any window or file is touched.
+#include <QString>
+#include <QStringList>
+
+namespace quendra {
+
+struct CommandLineSpec {
+    QString program;     // "quendra"
+    QString summary;     // one Italian sentence on what the program does
+    QString folderHelp;  // what CARTELLA is
+    bool folderRequired = false;
+};
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    QString folder;  // empty: the current folder
+    QString error;   // Italian, one line, for Action::Error
+};
+
+// arguments: the whole argv, program name first.
+CommandLine parseCommandLine(const CommandLineSpec& spec, const QStringList& arguments);
+QString helpText(const CommandLineSpec& spec);
+QString versionText(const CommandLineSpec& spec);
+
+// The exit status of a command line that cannot be understood.
+constexpr int kUsageExitStatus = 2;
+
+} // namespace quendra
