@@ -18,6 +18,7 @@
 #include "printing/form7.h"
 #include "printing/form8.h"
 #include "printing/form9.h"
+#include "printing/form13.h"
 #include "printing/lists.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
@@ -333,10 +334,13 @@ void Form1::buildMenus()
     att->setObjectName(QStringLiteral("mnatt"));
     addItem(att, QStringLiteral("mnattsvol"), QStringLiteral("&Stampa attestati partecipanti"), [this] { s_.showWindow(&s_.form6()); });
 
-    // Two items of the menu bar itself.
+    // Two items of the menu bar itself, around the settings.
     QAction* reset = bar->addAction(QStringLiteral("A&zzeramento Archivi"));
     reset->setObjectName(QStringLiteral("mnazzera"));
     connect(reset, &QAction::triggered, this, [this] { archiveReset(s_); });
+    QMenu* settings = bar->addMenu(QStringLiteral("&Impostazioni"));
+    settings->setObjectName(QStringLiteral("mnimpostazioni"));
+    addItem(settings, QStringLiteral("mnstampanti"), QStringLiteral("&Stampanti"), [this] { s_.showWindow(&s_.form13()); });
     QAction* help = bar->addAction(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("mnhelp"));
     // F1 opens the help from every window of the program.

@@ -5,6 +5,7 @@
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/pagedprinter.h"
+#include "platform/printerchoice.h"
 #include "startup/commandline.h"
 #include "startup/displaycheck.h"
 #include "startup/qttranslations.h"
@@ -98,24 +99,20 @@ int main(int argc, char* argv[])
     const QString folder = QDir::currentPath();
     quendra::QtMessageService messages;
     quendra::QtLauncher launcher;
-    quendra::Session* session = nullptr;
-    quendra::SystemPrinter printer(folder, [&session](const QString& where) {
-        if (session)
-            session->form1().showStatus(where);
-    });
+    quendra::PrinterChoice printerChoice;
+    // The session shows where each print went in the main window's status bar.
+    quendra::SystemPrinter printer(folder, {}, &printerChoice);
 
     std::unique_ptr<quendra::Session> owner;
     try {
-        owner = std::make_unique<quendra::Session>(folder, quendra::Services{&messages, &printer, &launcher});
+        owner = std::make_unique<quendra::Session>(folder, quendra::Services{&messages, &printer, &launcher, &printerChoice});
     } catch (const quendra::StoreOpenError& e) {
         QMessageBox::critical(nullptr, QStringLiteral("QUENDRA"), e.message());
         return 1;
     }
-    session = owner.get();
-    session->onEnd = [] { QCoreApplication::quit(); };
-    session->form1().showMaximized();
+    owner->onEnd = [] { QCoreApplication::quit(); };
+    owner->form1().showMaximized();
     const int rc = QApplication::exec();
-    session = nullptr;
     owner.reset();
     return rc;
 }

@@ -93,8 +93,11 @@ void coursePicked(Session& s)
 void printList(Session& s)
 {
     Form1& f = s.form1();
+    Printer* printer = s.printerFor(PrintJob::Lists);
+    if (!printer)
+        return;
     s.pointer.hourglass();
-    Printer& p = s.printer();
+    Printer& p = *printer;
     p.setFontName(QStringLiteral("courier new"));
     p.setFontSize(10);
     p.setOrientation(2);

@@ -11,11 +11,13 @@
 #include "printing/form7.h"
 #include "printing/form8.h"
 #include "printing/form9.h"
+#include "printing/form13.h"
 
 #include "platform/formcombo.h"
 #include "records/scan.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace quendra {
 
@@ -49,6 +51,11 @@ Session::Session(const QString& workingFolder, Services services)
         }
     };
     form1_ = std::make_unique<Form1>(*this);
+    // The printer may outlive this session.
+    services_.printer->reportTo([window = QPointer<Form1>(form1_.get())](const QString& where) {
+        if (window)
+            window->showStatus(where);
+    });
 }
 
 Session::~Session()
@@ -59,6 +66,7 @@ Session::~Session()
     for (QWidget* w : windows())
         silenceWindow(w);
     help_.reset();
+    form13_.reset();
     form11_.reset();
     form9_.reset();
     form8_.reset();
@@ -86,6 +94,7 @@ Form7& Session::form7() { return lazy(form7_, *this); }
 Form8& Session::form8() { return lazy(form8_, *this); }
 Form9& Session::form9() { return lazy(form9_, *this); }
 Form11& Session::form11() { return lazy(form11_, *this); }
+Form13& Session::form13() { return lazy(form13_, *this); }
 HelpWindow& Session::helpWindow() { return lazy(help_, *this); }
 
 std::vector<QWidget*> Session::windows() const
@@ -93,7 +102,7 @@ std::vector<QWidget*> Session::windows() const
     std::vector<QWidget*> out;
     for (QWidget* w : std::initializer_list<QWidget*>{form1_.get(), form2_.get(), form3_.get(), form4_.get(),
                                                       form6_.get(), form7_.get(), form8_.get(), form9_.get(),
-                                                      form11_.get(), help_.get()})
+                                                      form11_.get(), form13_.get(), help_.get()})
         if (w)
             out.push_back(w);
     return out;
@@ -104,6 +113,21 @@ Answer Session::msg(const QString& text, Buttons buttons)
     if (reading)
         return DeskReading::failure(*this, text, buttons);
     return messages().show(text, buttons);
+}
+
+Printer* Session::printerFor(PrintJob job)
+{
+    Printer& p = printer();
+    if (!p.hasDestination(job)) {
+        pointer.normal();
+        if (msg(QStringLiteral("Nessuna stampante predefinita nel sistema e nessuna stampante scelta per questa "
+                               "stampa. Aprire la finestra Stampanti per sceglierla?"),
+                Buttons::YesNo) == Answer::Yes)
+            showWindow(&form13());
+        return nullptr;
+    }
+    p.setJob(job);
+    return &p;
 }
 
 void Session::endProgram()

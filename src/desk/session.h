@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/pointer.h"
 #include "platform/printer.h"
+#include "platform/printerchoice.h"
 #include "records/sharedstate.h"
 #include "records/store.h"
 
@@ -25,6 +26,7 @@ class Form7;
 class Form8;
 class Form9;
 class Form11;
+class Form13;
 class HelpWindow;
 struct ReadingState;
 
@@ -32,6 +34,7 @@ struct Services {
     MessageService* messages = nullptr;
     Printer* printer = nullptr;
     Launcher* launcher = nullptr;
+    PrinterChoice* printerChoice = nullptr;
 };
 
 class Session {
@@ -57,6 +60,10 @@ public:
 
     MessageService& messages() { return *services_.messages; }
     Printer& printer() { return *services_.printer; }
+    // The printer for a kind of print, or nullptr when there is none to print on: then
+    // the user has been told and offered the "Stampanti" window.
+    Printer* printerFor(PrintJob job);
+    PrinterChoice& printerChoice() { return *services_.printerChoice; }
     Launcher& launcher() { return *services_.launcher; }
     // A modal message; OK alone unless buttons say otherwise. During a desk reading it
     // goes to the banner too.
@@ -74,6 +81,7 @@ public:
     Form8& form8();
     Form9& form9();
     Form11& form11();
+    Form13& form13();
     HelpWindow& helpWindow();
     bool hasForm7() const { return form7_ != nullptr; }
     bool hasForm4() const { return form4_ != nullptr; }
@@ -100,6 +108,7 @@ private:
     std::unique_ptr<Form8> form8_;
     std::unique_ptr<Form9> form9_;
     std::unique_ptr<Form11> form11_;
+    std::unique_ptr<Form13> form13_;
     std::unique_ptr<HelpWindow> help_;
     bool ended_ = false;
 };

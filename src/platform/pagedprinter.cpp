@@ -1,5 +1,7 @@
 #include "platform/pagedprinter.h"
 
+#include "platform/printerchoice.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace quendra {
 
@@ -134,22 +135,41 @@ void PdfPrinter::deviceClosed(bool printed)
         files_ << pending_;
 }
 
-SystemPrinter::SystemPrinter(QString fallbackFolder, std::function<void(const QString&)> tellUser)
-    : folder_(std::move(fallbackFolder)), tell_(std::move(tellUser))
+SystemPrinter::SystemPrinter(QString workingFolder, std::function<void(const QString&)> tellUser,
+                             const PrinterChoice* choice)
+    : folder_(std::move(workingFolder)), tell_(std::move(tellUser)), choice_(choice)
 {
 }
 
 SystemPrinter::~SystemPrinter() = default;
 
+QString SystemPrinter::destination() const
+{
+    if (choice_)
+        return choice_->destination(job());
+    const QString fallback = PrinterChoice::systemDefault();
+    return fallback.isEmpty() ? PrinterChoice::pdf() : fallback;
+}
+
+bool SystemPrinter::hasDestination(PrintJob kind) const
+{
+    return !choice_ || !choice_->destination(kind).isEmpty();
+}
+
 QPagedPaintDevice* SystemPrinter::openDevice(QPageLayout::Orientation orientation)
 {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     pdfFile_.clear();
-    if (QPrinterInfo::defaultPrinter().isNull()) {
+    printerName_ = destination();
+    noPrinterAtAll_ = PrinterChoice::systemPrinters().isEmpty();
+    if (printerName_.isEmpty() || printerName_ == PrinterChoice::pdf()) {
+        printerName_.clear();
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
         pdfFile_ = QDir(folder_).filePath(QStringLiteral("stampa-%1.pdf").arg(stamp));
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setOutputFileName(pdfFile_);
+    } else {
+        printer_->setPrinterName(printerName_);
     }
     printer_->setPageOrientation(orientation);
     printer_->setDocName(QStringLiteral("QUENDRA"));
@@ -164,9 +184,15 @@ int SystemPrinter::deviceResolution() const
 void SystemPrinter::deviceClosed(bool printed)
 {
     printer_.reset();
-    if (printed && !pdfFile_.isEmpty() && tell_)
-        tell_(QStringLiteral("Nessuna stampante installata: stampa salvata in %1")
-                  .arg(QDir::toNativeSeparators(QFileInfo(pdfFile_).absoluteFilePath())));
+    if (!printed || !tell_)
+        return;
+    if (!printerName_.isEmpty()) {
+        tell_(QStringLiteral("Stampa inviata alla stampante %1").arg(printerName_));
+        return;
+    }
+    const QString file = QDir::toNativeSeparators(QFileInfo(pdfFile_).absoluteFilePath());
+    tell_(noPrinterAtAll_ ? QStringLiteral("Nessuna stampante installata: stampa salvata in %1").arg(file)
+                          : QStringLiteral("Stampa salvata in %1").arg(file));
 }
 
 } // namespace quendra

@@ -15,6 +15,10 @@ class QPrinter;
 class QPdfWriter;
 
 namespace quendra {
+class PrinterChoice;
+}
+
+namespace quendra {
 
 class PagedPrinter : public TwipsPrinter {
 public:
@@ -63,12 +67,18 @@ private:
     QStringList files_;
 };
 
-// The system's default printer; with no printer installed, every document becomes a PDF
-// in the fallback folder and the user is told where it went.
+// A system printer: for each kind of print the one the user picked, else the system's
+// default. The picked "PDF file" choice, and a system with no printer at all, write each
+// document as a PDF in the working folder. Every printed document is reported with the
+// printer or the file it went to.
 class SystemPrinter : public PagedPrinter {
 public:
-    SystemPrinter(QString fallbackFolder, std::function<void(const QString&)> tellUser);
+    // Without a choice, every kind goes to the system's default printer.
+    SystemPrinter(QString workingFolder, std::function<void(const QString&)> tellUser,
+                  const PrinterChoice* choice = nullptr);
     ~SystemPrinter() override;
+    bool hasDestination(PrintJob job) const override;
+    void reportTo(std::function<void(const QString&)> tell) override { tell_ = std::move(tell); }
 
 protected:
     QPagedPaintDevice* openDevice(QPageLayout::Orientation orientation) override;
@@ -76,10 +86,14 @@ protected:
     int deviceResolution() const override;
 
 private:
+    QString destination() const;
     QString folder_;
     std::function<void(const QString&)> tell_;
+    const PrinterChoice* choice_;
     std::unique_ptr<QPrinter> printer_;
+    QString printerName_;
     QString pdfFile_;
+    bool noPrinterAtAll_ = false;
 };
 
 } // namespace quendra

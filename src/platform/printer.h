@@ -2,10 +2,15 @@
 // The printer in twips (1440 to the inch) from the top left corner of the printable
 // area. Documents start at the first operation and end with endDoc().
 #include <QString>
+#include <functional>
 
 namespace quendra {
 
 enum class LineStyle { Line, Box, FilledBox };
+
+// The two kinds of print an office sends to different printers: badges and labels on
+// label stock, rosters and lists on plain paper.
+enum class PrintJob { Labels, Lists };
 
 class Printer {
 public:
@@ -26,6 +31,19 @@ public:
     // the second corner.
     virtual void line(int x1, int y1, int x2, int y2, LineStyle style = LineStyle::Line) = 0;
     virtual void endDoc() = 0;
+
+    // The kind of the documents that follow, until the next call.
+    virtual void setJob(PrintJob job) = 0;
+    virtual PrintJob job() const = 0;
+    // False when a document of that kind would have nowhere to go until the user picks
+    // a printer.
+    virtual bool hasDestination(PrintJob job) const
+    {
+        (void)job;
+        return true;
+    }
+    // Receives a line saying where each printed document went.
+    virtual void reportTo(std::function<void(const QString&)> tell) { (void)tell; }
 };
 
 // Position and page-break bookkeeping shared by every printer.
@@ -42,6 +60,8 @@ public:
     void print(const QString& text) override;
     void line(int x1, int y1, int x2, int y2, LineStyle style = LineStyle::Line) override;
     void endDoc() override;
+    void setJob(PrintJob job) override { job_ = job; }
+    PrintJob job() const override { return job_; }
 
     const QString& fontName() const { return fontName_; }
     double fontSize() const { return fontSize_; }
@@ -67,6 +87,7 @@ private:
     int x_ = 0;
     int y_ = 0;
     bool started_ = false;
+    PrintJob job_ = PrintJob::Lists;
 };
 
 } // namespace quendra

@@ -26,6 +26,7 @@ void RecordingPrinter::beginDocument()
 {
     current_ = PrintedDocument{};
     current_.orientation = orientation();
+    current_.job = job();
     pageOrientation_ = orientation();
 }
 

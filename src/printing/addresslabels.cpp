@@ -107,9 +107,10 @@ bool accodavolontario(Session& s)
 
 void stampaindirizzo(Session& s, const LabelRecord& record)
 {
-    if (s.msg(QStringLiteral("Monta modulo e premi OK o cancel."), Buttons::OkCancel) == Answer::Cancel)
+    Printer* printer = s.printerFor(PrintJob::Labels);
+    if (!printer || s.msg(QStringLiteral("Monta modulo e premi OK o cancel."), Buttons::OkCancel) == Answer::Cancel)
         return;
-    Printer& p = s.printer();
+    Printer& p = *printer;
     const int left = s.state.poslat;
     const int top = s.state.posalt;
     p.setOrientation(kLandscape);

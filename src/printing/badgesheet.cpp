@@ -131,7 +131,10 @@ bool printSpoolSheets(Session& s, int perSheet)
     const std::optional<QPoint> first = sheetOrigin(s, perSheet);
     if (!first)
         return false;
-    Printer& p = s.printer();
+    Printer* printer = s.printerFor(PrintJob::Labels);
+    if (!printer)
+        return false;
+    Printer& p = *printer;
     int numetichetta = 0;
     for (const LabelRecord& record : readSpool(s.state.fileetichette)) {
         ++numetichetta;

@@ -13,7 +13,7 @@ class Printer;
 
 // The sheet loop: prints every record of the spool, perSheet (8 or 10) to a sheet, at
 // the origin typed in the course labels window. False, with a message shown, when the
-// origin is not a number (nothing is printed then).
+// origin is not a number or there is no printer for labels (nothing is printed then).
 bool printSpoolSheets(Session& s, int perSheet);
 
 // The sheet origin (left, top) in whole twips from the course labels window's fields

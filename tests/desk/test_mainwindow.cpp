@@ -210,7 +210,8 @@ private slots:
             bar << shown(a);
         QCOMPARE(bar, (QStringList{QStringLiteral("Corso"), QStringLiteral("Associazioni"), QStringLiteral("Partecipanti"),
                                    QStringLiteral("Etichette"), QStringLiteral("Attestati"),
-                                   QStringLiteral("Azzeramento Archivi"), QStringLiteral("?")}));
+                                   QStringLiteral("Azzeramento Archivi"), QStringLiteral("Impostazioni"),
+                                   QStringLiteral("?")}));
         const QList<std::tuple<const char*, const char*, char>> items{
             {"mncorso", "Corso", 'C'},
             {"mncorsoagg", "Aggiornamento", 'A'},
@@ -232,6 +233,8 @@ private slots:
             {"mnatt", "Attestati", 'T'},
             {"mnattsvol", "Stampa attestati partecipanti", 'S'},
             {"mnazzera", "Azzeramento Archivi", 'Z'},
+            {"mnimpostazioni", "Impostazioni", 'I'},
+            {"mnstampanti", "Stampanti", 'S'},
             {"mnhelp", "?", '?'},
         };
         for (const auto& [name, caption, letter] : items) {

@@ -61,9 +61,14 @@ bool RecordingLauncher::openDocument(const QString& path)
     return openSucceeds;
 }
 
-TestWorld::TestWorld()
+TestWorld::TestWorld() : printerChoice_(std::make_unique<PrinterChoice>(printerSettingsFile()))
 {
     Q_ASSERT(dir_.isValid());
+}
+
+QString TestWorld::printerSettingsFile() const
+{
+    return QDir(settingsDir_.path()).filePath(QStringLiteral("QUENDRA.conf"));
 }
 
 TestWorld::~TestWorld()
@@ -161,7 +166,8 @@ Session& TestWorld::open()
 {
     close();
     session_ = std::make_unique<Session>(
-        dir_.path(), Services{&messages, usePrinter ? usePrinter : &printer, useLauncher ? useLauncher : &launcher});
+        dir_.path(), Services{&messages, usePrinter ? usePrinter : &printer, useLauncher ? useLauncher : &launcher,
+                              printerChoice_.get()});
     Form1& f = session_->form1();
     f.show();
     activate(&f);

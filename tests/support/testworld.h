@@ -4,6 +4,7 @@
 #include "desk/session.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
+#include "platform/printerchoice.h"
 #include "platform/recordingprinter.h"
 #include "records/schema.h"
 
@@ -85,6 +86,9 @@ public:
     ScriptedMessages messages;
     RecordingPrinter printer;
     RecordingLauncher launcher;
+    // The printers picked in "Stampanti", kept in a settings file of this world's own.
+    QString printerSettingsFile() const;
+    PrinterChoice& printerChoice() { return *printerChoice_; }
     // Set before open() to give the session another printer or launcher (a PDF printer,
     // the real launcher).
     Printer* usePrinter = nullptr;
@@ -92,6 +96,8 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QTemporaryDir settingsDir_;
+    std::unique_ptr<PrinterChoice> printerChoice_;
     std::unique_ptr<Session> session_;
 };
 

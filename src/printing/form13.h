@@ -1,0 +1,36 @@
+#pragma once
+// "Stampanti": the printer for labels (badges, course labels, address labels) and the
+// printer for lists (roster, lists), picked once and kept for the next start.
+#include "platform/printer.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace quendra {
+
+class Session;
+
+class Form13 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form13(Session& session);
+    // Lists the printers installed now and shows the kept choices.
+    void activate();
+    // "Salva": keeps both choices and closes.
+    void salva();
+
+    QComboBox* cmbetichette = nullptr;
+    QComboBox* cmbelenchi = nullptr;
+    QLabel* lblpredefinita = nullptr;
+    QPushButton* cmdsalva = nullptr;
+    QPushButton* cmdesci = nullptr;
+
+private:
+    void fill(QComboBox* box, PrintJob job, const QStringList& printers);
+    Session& s_;
+};
+
+} // namespace quendra
