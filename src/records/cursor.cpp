@@ -1,27 +1,26 @@
 #include "records/cursor.h"
 #include "records/store.h"
 
-#include <sqlite3.h>
+#include <cstring>
 #include <stdexcept>
 
 namespace quendra {
 
 namespace {
 
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
-
-void bindText(sqlite3_stmt* stmt, int index, const QString& value)
+// Sources that deliver the same rows in the same order, however spelled.
+bool sameSource(const RecordSource& a, const RecordSource& b)
 {
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    return &a.def() == &b.def() && a.filterField() == b.filterField() && a.filterValue() == b.filterValue() &&
+           a.orderBy() == b.orderBy();
 }
 
 } // namespace
 
-Cursor::Cursor(Store* store, TableId table) : store_(store), source_(RecordSource::table(table)) {}
+Cursor::Cursor(Store* store, TableId table)
+    : store_(store), table_(table), source_(RecordSource::table(table)), readSource_(source_)
+{
+}
 
 void Cursor::setRecordSource(const RecordSource& source)
 {
@@ -38,65 +37,299 @@ void Cursor::setRecordSource(const QString& literal)
     setRecordSource(*parsed);
 }
 
-StoreStatus Cursor::fail(int rc)
+StoreStatus Cursor::fail(int code)
 {
-    const StoreStatus status = store_->statusOf(rc);
+    return fail(store_->statusOf(code));
+}
+
+StoreStatus Cursor::fail(StoreStatus status)
+{
     lastError_ = describeStoreStatus(status, def().file);
     if (status == StoreStatus::Locked || status == StoreStatus::Failed)
         store_->report({status, def().file, lastError_});
     return status;
 }
 
+// --- rows kept as one block each: the end of every field, then the fields' UTF-8 ---
+
+Cursor::Row Cursor::pack(const RowView& view, int fields)
+{
+    qsizetype total = 0;
+    for (int i = 0; i < fields; ++i)
+        total += view.utf8(i).size();
+    Row row{view.key(), QByteArray(4 * fields + total, Qt::Uninitialized)};
+    char* ends = row.packed.data();
+    char* out = ends + 4 * fields;
+    quint32 end = 0;
+    for (int i = 0; i < fields; ++i) {
+        const QByteArrayView v = view.utf8(i);
+        if (!v.isEmpty())
+            std::memcpy(out + end, v.data(), static_cast<size_t>(v.size()));
+        end += static_cast<quint32>(v.size());
+        std::memcpy(ends + 4 * i, &end, 4);
+    }
+    return row;
+}
+
+Cursor::Row Cursor::pack(RowKey key, const QStringList& values)
+{
+    class ValuesView : public RowView {
+    public:
+        ValuesView(RowKey key, const QStringList& values) : key_(key)
+        {
+            for (const QString& v : values)
+                utf8_ << v.toUtf8();
+        }
+        RowKey key() const override { return key_; }
+        QByteArrayView utf8(int field) const override { return utf8_[field]; }
+
+    private:
+        RowKey key_;
+        QList<QByteArray> utf8_;
+    };
+    return pack(ValuesView(key, values), static_cast<int>(values.size()));
+}
+
+QString Cursor::unpack(const Row& row, int column, int fields)
+{
+    const char* ends = row.packed.constData();
+    quint32 start = 0, end = 0;
+    if (column > 0)
+        std::memcpy(&start, ends + 4 * (column - 1), 4);
+    std::memcpy(&end, ends + 4 * column, 4);
+    return QString::fromUtf8(ends + 4 * fields + start, end - start);
+}
+
+QStringList Cursor::values(const Row& row) const
+{
+    QStringList out;
+    out.reserve(fieldCount());
+    for (int i = 0; i < fieldCount(); ++i)
+        out << unpack(row, i, fieldCount());
+    return out;
+}
+
+// --- reading ---
+
+bool Cursor::inSync() const
+{
+    return !diverged_ && store_->changeStamp(table_) == stamp_;
+}
+
+void Cursor::forget() const
+{
+    loaded_ = false;
+    rows_.clear();
+    rows_.shrink_to_fit();
+    index_.clear();
+    diverged_ = false;
+    place_ = Place::First;
+    hasNext_ = false;
+}
+
+StoreStatus Cursor::matching(const FieldMatch& match, int limit, std::vector<Row>* out) const
+{
+    Driver& driver = store_->driver();
+    QStringList params = readSource_.params();
+    QStringList conditions;
+    for (const auto& [field, value] : match) {
+        column(field); // a field of ours, or a programming error
+        params << value;
+        conditions << driver.exactEquals(field, static_cast<int>(params.size()));
+    }
+    QString sql = readSource_.selectSql(driver, conditions.join(QStringLiteral(" AND ")));
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    const int n = fieldCount();
+    const int rc = driver.query(sql, params, [&](const RowView& row) {
+        out->push_back(pack(row, n));
+        return true;
+    });
+    return store_->statusOf(rc);
+}
+
+StoreStatus Cursor::loadAll() const
+{
+    if (loaded_)
+        return StoreStatus::Ok;
+    const quint64 stamp = store_->changeStamp(table_);
+    std::vector<Row> rows;
+    Driver& driver = store_->driver();
+    const int n = fieldCount();
+    const int rc = driver.query(readSource_.selectSql(driver), readSource_.params(), [&](const RowView& row) {
+        rows.push_back(pack(row, n));
+        return true;
+    });
+    if (rc != 0)
+        return store_->statusOf(rc);
+    // The row the cursor stood on keeps it standing there.
+    size_t pos = 0;
+    if (place_ != Place::First) {
+        pos = rows.size();
+        const bool placed = place_ == Place::On && (!removedCurrent_ || hasNext_);
+        const RowKey target = removedCurrent_ ? next_.key : row_.key;
+        if (placed)
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].key == target) {
+                    pos = i;
+                    break;
+                }
+    }
+    rows_ = std::move(rows);
+    pos_ = pos;
+    stamp_ = stamp;
+    diverged_ = false;
+    index_.clear();
+    loaded_ = true;
+    hasNext_ = false;
+    return StoreStatus::Ok;
+}
+
+bool Cursor::rowAfter(RowKey key, Row* next) const
+{
+    Driver& driver = store_->driver();
+    QStringList params = readSource_.params();
+    params << QString::number(key);
+    const QString sql = readSource_.selectSql(driver, driver.keyAfter(static_cast<int>(params.size()))) +
+                        QStringLiteral(" LIMIT 1");
+    bool found = false;
+    const int n = fieldCount();
+    driver.query(sql, params, [&](const RowView& row) {
+        *next = pack(row, n);
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+bool Cursor::sourceEmpty() const
+{
+    Driver& driver = store_->driver();
+    bool empty = true;
+    driver.query(readSource_.selectSql(driver, {}, false) + QStringLiteral(" LIMIT 1"), readSource_.params(),
+                 [&](const RowView&) {
+                     empty = false;
+                     return false;
+                 });
+    return empty;
+}
+
+void Cursor::placeOnFirst() const
+{
+    if (loaded_ || place_ != Place::First)
+        return;
+    if (!readSource_.inKeyOrder()) {
+        loadAll();
+        return;
+    }
+    std::vector<Row> first;
+    const FieldMatch none;
+    if (matching(none, 1, &first) != StoreStatus::Ok) {
+        loadAll();
+        return;
+    }
+    if (first.empty()) {
+        place_ = Place::End;
+    } else {
+        place_ = Place::On;
+        row_ = std::move(first.front());
+    }
+}
+
 StoreStatus Cursor::refresh()
 {
     mode_ = Mode::None;
     removedCurrent_ = false;
-    pos_ = 0;
-    Statement st;
-    const QByteArray sql = source_.selectSql().toUtf8();
-    int rc = sqlite3_prepare_v2(store_->connection(), sql.constData(), -1, &st.stmt, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc);
-    if (source_.isFilter())
-        bindText(st.stmt, 1, source_.filterValue());
-    std::vector<Row> rows;
-    const int n = static_cast<int>(def().fields.size());
-    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-        Row row{sqlite3_column_int64(st.stmt, 0), {}};
-        row.values.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, i + 1));
-            row.values << (text ? QString::fromUtf8(text, sqlite3_column_bytes(st.stmt, i + 1)) : QString());
-        }
-        rows.push_back(std::move(row));
+    hasNext_ = false;
+    if (loaded_ && !diverged_ && sameSource(readSource_, source_) && store_->changeStamp(table_) == stamp_) {
+        pos_ = 0;
+        lastError_.clear();
+        return StoreStatus::Ok;
     }
-    if (rc != SQLITE_DONE)
-        return fail(rc); // keeps the rows of the last good refresh
-    rows_ = std::move(rows);
+    const RecordSource before = readSource_;
+    readSource_ = source_;
+    if (!def().readOnDemand) {
+        // Small tables are read whole, so that later scans see them as they were now.
+        const bool wasLoaded = loaded_;
+        loaded_ = false;
+        place_ = Place::First;
+        const StoreStatus status = loadAll();
+        if (status != StoreStatus::Ok) {
+            loaded_ = wasLoaded; // keeps the rows of the last good refresh
+            readSource_ = before;
+            return fail(status);
+        }
+    } else if (source_.inKeyOrder()) {
+        // The first row at once (it is cheap in key order); the others when needed.
+        std::vector<Row> first;
+        const StoreStatus status = matching({}, 1, &first);
+        if (status != StoreStatus::Ok) {
+            readSource_ = before;
+            return fail(status);
+        }
+        forget();
+        if (first.empty()) {
+            place_ = Place::End;
+        } else {
+            place_ = Place::On;
+            row_ = std::move(first.front());
+        }
+    } else {
+        forget();
+    }
     lastError_.clear();
     return StoreStatus::Ok;
 }
 
+const Cursor::Row* Cursor::current() const
+{
+    if (loaded_)
+        return !removedCurrent_ && pos_ < rows_.size() ? &rows_[pos_] : nullptr;
+    if (place_ == Place::First)
+        placeOnFirst();
+    if (loaded_)
+        return current();
+    return place_ == Place::On && !removedCurrent_ ? &row_ : nullptr;
+}
+
 bool Cursor::bof() const
 {
-    return rows_.empty();
+    if (loaded_)
+        return rows_.empty();
+    if (place_ == Place::On && !removedCurrent_)
+        return false;
+    return sourceEmpty();
 }
 
 bool Cursor::eof() const
 {
-    return rows_.empty() || pos_ >= rows_.size();
+    if (loaded_)
+        return rows_.empty() || pos_ >= rows_.size();
+    switch (place_) {
+    case Place::First:
+        return sourceEmpty();
+    case Place::On:
+        return removedCurrent_ && !hasNext_;
+    case Place::End:
+        break;
+    }
+    return true;
 }
 
 bool Cursor::onRow() const
 {
-    return !eof() && !removedCurrent_;
+    return current() != nullptr;
 }
 
 void Cursor::moveFirst()
 {
-    pos_ = 0;
     removedCurrent_ = false;
+    hasNext_ = false;
     mode_ = Mode::None;
+    if (loaded_)
+        pos_ = 0;
+    else
+        place_ = Place::First;
 }
 
 void Cursor::moveNext()
@@ -104,47 +337,177 @@ void Cursor::moveNext()
     mode_ = Mode::None;
     if (removedCurrent_) {
         removedCurrent_ = false; // the row after the removed one has moved into its place
+        if (!loaded_) {
+            if (hasNext_)
+                row_ = std::move(next_);
+            else
+                place_ = Place::End;
+            hasNext_ = false;
+        }
         return;
     }
-    if (pos_ < rows_.size())
+    if (!loaded_ && place_ == Place::First)
+        placeOnFirst();
+    if (!loaded_ && place_ == Place::On) {
+        if (readSource_.inKeyOrder()) {
+            Row next;
+            if (rowAfter(row_.key, &next))
+                row_ = std::move(next);
+            else
+                place_ = Place::End;
+            return;
+        }
+        if (loadAll() != StoreStatus::Ok) {
+            place_ = Place::End;
+            return;
+        }
+    }
+    if (loaded_ && pos_ < rows_.size())
         ++pos_;
 }
 
-qsizetype Cursor::fieldIndex(const QString& name) const
+int Cursor::column(const QString& name) const
 {
     const qsizetype idx = def().fields.indexOf(name);
     if (idx < 0)
         throw std::invalid_argument("no field " + name.toStdString() + " in " + def().table.toStdString());
-    return idx;
+    return static_cast<int>(idx);
+}
+
+QString Cursor::field(int column) const
+{
+    const Row* row = current();
+    return row ? unpack(*row, column, fieldCount()) : QString();
 }
 
 QString Cursor::field(const QString& name) const
 {
-    const qsizetype idx = fieldIndex(name);
-    return onRow() ? rows_[pos_].values[idx] : QString();
+    return field(column(name));
 }
+
+int Cursor::rowCount() const
+{
+    loadAll();
+    return static_cast<int>(rows_.size());
+}
+
+// --- keyed operations ---
+
+bool Cursor::seek(const FieldMatch& match)
+{
+    mode_ = Mode::None;
+    removedCurrent_ = false;
+    hasNext_ = false;
+    std::vector<int> columns;
+    for (const auto& m : match)
+        columns.push_back(column(m.first));
+    const auto matches = [&](const Row& row) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (unpack(row, columns[i], fieldCount()) != match[static_cast<qsizetype>(i)].second)
+                return false;
+        return true;
+    };
+    const auto scanRows = [&] {
+        for (pos_ = 0; pos_ < rows_.size(); ++pos_)
+            if (matches(rows_[pos_]))
+                return true;
+        return false;
+    };
+    if (loaded_ && !inSync())
+        return scanRows(); // what was read then, not what is stored now
+    std::vector<Row> found;
+    if (matching(match, 1, &found) != StoreStatus::Ok) {
+        if (loaded_)
+            return scanRows();
+        place_ = Place::End;
+        return false;
+    }
+    if (!loaded_) {
+        place_ = found.empty() ? Place::End : Place::On;
+        if (!found.empty())
+            row_ = std::move(found.front());
+        return !found.empty();
+    }
+    if (found.empty()) {
+        pos_ = rows_.size();
+        return false;
+    }
+    if (index_.isEmpty())
+        for (size_t i = 0; i < rows_.size(); ++i)
+            index_.insert(rows_[i].key, i);
+    const auto it = index_.constFind(found.front().key);
+    if (it == index_.constEnd())
+        return scanRows();
+    pos_ = it.value();
+    return true;
+}
+
+StoreStatus Cursor::walkMatching(const FieldMatch& match, const std::function<void(Cursor&)>& visit)
+{
+    mode_ = Mode::None;
+    removedCurrent_ = false;
+    hasNext_ = false;
+    if (loaded_ && !inSync()) {
+        std::vector<int> columns;
+        for (const auto& m : match)
+            columns.push_back(column(m.first));
+        if (rows_.empty())
+            return StoreStatus::Ok;
+        for (pos_ = 0; pos_ < rows_.size(); moveNext()) {
+            bool equal = true;
+            for (size_t i = 0; i < columns.size() && equal; ++i)
+                equal = field(columns[i]) == match[static_cast<qsizetype>(i)].second;
+            if (equal)
+                visit(*this);
+        }
+        return StoreStatus::Ok;
+    }
+    std::vector<Row> rows;
+    const StoreStatus status = matching(match, 0, &rows);
+    if (status != StoreStatus::Ok)
+        return fail(status);
+    // What was read is what is stored: nothing is lost by reading it again later.
+    forget();
+    inWalk_ = true;
+    for (Row& row : rows) {
+        place_ = Place::On;
+        row_ = std::move(row);
+        removedCurrent_ = false;
+        mode_ = Mode::None;
+        visit(*this);
+    }
+    inWalk_ = false;
+    place_ = Place::End;
+    removedCurrent_ = false;
+    hasNext_ = false;
+    mode_ = Mode::None;
+    return StoreStatus::Ok;
+}
+
+// --- writing ---
 
 void Cursor::addNew()
 {
     mode_ = Mode::Adding;
     buffer_.clear();
-    for (qsizetype i = 0; i < def().fields.size(); ++i)
+    for (int i = 0; i < fieldCount(); ++i)
         buffer_ << QString();
 }
 
 void Cursor::edit()
 {
-    if (!onRow())
+    const Row* row = current();
+    if (!row)
         throw std::logic_error("edit with no current row in " + def().table.toStdString());
     mode_ = Mode::Editing;
-    buffer_ = rows_[pos_].values;
+    buffer_ = values(*row);
 }
 
 void Cursor::setField(const QString& name, const QString& value)
 {
     if (mode_ == Mode::None)
         throw std::logic_error("field write with no opened row in " + def().table.toStdString());
-    buffer_[fieldIndex(name)] = value;
+    buffer_[column(name)] = value;
 }
 
 void Cursor::cancelUpdate()
@@ -159,44 +522,52 @@ StoreStatus Cursor::update()
     if (mode == Mode::None)
         throw std::logic_error("update with no opened row in " + def().table.toStdString());
     const TableDef& d = def();
-    Statement st;
-    QString sql;
+    Driver& driver = store_->driver();
+    QStringList params = buffer_;
+    const bool keyOrderOnly = readSource_.inKeyOrder() && !readSource_.isFilter();
     if (mode == Mode::Adding) {
         QStringList marks;
-        for (qsizetype i = 0; i < d.fields.size(); ++i)
-            marks << QStringLiteral("?%1").arg(i + 1);
-        sql = QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)")
-                  .arg(d.schemaName, d.table, d.fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    } else {
-        QStringList sets;
-        for (qsizetype i = 0; i < d.fields.size(); ++i)
-            sets << QStringLiteral("%1 = ?%2").arg(d.fields[i]).arg(i + 1);
-        sql = QStringLiteral("UPDATE %1.%2 SET %3 WHERE rowid = ?%4")
-                  .arg(d.schemaName, d.table, sets.join(QStringLiteral(", ")))
-                  .arg(d.fields.size() + 1);
-    }
-    const QByteArray utf8 = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(store_->connection(), utf8.constData(), -1, &st.stmt, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc);
-    for (qsizetype i = 0; i < d.fields.size(); ++i)
-        bindText(st.stmt, static_cast<int>(i + 1), buffer_[i]);
-    if (mode == Mode::Editing)
-        sqlite3_bind_int64(st.stmt, static_cast<int>(d.fields.size() + 1), rows_[pos_].rowid);
-    rc = sqlite3_step(st.stmt);
-    if (rc != SQLITE_DONE)
-        return fail(rc);
-    if (mode == Mode::Adding) {
-        rows_.push_back({sqlite3_last_insert_rowid(store_->connection()), buffer_});
-    } else {
-        if (sqlite3_changes(store_->connection()) == 0) {
-            // Another desk removed the row since our refresh.
-            lastError_ = describeStoreStatus(StoreStatus::Failed, d.file);
-            store_->report({StoreStatus::Failed, d.file, lastError_});
-            return StoreStatus::Failed;
+        for (int i = 0; i < fieldCount(); ++i)
+            marks << driver.param(i + 1);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(driver.tableName(d), d.fields.join(QStringLiteral(", ")),
+                                     marks.join(QStringLiteral(", ")));
+        RowKey key = 0;
+        const int rc = driver.execute(sql, params, nullptr, &key);
+        if (rc != 0)
+            return fail(rc);
+        if (loaded_) {
+            rows_.push_back(pack(key, buffer_));
+            index_.clear();
+            // A new row comes last here; an ordered or filtered source would place it elsewhere.
+            diverged_ = diverged_ || !keyOrderOnly;
         }
-        rows_[pos_].values = buffer_;
+        lastError_.clear();
+        return StoreStatus::Ok;
     }
+    const Row* row = current();
+    if (!row)
+        throw std::logic_error("update with no current row in " + def().table.toStdString());
+    QStringList sets;
+    for (int i = 0; i < fieldCount(); ++i)
+        sets << QStringLiteral("%1 = %2").arg(d.fields[i], driver.param(i + 1));
+    params << QString::number(row->key);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(driver.tableName(d), sets.join(QStringLiteral(", ")),
+                                 driver.keyEquals(static_cast<int>(params.size())));
+    int changed = 0;
+    const int rc = driver.execute(sql, params, &changed, nullptr);
+    if (rc != 0)
+        return fail(rc);
+    if (changed == 0) {
+        // Another desk removed the row since it was read.
+        lastError_ = describeStoreStatus(StoreStatus::Failed, d.file);
+        store_->report({StoreStatus::Failed, d.file, lastError_});
+        return StoreStatus::Failed;
+    }
+    const_cast<Row*>(row)->packed = pack(row->key, buffer_).packed;
+    if (loaded_)
+        diverged_ = diverged_ || !keyOrderOnly;
     lastError_.clear();
     return StoreStatus::Ok;
 }
@@ -206,17 +577,22 @@ StoreStatus Cursor::deleteRow()
     mode_ = Mode::None;
     if (!onRow())
         throw std::logic_error("delete with no current row in " + def().table.toStdString());
+    // Outside a walk, the row after this one must be known in an ordered source.
+    if (!loaded_ && !inWalk_ && !readSource_.inKeyOrder())
+        loadAll();
     const TableDef& d = def();
-    Statement st;
-    const QByteArray sql = QStringLiteral("DELETE FROM %1.%2 WHERE rowid = ?1").arg(d.schemaName, d.table).toUtf8();
-    int rc = sqlite3_prepare_v2(store_->connection(), sql.constData(), -1, &st.stmt, nullptr);
-    if (rc != SQLITE_OK)
+    Driver& driver = store_->driver();
+    const RowKey key = current()->key;
+    const int rc = driver.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(driver.tableName(d), driver.keyEquals(1)),
+                                  {QString::number(key)}, nullptr, nullptr);
+    if (rc != 0)
         return fail(rc);
-    sqlite3_bind_int64(st.stmt, 1, rows_[pos_].rowid);
-    rc = sqlite3_step(st.stmt);
-    if (rc != SQLITE_DONE)
-        return fail(rc);
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    if (loaded_) {
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(pos_));
+        index_.clear();
+    } else {
+        hasNext_ = !inWalk_ && rowAfter(key, &next_);
+    }
     removedCurrent_ = true;
     lastError_.clear();
     return StoreStatus::Ok;

@@ -1,17 +1,29 @@
 #pragma once
 // A table cursor: delivers the rows of its record source and stands on at most one of
-// them. The rows are read at refresh(); writes go to disk at once (or with the
-// enclosing transaction) and are durable when update() or deleteRow() returns.
+// them. Writes go to disk at once (or with the enclosing transaction) and are durable
+// when update() or deleteRow() returns.
+//
+// The rows are those the source delivered at refresh(). They are read when first
+// needed and kept while the table has not changed, so that a refresh with nothing new
+// costs nothing; the keyed operations (seek, walkMatching) ask the engine for just the
+// rows they need, in cursor order, and give the same rows a walk over the source would.
+#include "records/driver.h"
 #include "records/recordsource.h"
 #include "records/storestatus.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace quendra {
 
 class Store;
+
+// Fields that must equal given texts exactly (case and blanks significant).
+using FieldMatch = QList<std::pair<QString, QString>>;
 
 class Cursor {
 public:
@@ -32,7 +44,18 @@ public:
     void moveNext();
     // The current row's field as text; empty when the cursor stands on no row.
     QString field(const QString& name) const;
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    QString field(int column) const;
+    // The column of a field of this table, for field(int).
+    int column(const QString& name) const;
+    int rowCount() const;
+
+    // The scan: from the first row, stands on the first row whose fields equal the
+    // texts; false, standing past the last row (or on no row), when none does.
+    bool seek(const FieldMatch& match);
+    // The walk from the first row to the end, visiting only the rows whose fields equal
+    // the texts. The visitor may edit/update or delete its row. Ends past the last row.
+    // Fails (visiting nothing) only when the rows cannot be read.
+    StoreStatus walkMatching(const FieldMatch& match, const std::function<void(Cursor&)>& visit);
 
     void addNew();
     void edit();
@@ -49,18 +72,55 @@ public:
 
 private:
     enum class Mode { None, Adding, Editing };
+    // Where the cursor stands while its rows are not all read.
+    enum class Place { First, On, End };
     struct Row {
-        qint64 rowid;
-        QStringList values;
+        RowKey key = 0;
+        QByteArray packed; // field ends, then the fields' UTF-8
     };
-    qsizetype fieldIndex(const QString& name) const;
+    static Row pack(const RowView& view, int fields);
+    static Row pack(RowKey key, const QStringList& values);
+    static QString unpack(const Row& row, int column, int fields);
+    QStringList values(const Row& row) const;
+
+    int fieldCount() const { return static_cast<int>(def().fields.size()); }
+    const Row* current() const;
     bool onRow() const;
-    StoreStatus fail(int rc);
+    StoreStatus fail(int code);
+    StoreStatus fail(StoreStatus status);
+    // Whether what was read is still what the source would deliver.
+    bool inSync() const;
+    // Reads every row of the source, keeping the current row current.
+    StoreStatus loadAll() const;
+    // Stands on the first row without reading the others, where the order allows.
+    void placeOnFirst() const;
+    // The row after key in key order, or none.
+    bool rowAfter(RowKey key, Row* next) const;
+    bool sourceEmpty() const;
+    // Rows of the source matching, in cursor order.
+    StoreStatus matching(const FieldMatch& match, int limit, std::vector<Row>* out) const;
+    void forget() const;
 
     Store* store_;
+    TableId table_;
     RecordSource source_;
-    std::vector<Row> rows_;
-    size_t pos_ = 0;
+
+    // All the rows, when read (mutable: reading them is no change of the cursor).
+    mutable bool loaded_ = false;
+    mutable std::vector<Row> rows_;
+    mutable QHash<RowKey, size_t> index_; // key -> position, built for seek
+    mutable size_t pos_ = 0;
+    mutable quint64 stamp_ = 0;
+    mutable bool diverged_ = false; // our own writes made rows_ differ from the source
+    RecordSource readSource_;      // the source rows_ were read from
+
+    // Otherwise where the cursor stands, and its row.
+    mutable Place place_ = Place::First;
+    mutable Row row_;
+    mutable bool hasNext_ = false; // after a removal while not all read
+    mutable Row next_;
+    bool inWalk_ = false;
+
     bool removedCurrent_ = false;
     Mode mode_ = Mode::None;
     QStringList buffer_;

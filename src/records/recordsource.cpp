@@ -59,22 +59,32 @@ std::optional<RecordSource> RecordSource::parse(const QString& text)
     return s;
 }
 
-QString RecordSource::selectSql() const
+QString RecordSource::selectSql(const Driver& driver, const QString& extra, bool ordered) const
 {
     // Field and table names come from our own schema only.
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2.%3")
-                      .arg(def_->fields.join(QStringLiteral(", ")), def_->schemaName, def_->table);
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
+                      .arg(driver.rowKey(), def_->fields.join(QStringLiteral(", ")), driver.tableName(*def_));
+    QStringList where;
     if (isFilter())
-        sql += QStringLiteral(" WHERE %1 = ?1 COLLATE QUENDRA_NOCASE").arg(filterField_);
-    if (!orderBy_.isEmpty()) {
-        QStringList keys;
-        for (const QString& f : orderBy_)
-            keys << f + QStringLiteral(" COLLATE QUENDRA_NOCASE");
-        // Equal keys keep the store's own order.
-        keys << QStringLiteral("rowid");
-        sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
-    }
+        where << driver.foldedEquals(filterField_, 1);
+    if (!extra.isEmpty())
+        where << extra;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!ordered)
+        return sql;
+    QStringList keys;
+    for (const QString& f : orderBy_)
+        keys << driver.foldedOrder(f);
+    // Equal keys keep the store's own order.
+    keys << driver.rowKey();
+    sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
     return sql;
+}
+
+QStringList RecordSource::params() const
+{
+    return isFilter() ? QStringList{filterValue_} : QStringList{};
 }
 
 } // namespace quendra

@@ -1,6 +1,7 @@
 #pragma once
 // What a cursor delivers: a bare table, an ordered "select * from" source, or a filter
 // on one field. Filter values are bound as query parameters, never spliced into SQL.
+#include "records/driver.h"
 #include "records/schema.h"
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,15 @@ public:
     const QString& filterValue() const { return filterValue_; }
     const QStringList& orderBy() const { return orderBy_; }
 
-    // The statement the store runs; its one parameter, if any, is filterValue().
-    QString selectSql() const;
+    // Whether rows come in the store's own order (bare table, filter).
+    bool inKeyOrder() const { return orderBy_.isEmpty(); }
+
+    // The statement the store runs: the row key, then every field, of the rows that also
+    // match extra (conditions on parameters numbered after params()), in source order.
+    // Unordered, when only whether there are rows matters.
+    QString selectSql(const Driver& driver, const QString& extra = {}, bool ordered = true) const;
+    // The parameters of selectSql: the filter's value, if any.
+    QStringList params() const;
 
 private:
     const TableDef* def_ = nullptr;

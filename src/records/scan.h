@@ -21,10 +21,16 @@ inline bool scanFirst(Cursor& c, const std::function<bool(const Cursor&)>& match
     return false;
 }
 
-// Scan for the first row whose field equals value exactly (case and blanks significant).
+// Scan for the first row whose fields equal the texts exactly (case and blanks
+// significant), answered by the store's indexes.
+inline bool scanFor(Cursor& c, const FieldMatch& match)
+{
+    return c.seek(match);
+}
+
 inline bool scanFor(Cursor& c, const QString& field, const QString& value)
 {
-    return scanFirst(c, [&](const Cursor& row) { return row.field(field) == value; });
+    return c.seek({{field, value}});
 }
 
 // Visits every row from the first to the end. The visitor may edit/update or delete the
@@ -56,6 +62,21 @@ inline StoreStatus deleteWhere(Cursor& c, const std::function<bool(const Cursor&
     return status;
 }
 
+// The same for the rows whose fields equal the texts, reading only those.
+inline StoreStatus deleteWhere(Cursor& c, const FieldMatch& match)
+{
+    StoreStatus status = c.refresh();
+    if (status == StoreStatus::Ok) {
+        const StoreStatus read = c.walkMatching(match, [&](Cursor& row) {
+            if (status == StoreStatus::Ok)
+                status = row.deleteRow();
+        });
+        if (read != StoreStatus::Ok)
+            return read;
+    }
+    return status;
+}
+
 // Rewrites every row that matches: change() sets its fields between edit() and update().
 // Stops at the first refusal of the store, which it returns. Like deleteWhere, it reads
 // the record source again first.
@@ -72,6 +93,23 @@ inline StoreStatus rewriteWhere(Cursor& c, const std::function<bool(const Cursor
         change(row);
         status = row.update();
     });
+    return status;
+}
+
+inline StoreStatus rewriteWhere(Cursor& c, const FieldMatch& match, const std::function<void(Cursor&)>& change)
+{
+    StoreStatus status = c.refresh();
+    if (status == StoreStatus::Ok) {
+        const StoreStatus read = c.walkMatching(match, [&](Cursor& row) {
+            if (status != StoreStatus::Ok)
+                return;
+            row.edit();
+            change(row);
+            status = row.update();
+        });
+        if (read != StoreStatus::Ok)
+            return read;
+    }
     return status;
 }
 

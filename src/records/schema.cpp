@@ -36,7 +36,8 @@ std::vector<TableDef> makeDefs()
         // CORSO identifies a course: unique whatever the case, at most 50 characters.
         defs.push_back({QStringLiteral("CORSI"), QStringLiteral("corsi.mdb"), QStringLiteral("main"), f,
                         QStringLiteral("CREATE TABLE CORSI (%1)")
-                            .arg(columns(f, QStringLiteral("COLLATE NOCASE UNIQUE CHECK (length(CORSO) <= 50)")))});
+                            .arg(columns(f, QStringLiteral("COLLATE NOCASE UNIQUE CHECK (length(CORSO) <= 50)"))),
+                        {{QStringLiteral("corsi_corso"), {QStringLiteral("CORSO")}}}});
     }
     {
         QStringList f{QStringLiteral("CODASS"), QStringLiteral("ASSOC"),   QStringLiteral("INDASS"),
@@ -46,25 +47,33 @@ std::vector<TableDef> makeDefs()
         defs.push_back({QStringLiteral("ASSOCIAZIONI"), QStringLiteral("ASSOCIAZIONI.mdb"), QStringLiteral("assoc"), f,
                         QStringLiteral("CREATE TABLE ASSOCIAZIONI (%1)")
                             .arg(columns(f, {}, QStringLiteral("ASSOC"),
-                                         QStringLiteral("COLLATE NOCASE UNIQUE CHECK (length(ASSOC) <= 50)")))});
+                                         QStringLiteral("COLLATE NOCASE UNIQUE CHECK (length(ASSOC) <= 50)"))),
+                        {{QStringLiteral("associazioni_codass"), {QStringLiteral("CODASS")}}}});
     }
     {
         QStringList f{QStringLiteral("CODPART"), QStringLiteral("NOMEPART"), QStringLiteral("INDPART"),
                       QStringLiteral("LOCPART"), QStringLiteral("TELPART"),  QStringLiteral("MAILPART")};
         defs.push_back({QStringLiteral("PART"), QStringLiteral("part.mdb"), QStringLiteral("part"), f,
-                        QStringLiteral("CREATE TABLE PART (%1)").arg(columns(f))});
+                        QStringLiteral("CREATE TABLE PART (%1)").arg(columns(f)),
+                        {{QStringLiteral("part_codpart"), {QStringLiteral("CODPART")}},
+                         {QStringLiteral("part_nomepart"), {QStringLiteral("NOMEPART")}}}});
     }
     {
         QStringList f{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD"),
                       QStringLiteral("PRESNOME"), QStringLiteral("PRESASS")};
         f << numbered(QStringLiteral("PRESGG"));
         defs.push_back({QStringLiteral("PRESENZE"), QStringLiteral("PRESENZE.mdb"), QStringLiteral("presenze"), f,
-                        QStringLiteral("CREATE TABLE PRESENZE (%1)").arg(columns(f))});
+                        QStringLiteral("CREATE TABLE PRESENZE (%1)").arg(columns(f)),
+                        {{QStringLiteral("presenze_edizione"),
+                          {QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD")}},
+                         {QStringLiteral("presenze_prescod"), {QStringLiteral("PRESCOD")}}},
+                        true});
     }
     {
         QStringList f{QStringLiteral("CORSO"), QStringLiteral("DATAIN"), QStringLiteral("DATAATT")};
         defs.push_back({QStringLiteral("Tabella1"), QStringLiteral("last.mdb"), QStringLiteral("last"), f,
-                        QStringLiteral("CREATE TABLE Tabella1 (%1)").arg(columns(f))});
+                        QStringLiteral("CREATE TABLE Tabella1 (%1)").arg(columns(f)),
+                        {}});
     }
     return defs;
 }

@@ -6,12 +6,21 @@
 
 namespace quendra {
 
+// A lookup index of ours; columns compare exactly, as the scans do.
+struct IndexDef {
+    QString name;
+    QStringList columns;
+};
+
 struct TableDef {
     QString table;      // CORSI
     QString file;       // corsi.mdb
     QString schemaName; // the name the table's database is attached under
     QStringList fields; // in stored order
     QString createSql;  // CREATE TABLE statement, unqualified
+    std::vector<IndexDef> indexes;
+    // Rows read when needed rather than whole at each refresh (the large table).
+    bool readOnDemand = false;
 };
 
 enum class TableId { Corsi = 0, Associazioni = 1, Part = 2, Presenze = 3, Tabella1 = 4 };

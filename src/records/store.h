@@ -1,28 +1,29 @@
 #pragma once
-// The five database files, opened through one SQLite connection so that an operation
-// touching several tables can commit them all or none.
+// The five tables, reached through one database engine, so that an operation touching
+// several tables can commit them all or none.
 #include "records/cursor.h"
+#include "records/driver.h"
 #include "records/storestatus.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
-struct sqlite3;
-
 namespace quendra {
 
 class Store {
 public:
-    // Opens (creating when missing) the five files in folder. Throws StoreOpenError for a
-    // file that exists but is not one of ours, without touching it.
+    // Opens (creating when missing) the five SQLite files in folder. Throws StoreOpenError
+    // for a file that exists but is not one of ours, without touching it.
     explicit Store(const QString& folder, int busyTimeoutMs = 5000);
+    // Opens the tables through another engine.
+    explicit Store(std::unique_ptr<Driver> driver, QString folder = {});
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     const QString& folder() const { return folder_; }
-    sqlite3* connection() const { return db_; }
+    Driver& driver() const { return *driver_; }
 
     // The five cursors, each on its table and standing on its first row.
     Cursor Data1; // CORSI
@@ -43,15 +44,18 @@ public:
     bool inTransaction() const { return depth_ > 0; }
 
     void report(const StoreFailure& failure) const;
-    StoreStatus statusOf(int rc) const;
+    StoreStatus statusOf(int code) const;
+
+    // Changes when what a cursor read of the table may no longer be what is stored:
+    // another desk committed to it, or a change of ours was rolled back.
+    quint64 changeStamp(TableId table);
 
 private:
-    void openConnection();
-    void createMissing(const std::vector<bool>& missing);
+    void openCursors();
     QString folder_;
-    sqlite3* db_ = nullptr;
-    int busyTimeoutMs_;
+    std::unique_ptr<Driver> driver_;
     int depth_ = 0;
+    quint64 rollbacks_ = 0;
 };
 
 // All-or-nothing scope: rolls back unless commit() succeeded.

@@ -1,0 +1,70 @@
+#pragma once
+// What the store needs of a database engine. Everything that differs between engines
+// (opening and checking the files, locking, error codes, row identity, how SQL spells a
+// parameter or a case-blind comparison) lives in one class per engine behind this one.
+#include "records/schema.h"
+#include "records/storestatus.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace quendra {
+
+// The engine's identity of a row: stable while the row lives, growing with insertion.
+using RowKey = qint64;
+
+// One result row while a query runs. Column 0 of every select is the row key; fields
+// are numbered from 0 after it.
+class RowView {
+public:
+    virtual ~RowView() = default;
+    virtual RowKey key() const = 0;
+    virtual QByteArrayView utf8(int field) const = 0;
+    QString text(int field) const { return QString::fromUtf8(utf8(field)); }
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+
+    // Checks every existing file holds our table (throwing StoreOpenError and touching
+    // nothing that is not ours), creates what is missing and adds the lookup indexes an
+    // archive of ours lacks.
+    virtual void open() = 0;
+
+    // begin() takes the write lock shared by every desk on the archive. Each returns an
+    // engine code: 0 for success, otherwise a code for statusOf().
+    virtual int begin() = 0;
+    virtual int commit() = 0;
+    virtual void rollback() = 0;
+    virtual StoreStatus statusOf(int code) const = 0;
+
+    // Runs a select; onRow returns false to stop early. Parameters are texts bound by
+    // position, from 1.
+    virtual int query(const QString& sql, const QStringList& params,
+                      const std::function<bool(const RowView&)>& onRow) = 0;
+    // Runs an insert, update or delete.
+    virtual int execute(const QString& sql, const QStringList& params, int* changed = nullptr,
+                        RowKey* inserted = nullptr) = 0;
+
+    // Changes whenever another desk has committed to the table since the last look.
+    virtual quint64 changeStamp(TableId table) = 0;
+
+    // How the engine spells things in SQL.
+    virtual QString tableName(const TableDef& def) const = 0;
+    virtual QString rowKey() const = 0;
+    virtual QString param(int n) const = 0;
+    // The row whose key is the parameter; the rows whose key is greater.
+    virtual QString keyEquals(int param) const = 0;
+    virtual QString keyAfter(int param) const = 0;
+    // Equal character by character, case and blanks significant.
+    virtual QString exactEquals(const QString& field, int param) const = 0;
+    // Equal ignoring case (accented letters too), as the filters compare.
+    virtual QString foldedEquals(const QString& field, int param) const = 0;
+    // An ordering key of an ordered source, ignoring case as foldedEquals does.
+    virtual QString foldedOrder(const QString& field) const = 0;
+};
+
+} // namespace quendra

@@ -1,0 +1,431 @@
+#include "records/sqlitedriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace quendra {
+
+namespace {
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(QDir::toNativeSeparators(path));
+}
+
+void exec(sqlite3* db, const QString& sql, const QString& file)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        const auto reason = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED
+                                ? StoreOpenError::Reason::Locked
+                                : StoreOpenError::Reason::Unreadable;
+        throw StoreOpenError(file, reason, detail);
+    }
+}
+
+// Reads an existing file without writing to it (beyond rolling back a commit cut short by
+// a crash) and says whether it holds our table.
+void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, f.errorString());
+    const QByteArray header = f.read(16);
+    f.close();
+    if (header.isEmpty())
+        throw StoreOpenError(def.file, StoreOpenError::Reason::Empty, {});
+    if (header != QByteArray("SQLite format 3\0", 16))
+        throw StoreOpenError(def.file, StoreOpenError::Reason::NotDatabase, {});
+
+    // A journal left by a program that died during a commit can only be rolled back by a
+    // connection that may write; read-only, the file would look unreadable.
+    if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
+        sqlite3* recover = nullptr;
+        if (sqlite3_open_v2(nativePath(path).constData(), &recover, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(recover, busyTimeoutMs);
+            sqlite3_exec(recover, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(recover);
+    }
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(nativePath(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close(db); }
+    } closer{db};
+    if (rc != SQLITE_OK)
+        throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+
+    QStringList columns;
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, QStringLiteral("PRAGMA table_info(%1)").arg(def.table).toUtf8().constData(), -1, &st,
+                            nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    }
+    sqlite3_finalize(st);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw StoreOpenError(def.file, StoreOpenError::Reason::Locked, {});
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw StoreOpenError(def.file, StoreOpenError::Reason::Damaged, QString::fromUtf8(sqlite3_errstr(rc)));
+    if (primary != SQLITE_DONE && primary != SQLITE_OK)
+        throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)));
+    for (const QString& field : def.fields)
+        if (!columns.contains(field, Qt::CaseInsensitive))
+            throw StoreOpenError(def.file, StoreOpenError::Reason::WrongContent,
+                                 QStringLiteral("manca la tabella %1 con il campo %2").arg(def.table, field));
+
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (verdict != QLatin1String("ok"))
+        throw StoreOpenError(def.file, StoreOpenError::Reason::Damaged, verdict);
+}
+
+bool isAscii(const char* s, int len)
+{
+    for (int i = 0; i < len; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// Texts compared ignoring case, accented letters too (SQLite's NOCASE folds only A-Z).
+int compareIgnoringCase(void*, int lenA, const void* a, int lenB, const void* b)
+{
+    const auto* ca = static_cast<const char*>(a);
+    const auto* cb = static_cast<const char*>(b);
+    if (isAscii(ca, lenA) && isAscii(cb, lenB))
+        return QLatin1StringView(ca, lenA).compare(QLatin1StringView(cb, lenB), Qt::CaseInsensitive);
+    return QString::compare(QString::fromUtf8(ca, lenA), QString::fromUtf8(cb, lenB), Qt::CaseInsensitive);
+}
+
+class StatementRow : public RowView {
+public:
+    explicit StatementRow(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    RowKey key() const override { return sqlite3_column_int64(stmt_, 0); }
+    QByteArrayView utf8(int field) const override
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, field + 1));
+        return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, field + 1)) : QByteArrayView();
+    }
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+void bind(sqlite3_stmt* stmt, const QStringList& params)
+{
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QByteArray utf8 = params[i].toUtf8();
+        sqlite3_bind_text(stmt, static_cast<int>(i + 1), utf8.constData(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT);
+    }
+}
+
+// Gives a cached statement back, reset, when the call that used it ends.
+struct InUse {
+    sqlite3_stmt* stmt;
+    bool* busy;
+    bool owned;
+    ~InUse()
+    {
+        if (owned) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        *busy = false;
+    }
+};
+
+} // namespace
+
+SqliteDriver::SqliteDriver(QString folder, int busyTimeoutMs) : folder_(std::move(folder)), busyTimeoutMs_(busyTimeoutMs)
+{
+}
+
+SqliteDriver::~SqliteDriver()
+{
+    for (const auto& [sql, c] : statements_)
+        sqlite3_finalize(c.stmt);
+    if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+}
+
+void SqliteDriver::open()
+{
+    std::vector<bool> missing;
+    for (const TableDef& def : tableDefs()) {
+        const QString path = QDir(folder_).filePath(def.file);
+        const bool exists = QFileInfo::exists(path);
+        missing.push_back(!exists);
+        if (exists)
+            checkExisting(path, def, busyTimeoutMs_);
+    }
+    try {
+        openConnection();
+        createMissing(missing);
+        addMissingIndexes();
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+void SqliteDriver::openConnection()
+{
+    const TableDef& first = tableDefs().front();
+    const QString mainPath = QDir(folder_).filePath(first.file);
+    int rc = sqlite3_open_v2(nativePath(mainPath).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK)
+        throw StoreOpenError(first.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_create_collation_v2(db_, "QUENDRA_NOCASE", SQLITE_UTF8, nullptr, compareIgnoringCase, nullptr);
+    for (const TableDef& def : tableDefs()) {
+        if (def.schemaName != QLatin1String("main")) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
+            const QByteArray path = nativePath(QDir(folder_).filePath(def.file));
+            const QByteArray schema = def.schemaName.toUtf8();
+            sqlite3_bind_text(st, 1, path.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, schema.constData(), -1, SQLITE_TRANSIENT);
+            rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE)
+                throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errmsg(db_)));
+        }
+        // A rollback journal (not WAL) keeps a commit over several files atomic; FULL
+        // syncing makes every commit survive a crash of the machine.
+        exec(db_, QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(def.schemaName), def.file);
+        exec(db_, QStringLiteral("PRAGMA %1.synchronous = FULL").arg(def.schemaName), def.file);
+    }
+}
+
+void SqliteDriver::createMissing(const std::vector<bool>& missing)
+{
+    for (size_t i = 0; i < tableDefs().size(); ++i) {
+        if (!missing[i])
+            continue;
+        const TableDef& def = tableDefs()[i];
+        // Two desks starting on an empty folder may race here: IMMEDIATE serialises them.
+        exec(db_, QStringLiteral("BEGIN IMMEDIATE"), def.file);
+        try {
+            QString create = def.createSql;
+            create.replace(QStringLiteral("CREATE TABLE %1").arg(def.table),
+                           QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2").arg(def.schemaName, def.table));
+            exec(db_, create, def.file);
+            if (def.table == QLatin1String("Tabella1"))
+                exec(db_, QStringLiteral("INSERT INTO last.Tabella1 (CORSO) SELECT '' WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM last.Tabella1)"),
+                     def.file);
+            exec(db_, QStringLiteral("COMMIT"), def.file);
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+}
+
+// The files checked above are ours: the lookup indexes an older archive lacks are added
+// in one transaction. Without the lock (another desk is writing) the archive is used as
+// it is; the next start adds them.
+void SqliteDriver::addMissingIndexes()
+{
+    QStringList missing;
+    for (const TableDef& def : tableDefs()) {
+        for (const IndexDef& index : def.indexes) {
+            bool present = false;
+            query(QStringLiteral("SELECT 0 FROM %1.sqlite_master WHERE type = 'index' AND name = ?1").arg(def.schemaName),
+                  {index.name}, [&](const RowView&) {
+                      present = true;
+                      return false;
+                  });
+            if (present)
+                continue;
+            // BINARY, as the scans compare (CORSO is declared NOCASE for its uniqueness).
+            QStringList columns;
+            for (const QString& column : index.columns)
+                columns << column + QStringLiteral(" COLLATE BINARY");
+            missing << QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
+                           .arg(def.schemaName, index.name, def.table, columns.join(QStringLiteral(", ")));
+        }
+    }
+    if (missing.isEmpty())
+        return;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    for (const QString& sql : std::as_const(missing)) {
+        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;
+        }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+int SqliteDriver::begin()
+{
+    return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+}
+
+int SqliteDriver::commit()
+{
+    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void SqliteDriver::rollback()
+{
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+StoreStatus SqliteDriver::statusOf(int rc) const
+{
+    if (rc == SQLITE_OK || rc == SQLITE_DONE)
+        return StoreStatus::Ok;
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return StoreStatus::DuplicateKey;
+    if (rc == SQLITE_CONSTRAINT_CHECK)
+        return StoreStatus::FieldTooSmall;
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return StoreStatus::Locked;
+    return StoreStatus::Failed;
+}
+
+SqliteDriver::Cached* SqliteDriver::prepared(const QString& sql, int* rc)
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        Cached c;
+        const QByteArray utf8 = sql.toUtf8();
+        *rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                 &c.stmt, nullptr);
+        if (*rc != SQLITE_OK) {
+            sqlite3_finalize(c.stmt);
+            return nullptr;
+        }
+        it = statements_.emplace(sql, c).first;
+    }
+    *rc = SQLITE_OK;
+    return &it->second;
+}
+
+int SqliteDriver::query(const QString& sql, const QStringList& params,
+                        const std::function<bool(const RowView&)>& onRow)
+{
+    int rc = SQLITE_OK;
+    Cached* cached = prepared(sql, &rc);
+    if (!cached)
+        return rc;
+    sqlite3_stmt* stmt = cached->stmt;
+    const bool owned = cached->busy; // the same statement is running further up: use a copy
+    if (owned) {
+        const QByteArray utf8 = sql.toUtf8();
+        rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return rc;
+        }
+    }
+    cached->busy = true;
+    InUse guard{stmt, &cached->busy, owned};
+    bind(stmt, params);
+    const StatementRow row(stmt);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        if (!onRow(row))
+            return SQLITE_OK;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int SqliteDriver::execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
+{
+    int rc = SQLITE_OK;
+    Cached* cached = prepared(sql, &rc);
+    if (!cached)
+        return rc;
+    if (cached->busy)
+        return SQLITE_MISUSE;
+    cached->busy = true;
+    InUse guard{cached->stmt, &cached->busy, false};
+    bind(cached->stmt, params);
+    rc = sqlite3_step(cached->stmt);
+    if (rc != SQLITE_DONE)
+        return rc;
+    if (changed)
+        *changed = sqlite3_changes(db_);
+    if (inserted)
+        *inserted = sqlite3_last_insert_rowid(db_);
+    return SQLITE_OK;
+}
+
+quint64 SqliteDriver::changeStamp(TableId table)
+{
+    quint64 version = 0;
+    query(QStringLiteral("PRAGMA %1.data_version").arg(tableDef(table).schemaName), {}, [&](const RowView& row) {
+        version = static_cast<quint64>(row.key());
+        return false;
+    });
+    return version;
+}
+
+QString SqliteDriver::tableName(const TableDef& def) const
+{
+    return def.schemaName + QLatin1Char('.') + def.table;
+}
+
+QString SqliteDriver::rowKey() const
+{
+    return QStringLiteral("rowid");
+}
+
+QString SqliteDriver::param(int n) const
+{
+    return QStringLiteral("?%1").arg(n);
+}
+
+QString SqliteDriver::keyEquals(int param) const
+{
+    return QStringLiteral("rowid = CAST(?%1 AS INTEGER)").arg(param);
+}
+
+QString SqliteDriver::keyAfter(int param) const
+{
+    return QStringLiteral("rowid > CAST(?%1 AS INTEGER)").arg(param);
+}
+
+QString SqliteDriver::exactEquals(const QString& field, int param) const
+{
+    // BINARY overrides the NOCASE that CORSO and ASSOC carry for their uniqueness.
+    return QStringLiteral("%1 = ?%2 COLLATE BINARY").arg(field).arg(param);
+}
+
+QString SqliteDriver::foldedEquals(const QString& field, int param) const
+{
+    return QStringLiteral("%1 = ?%2 COLLATE QUENDRA_NOCASE").arg(field).arg(param);
+}
+
+QString SqliteDriver::foldedOrder(const QString& field) const
+{
+    return field + QStringLiteral(" COLLATE QUENDRA_NOCASE");
+}
+
+} // namespace quendra

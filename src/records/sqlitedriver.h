@@ -1,0 +1,57 @@
+#pragma once
+// The embedded engine: the five tables in five SQLite files in the working folder,
+// attached to one connection so that a change over several files commits all or none.
+#include "records/driver.h"
+
+#include <map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quendra {
+
+class SqliteDriver : public Driver {
+public:
+    SqliteDriver(QString folder, int busyTimeoutMs);
+    ~SqliteDriver() override;
+    SqliteDriver(const SqliteDriver&) = delete;
+    SqliteDriver& operator=(const SqliteDriver&) = delete;
+
+    void open() override;
+    int begin() override;
+    int commit() override;
+    void rollback() override;
+    StoreStatus statusOf(int code) const override;
+    int query(const QString& sql, const QStringList& params,
+              const std::function<bool(const RowView&)>& onRow) override;
+    int execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
+    quint64 changeStamp(TableId table) override;
+
+    QString tableName(const TableDef& def) const override;
+    QString rowKey() const override;
+    QString param(int n) const override;
+    QString keyEquals(int param) const override;
+    QString keyAfter(int param) const override;
+    QString exactEquals(const QString& field, int param) const override;
+    QString foldedEquals(const QString& field, int param) const override;
+    QString foldedOrder(const QString& field) const override;
+
+private:
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
+    void openConnection();
+    void createMissing(const std::vector<bool>& missing);
+    void addMissingIndexes();
+    // A prepared statement for sql, kept for the next call; nullptr with *rc set on failure.
+    Cached* prepared(const QString& sql, int* rc);
+
+    QString folder_;
+    int busyTimeoutMs_;
+    sqlite3* db_ = nullptr;
+    std::map<QString, Cached> statements_; // nodes stay put while a nested call adds one
+};
+
+} // namespace quendra
