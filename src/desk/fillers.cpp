@@ -4,6 +4,7 @@
 #include "desk/session.h"
 #include "platform/formcombo.h"
 #include "records/codes.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 namespace quendra {
@@ -14,19 +15,20 @@ void caricapartecipanti(Session& s)
     f.cmbnome->clearAll();
     f.cmbcod->clearAll();
     const bool all = f.cmbass->text().isEmpty();
-    const QString codass = s.Data2().field(QStringLiteral("CODASS"));
+    const QString codass = s.Data2().field(fields::CODASS);
     QStringList names, codes;
-    walk(s.Data3(), [&](Cursor& c) {
-        const QString code = c.field(QStringLiteral("CODPART"));
+    Cursor& d3 = s.Data3();
+    const int codpart = d3.column(fields::CODPART);
+    const int nomepart = d3.column(fields::NOMEPART);
+    walk(d3, [&](Cursor& c) {
+        const QString code = c.field(codpart);
         if (all || associationPart(code) == codass) {
-            names << c.field(QStringLiteral("NOMEPART"));
+            names << c.field(nomepart);
             codes << code;
         }
     });
-    for (const QString& n : names)
-        f.cmbnome->addEntry(n);
-    for (const QString& c : codes)
-        f.cmbcod->addEntry(c);
+    f.cmbnome->addEntries(names);
+    f.cmbcod->addEntries(codes);
     s.pointer.normal();
 }
 
@@ -34,7 +36,7 @@ void caricaassociazioni(Session& s)
 {
     Form1& f = s.form1();
     f.cmbass->clearAll();
-    walk(s.Data2(), [&](Cursor& c) { f.cmbass->addEntry(c.field(QStringLiteral("ASSOC"))); });
+    f.cmbass->addEntries(columnOf(s.Data2(), fields::ASSOC));
     s.pointer.normal();
 }
 
@@ -43,7 +45,7 @@ void caricacorsi(Session& s)
     Form1& f = s.form1();
     const QString kept = f.cmbcorso->text();
     f.cmbcorso->clearAll();
-    walk(s.Data1(), [&](Cursor& c) { f.cmbcorso->addEntry(c.field(QStringLiteral("CORSO"))); });
+    f.cmbcorso->addEntries(columnOf(s.Data1(), fields::CORSO));
     f.cmbcorso->setText(kept);
     s.pointer.normal();
 }

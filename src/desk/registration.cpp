@@ -7,6 +7,8 @@
 #include "desk/session.h"
 #include "desk/banner.h"
 #include "platform/formcombo.h"
+#include "records/enrollments.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 #include <QLineEdit>
@@ -15,11 +17,6 @@
 namespace quendra {
 
 namespace {
-
-QString presenceField(int k)
-{
-    return QStringLiteral("PRESGG%1").arg(k);
-}
 
 // Failure of a lookup: nothing is written and the code box is ready for the next badge.
 bool failed(Session& s, const QString& text)
@@ -38,19 +35,13 @@ bool findEnrollment(Session& s)
     const QString course = f.cmbcorso->text();
     const QString assoc = f.cmbass->text();
     const QString code = f.cmbcod->text();
-    if (!scanFor(s.Data1(), QStringLiteral("CORSO"), course))
+    if (!scanFor(s.Data1(), fields::CORSO, course))
         return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
-    if (!scanFor(s.Data2(), QStringLiteral("ASSOC"), assoc))
+    if (!scanFor(s.Data2(), fields::ASSOC, assoc))
         return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
-    if (!scanFor(s.Data3(), QStringLiteral("NOMEPART"), f.cmbnome->text()))
+    if (!scanFor(s.Data3(), fields::NOMEPART, f.cmbnome->text()))
         return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
-    // The row is rewritten whole: read it as it is now, with what another desk wrote.
-    s.Data4().refresh();
-    const bool enrolled = scanFirst(s.Data4(), [&](const Cursor& c) {
-        return c.field(QStringLiteral("PRESASS")) == assoc && c.field(QStringLiteral("PRESCOD")) == code &&
-               c.field(QStringLiteral("PRESCORSO")) == course;
-    });
-    if (!enrolled)
+    if (!findEnrollment(s.Data4(), assoc, code, course))
         return failed(s, QStringLiteral("Errore. Iscrizione non trovata."));
     return true;
 }
@@ -59,7 +50,7 @@ bool findEnrollment(Session& s)
 int dayIndex(const Cursor& course, const QString& day)
 {
     for (int k = 1; k <= 10; ++k)
-        if (course.field(QStringLiteral("GIORNO%1").arg(k)) == day)
+        if (course.field(fields::GIORNO(k)) == day)
             return k;
     return 0;
 }
@@ -69,16 +60,7 @@ int dayIndex(const Cursor& course, const QString& day)
 // day k held.
 bool rewritePresences(Session& s, int k, const QString& value, QString* before = nullptr)
 {
-    Cursor& d4 = s.Data4();
-    QStringList kept;
-    for (int i = 1; i <= 10; ++i)
-        kept << d4.field(presenceField(i));
-    if (before)
-        *before = k > 0 ? kept[k - 1] : QString();
-    d4.edit();
-    for (int i = 1; i <= 10; ++i)
-        d4.setField(presenceField(i), i == k ? value : kept[i - 1]);
-    return d4.update() == StoreStatus::Ok;
+    return setPresence(s.Data4(), k, value, before) == StoreStatus::Ok;
 }
 
 // Makes the registered volunteer's roster row current and visible; no click.

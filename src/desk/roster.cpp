@@ -4,6 +4,8 @@
 #include "desk/form1.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
+#include "records/enrollments.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 #include <QLineEdit>
@@ -48,18 +50,16 @@ void listapresenze(Session& s)
     addCodedRow(f, QString(), QString());
 
     const QString name = f.cmbcorso->text();
-    const bool sameEdition = course.field(QStringLiteral("DATACORSO")) == f.datain->text();
+    const bool sameEdition = course.field(fields::DATACORSO) == f.datain->text();
     std::vector<RosterRow> rows;
-    Cursor& d4 = s.Data4();
-    d4.refresh();
-    walk(d4, [&](Cursor& c) {
-        if (!sameEdition || c.field(QStringLiteral("PRESCORSO")) != name)
+    walkCourseEnrollments(s.Data4(), name, [&](Cursor& c) {
+        if (!sameEdition)
             return;
         ++enrolled;
         for (int k = 1; k <= 10; ++k)
-            if (c.field(QStringLiteral("PRESGG%1").arg(k)) == day)
+            if (c.field(fields::PRESGG(k)) == day)
                 ++present;
-        rows.push_back({volunteerRosterRow(course, c), c.field(QStringLiteral("PRESCOD"))});
+        rows.push_back({volunteerRosterRow(course, c), c.field(fields::PRESCOD)});
     });
     // Stable, so rows with the same text stay in table order.
     std::stable_sort(rows.begin(), rows.end(), [](const RosterRow& a, const RosterRow& b) {

@@ -6,6 +6,8 @@
 #include "printing/badgesheet.h"
 #include "printing/labelspool.h"
 #include "records/codes.h"
+#include "records/enrollments.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 #include <QGridLayout>
@@ -22,7 +24,7 @@ namespace quendra {
 
 namespace {
 
-const QString kEnrolledOrder = QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESNOME");
+const QString kEnrolledOrder = kEnrollmentsByName;
 
 // A list whose every tick or untick by the user is one click: on the tick box or on the
 // text (which ticks too), by mouse or by the space bar. onClick runs after the tick
@@ -95,11 +97,17 @@ QPushButton* button(const QString& name, const QString& text, const QString& tip
 // name: the first in the volunteer cursor's order.
 bool findVolunteer(Session& s, const QString& name)
 {
-    const QString codass = s.Data2().field(QStringLiteral("CODASS"));
-    return scanFirst(s.Data3(), [&](const Cursor& c) {
-        return associationPart(c.field(QStringLiteral("CODPART"))) == codass &&
-               c.field(QStringLiteral("NOMEPART")) == name;
-    });
+    const QString codass = s.Data2().field(fields::CODASS);
+    // The first of that name whose code is the association's: the scan by name, from there.
+    Cursor& d3 = s.Data3();
+    if (!d3.seek({{fields::NOMEPART, name}}))
+        return false;
+    while (!d3.eof()) {
+        if (associationPart(d3.field(fields::CODPART)) == codass && d3.field(fields::NOMEPART) == name)
+            return true;
+        d3.moveNext();
+    }
+    return false;
 }
 
 } // namespace
@@ -168,14 +176,14 @@ void Form11::activate()
 void Form11::caricacorsi()
 {
     cmbcorso->clearAll();
-    walk(s_.Data1(), [&](Cursor& c) { cmbcorso->addEntry(c.field(QStringLiteral("CORSO"))); });
+    cmbcorso->addEntries(columnOf(s_.Data1(), fields::CORSO));
     s_.pointer.normal();
 }
 
 void Form11::caricaassociazioni()
 {
     cmbass->clearAll();
-    walk(s_.Data2(), [&](Cursor& c) { cmbass->addEntry(c.field(QStringLiteral("ASSOC"))); });
+    cmbass->addEntries(columnOf(s_.Data2(), fields::ASSOC));
     s_.pointer.normal();
 }
 
@@ -261,10 +269,10 @@ void Form11::enroll()
         Cursor& d4 = s_.Data4();
         // Another desk may have enrolled the same volunteer since this one read the table.
         d4.refresh();
-        const bool enrolled = scanFirst(d4, [&](const Cursor& c) {
-            return c.field(QStringLiteral("PRESCORSO")) == course && c.field(QStringLiteral("PRESASS")) == assoc &&
-                   c.field(QStringLiteral("PRESCODATA")) == start && c.field(QStringLiteral("PRESNOME")) == name;
-        });
+        const bool enrolled = d4.seek({{fields::PRESCORSO, course},
+                                       {fields::PRESASS, assoc},
+                                       {fields::PRESCODATA, start},
+                                       {fields::PRESNOME, name}});
         if (enrolled) {
             s_.pointer.normal();
             s_.msg(QStringLiteral("Errore. Nominativo già iscritto."));
@@ -316,10 +324,7 @@ void Form11::cancel()
         if (item->checkState() != Qt::Checked)
             continue;
         const QString name = item->text();
-        const bool found = scanFirst(d4, [&](const Cursor& c) {
-            return c.field(QStringLiteral("PRESCORSO")) == course && c.field(QStringLiteral("PRESASS")) == assoc &&
-                   c.field(QStringLiteral("PRESNOME")) == name;
-        });
+        const bool found = d4.seek({{fields::PRESCORSO, course}, {fields::PRESASS, assoc}, {fields::PRESNOME, name}});
         if (!found) {
             s_.pointer.normal();
             s_.msg(QStringLiteral("Partecipante non trovato"));

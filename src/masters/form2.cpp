@@ -4,6 +4,7 @@
 #include "masters/masterform.h"
 #include "platform/formcombo.h"
 #include "records/datecheck.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 #include <QGridLayout>
@@ -70,7 +71,7 @@ void Form2::activate() {}
 void Form2::caricacorsi()
 {
     Combo1->clearAll();
-    walk(s_.Data1(), [&](Cursor& c) { Combo1->addEntry(c.field(kCorso)); });
+    Combo1->addEntries(columnOf(s_.Data1(), kCorso));
     s_.pointer.normal();
 }
 
@@ -195,11 +196,7 @@ void Form2::modify()
         if (!t.ok())
             return false;
         refused = rewriteWhere(
-            enrollments,
-            [&](const Cursor& row) {
-                return row.field(QStringLiteral("PRESCORSO")) == corsosel
-                       && row.field(QStringLiteral("PRESCODATA")) == datacorsosel;
-            },
+            enrollments, {{fields::PRESCORSO, corsosel}, {fields::PRESCODATA, datacorsosel}},
             [&](Cursor& row) {
                 row.setField(QStringLiteral("PRESCORSO"), newName);
                 row.setField(QStringLiteral("PRESCODATA"), dat[0]->text());
@@ -253,11 +250,7 @@ void Form2::remove()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        if (deleteWhere(enrollments,
-                        [&](const Cursor& row) {
-                            return row.field(QStringLiteral("PRESCORSO")) == corsosel
-                                   && row.field(QStringLiteral("PRESCODATA")) == datacorsosel;
-                        })
+        if (deleteWhere(enrollments, {{fields::PRESCORSO, corsosel}, {fields::PRESCODATA, datacorsosel}})
             != StoreStatus::Ok)
             return false;
         enrollments.refresh();

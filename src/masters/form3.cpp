@@ -5,6 +5,7 @@
 #include "masters/masterform.h"
 #include "platform/formcombo.h"
 #include "records/codes.h"
+#include "records/fields.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
 
@@ -91,7 +92,7 @@ QString Form3::numberingPath() const
 void Form3::caricaassociazioni()
 {
     cmbass->clearAll();
-    walk(s_.Data2(), [&](Cursor& c) { cmbass->addEntry(c.field(kAssoc)); });
+    cmbass->addEntries(columnOf(s_.Data2(), kAssoc));
     s_.pointer.normal();
 }
 
@@ -274,7 +275,7 @@ void Form3::modify()
         if (!t.ok())
             return false;
         refused = rewriteWhere(
-            enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESASS")) == assocsel; },
+            enrollments, {{fields::PRESASS, assocsel}},
             [&](Cursor& row) { row.setField(QStringLiteral("PRESASS"), newName); });
         if (refused != StoreStatus::Ok) {
             refusing = &enrollments;
@@ -335,8 +336,7 @@ void Form3::remove()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        if (deleteWhere(enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESASS")) == assocsel; })
-            != StoreStatus::Ok)
+        if (deleteWhere(enrollments, {{fields::PRESASS, assocsel}}) != StoreStatus::Ok)
             return false;
         enrollments.refresh();
         if (deleteWhere(volunteers,

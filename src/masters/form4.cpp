@@ -6,6 +6,7 @@
 #include "printing/badgesheet.h"
 #include "printing/labelspool.h"
 #include "records/codes.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 #include <QFileInfo>
@@ -97,17 +98,24 @@ void Form4::hideCode()
 void Form4::caricaassociazioni()
 {
     cmbass->clearAll();
-    walk(s_.Data2(), [&](Cursor& c) { cmbass->addEntry(c.field(kAssoc)); });
+    cmbass->addEntries(columnOf(s_.Data2(), kAssoc));
     s_.pointer.normal();
+}
+
+void Form4::addAssociationVolunteers()
+{
+    QStringList names;
+    walk(s_.Data3(), [&](Cursor& c) {
+        if (associationPart(c.field(kCodpart)) == codass_)
+            names << c.field(kNome);
+    });
+    cmbpart->addEntries(names);
 }
 
 void Form4::caricapartecipanti()
 {
     cmbpart->clearAll();
-    walk(s_.Data3(), [&](Cursor& c) {
-        if (associationPart(c.field(kCodpart)) == codass_)
-            cmbpart->addEntry(c.field(kNome));
-    });
+    addAssociationVolunteers();
     s_.pointer.normal();
 }
 
@@ -131,10 +139,7 @@ void Form4::associationPicked()
     if (scanFor(assoc, kAssoc, cmbass->text())) {
         codass_ = assoc.field(kCodass);
         cmbpart->clearAll();
-        walk(s_.Data3(), [&](Cursor& c) {
-            if (associationPart(c.field(kCodpart)) == codass_)
-                cmbpart->addEntry(c.field(kNome));
-        });
+        addAssociationVolunteers();
     }
     s_.pointer.normal();
 }
@@ -315,7 +320,7 @@ void Form4::modify()
         if (!t.ok())
             return false;
         refused = rewriteWhere(
-            enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESCOD")) == code; },
+            enrollments, {{fields::PRESCOD, code}},
             [&](Cursor& row) { row.setField(QStringLiteral("PRESNOME"), newName); });
         if (refused != StoreStatus::Ok) {
             refusing = &enrollments;
@@ -380,8 +385,7 @@ void Form4::remove()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        if (deleteWhere(enrollments, [&](const Cursor& row) { return row.field(QStringLiteral("PRESCOD")) == code; })
-            != StoreStatus::Ok)
+        if (deleteWhere(enrollments, {{fields::PRESCOD, code}}) != StoreStatus::Ok)
             return false;
         enrollments.refresh();
         // The volunteer cursor still stands on the found volunteer.

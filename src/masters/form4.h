@@ -47,6 +47,8 @@ public:
     void printBadge();
 
 private:
+    // Adds the names of the association codass_'s volunteers to cmbpart.
+    void addAssociationVolunteers();
     // Scans the volunteers for name in the current association.
     bool findVolunteer(const QString& name);
     void showVolunteer();

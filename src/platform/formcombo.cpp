@@ -37,11 +37,14 @@ private:
     std::function<void()> fn_;
 };
 
+bool lessIgnoringCase(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
 int sortedPosition(const QStringList& items, const QString& text)
 {
-    const auto it = std::upper_bound(items.begin(), items.end(), text, [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    const auto it = std::upper_bound(items.begin(), items.end(), text, lessIgnoringCase);
     return static_cast<int>(it - items.begin());
 }
 
@@ -83,6 +86,29 @@ void FormCombo::addEntry(const QString& entry)
     else
         addItem(entry);
     // Adding to the list never changes what the box shows.
+    if (currentText() != kept)
+        lineEdit()->setText(kept);
+}
+
+void FormCombo::addEntries(QStringList entries)
+{
+    if (entries.isEmpty())
+        return;
+    const QString kept = currentText();
+    if (sorted_) {
+        // Stable, and the entries already there first among equals: as upper_bound places them.
+        std::stable_sort(entries.begin(), entries.end(), lessIgnoringCase);
+        if (count() > 0) {
+            const QStringList old = this->entries();
+            QStringList merged;
+            merged.reserve(old.size() + entries.size());
+            std::merge(old.begin(), old.end(), entries.begin(), entries.end(), std::back_inserter(merged),
+                       lessIgnoringCase);
+            clear();
+            entries = merged;
+        }
+    }
+    addItems(entries);
     if (currentText() != kept)
         lineEdit()->setText(kept);
 }

@@ -22,6 +22,8 @@ public:
     void clearAll();
     // Adds an entry, in alphabetical order ignoring case when sorted.
     void addEntry(const QString& entry);
+    // Adds many in one pass, placed as addEntry one by one would place them.
+    void addEntries(QStringList entries);
     QStringList entries() const;
     // Gives the box the focus with its whole text selected.
     void focusAndSelect();

@@ -6,6 +6,8 @@
 #include "platform/formcombo.h"
 #include "printing/form6.h"
 #include "records/codes.h"
+#include "records/enrollments.h"
+#include "records/fields.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
 
@@ -120,14 +122,14 @@ void listaattestati(Session& s)
     list->addItem(QString());
 
     Cursor& d4 = s.Data4();
-    d4.setRecordSource(QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESNOME"));
+    d4.setRecordSource(kEnrollmentsByName);
     d4.refresh();
     if (d4.bof())
         return;
     const QString name = f.cmbcorso->text();
-    const bool sameEdition = course.field(QStringLiteral("DATACORSO")) == f.datain->text();
-    walk(d4, [&](Cursor& c) {
-        if (sameEdition && c.field(QStringLiteral("PRESCORSO")) == name)
+    const bool sameEdition = course.field(fields::DATACORSO) == f.datain->text();
+    walkCourseEnrollments(d4, name, [&](Cursor& c) {
+        if (sameEdition)
             list->addItem(volunteerRow(course, c));
     });
 }

@@ -7,6 +7,8 @@
 #include "platform/formwidgets.h"
 #include "printing/badgesheet.h"
 #include "printing/labelspool.h"
+#include "records/enrollments.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 #include <QFontMetrics>
@@ -137,14 +139,14 @@ void Form7::listaetichette()
     List1->addItem(dayHeaderRow(d1));
     List1->addItem(QString());
 
-    d4.setRecordSource(QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME"));
+    d4.setRecordSource(kEnrollmentsByAssociation);
     d4.refresh();
     if (d4.bof())
         return;
-    const bool courseRowMatches = d1.field(QStringLiteral("DATACORSO")) == start;
+    const bool courseRowMatches = d1.field(fields::DATACORSO) == start;
     QString previous;
-    walk(d4, [&](Cursor& row) {
-        if (!courseRowMatches || row.field(QStringLiteral("PRESCORSO")) != course)
+    walkCourseEnrollments(d4, course, [&](Cursor& row) {
+        if (!courseRowMatches)
             return;
         const QString assoc = row.field(QStringLiteral("PRESASS"));
         if (assoc != previous) {
@@ -165,9 +167,7 @@ bool Form7::findEnrollment(const QString& row)
 {
     const QString course = s_.form1().cmbcorso->text();
     const QString code = row.left(kCodeLength);
-    return scanFirst(s_.Data4(), [&](const Cursor& c) {
-        return c.field(QStringLiteral("PRESCORSO")) == course && c.field(QStringLiteral("PRESCOD")) == code;
-    });
+    return scanFor(s_.Data4(), {{fields::PRESCORSO, course}, {fields::PRESCOD, code}});
 }
 
 void Form7::stampaTutti()

@@ -7,6 +7,8 @@
 #include "desk/session.h"
 #include "masters/form3.h"
 #include "platform/formcombo.h"
+#include "records/enrollments.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 #include <QLineEdit>
@@ -82,13 +84,12 @@ void listaiscritti(Session& s)
     addCodedRow(f, dayHeaderRow(course), QString());
 
     Cursor& d4 = s.Data4();
-    d4.setRecordSource(QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME"));
-    d4.refresh();
+    d4.setRecordSource(kEnrollmentsByAssociation);
     const QString name = f.cmbcorso->text();
-    const bool sameEdition = course.field(QStringLiteral("DATACORSO")) == f.datain->text();
+    const bool sameEdition = course.field(fields::DATACORSO) == f.datain->text();
     QString previous;
-    walk(d4, [&](Cursor& c) {
-        if (!sameEdition || c.field(QStringLiteral("PRESCORSO")) != name)
+    walkCourseEnrollments(d4, name, [&](Cursor& c) {
+        if (!sameEdition)
             return;
         const QString assoc = c.field(QStringLiteral("PRESASS"));
         if (assoc != previous) {

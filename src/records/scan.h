@@ -46,6 +46,15 @@ inline void walk(Cursor& c, const std::function<void(Cursor&)>& visit)
     }
 }
 
+// One field of every row, walking from the first row to the end.
+inline QStringList columnOf(Cursor& c, const QString& field)
+{
+    QStringList out;
+    const int column = c.column(field);
+    walk(c, [&](Cursor& row) { out << row.field(column); });
+    return out;
+}
+
 // Deletes every row that matches, stopping at the first refusal of the store, which it
 // returns (Ok when every matching row went). It reads the record source again first: in
 // a transaction, under the write lock, it then also reaches the rows another desk wrote

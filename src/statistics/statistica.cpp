@@ -3,6 +3,8 @@
 #include "desk/form1.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
+#include "records/enrollments.h"
+#include "records/fields.h"
 #include "records/scan.h"
 #include "statistics/workbook.h"
 
@@ -37,12 +39,10 @@ void statistica(Session& s, const QString& decimalSeparator)
     const bool startMatches = d1.field(QStringLiteral("DATACORSO")) == f.datain->text();
 
     Cursor& d4 = s.Data4();
-    d4.setRecordSource(QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME"));
-    if (d4.refresh() != StoreStatus::Ok)
-        return; // the store has told the user
-    if (startMatches) {
-        walk(d4, [&](Cursor& row) {
-            if (row.field(QStringLiteral("PRESCORSO")) != course)
+    d4.setRecordSource(kEnrollmentsByAssociation);
+    // Rows of the course only; the cursor ends past its last row all the same.
+    const StoreStatus read = walkCourseEnrollments(d4, course, [&](Cursor& row) {
+            if (!startMatches)
                 return;
             const QString assoc = row.field(QStringLiteral("PRESASS"));
             if (table.blocks.empty() || table.blocks.back().name != assoc)
@@ -53,9 +53,8 @@ void statistica(Session& s, const QString& decimalSeparator)
                 if (!row.field(QStringLiteral("PRESGG%1").arg(k + 1)).isEmpty())
                     ++b.present[k];
         });
-    } else {
-        walk(d4, [](Cursor&) {}); // the cursor ends past its last row all the same
-    }
+    if (read != StoreStatus::Ok)
+        return; // the store has told the user
 
     if (table.blocks.empty()) {
         s.msg(QStringLiteral("Nessun iscritto al corso con questa data di inizio: la statistica non è stata creata."));

@@ -1,0 +1,34 @@
+#include "records/enrollments.h"
+#include "records/fields.h"
+
+namespace quendra {
+
+StoreStatus walkCourseEnrollments(Cursor& enrollments, const QString& course,
+                                  const std::function<void(Cursor&)>& visit)
+{
+    const StoreStatus status = enrollments.refresh();
+    if (status != StoreStatus::Ok)
+        return status;
+    return enrollments.walkMatching({{fields::PRESCORSO, course}}, visit);
+}
+
+bool findEnrollment(Cursor& enrollments, const QString& assoc, const QString& code, const QString& course)
+{
+    enrollments.refresh();
+    return enrollments.seek({{fields::PRESASS, assoc}, {fields::PRESCOD, code}, {fields::PRESCORSO, course}});
+}
+
+StoreStatus setPresence(Cursor& enrollments, int day, const QString& value, QString* replaced)
+{
+    QStringList kept;
+    for (int k = 1; k <= 10; ++k)
+        kept << enrollments.field(fields::PRESGG(k));
+    if (replaced)
+        *replaced = day >= 1 && day <= 10 ? kept[day - 1] : QString();
+    enrollments.edit();
+    for (int k = 1; k <= 10; ++k)
+        enrollments.setField(fields::PRESGG(k), k == day ? value : kept[k - 1]);
+    return enrollments.update();
+}
+
+} // namespace quendra
