@@ -10,6 +10,14 @@ StoreOpenError::StoreOpenError(QString file, Reason reason, QString detail)
 
 QString StoreOpenError::message() const
 {
+    if (reason_ == Reason::ServerUnreachable)
+        return QStringLiteral("Impossibile collegarsi al server dell'archivio \"%1\" (%2).\n"
+                              "Il programma non può partire: controllare il server e la rete, "
+                              "oppure il file quendra.ini della cartella di lavoro.")
+            .arg(file_, detail_);
+    if (reason_ == Reason::BadSettings)
+        return QStringLiteral("Il file \"%1\" della cartella di lavoro non è valido: %2\nIl programma non può partire.")
+            .arg(file_, detail_);
     QString why;
     switch (reason_) {
     case Reason::Empty:
@@ -28,6 +36,8 @@ QString StoreOpenError::message() const
         why = QStringLiteral("l'archivio è bloccato da un altro programma. Riprovare più tardi.");
         break;
     case Reason::Unreadable:
+    case Reason::ServerUnreachable:
+    case Reason::BadSettings:
         why = QStringLiteral("il file non si può leggere o scrivere (%1).").arg(detail_);
         break;
     }
@@ -38,6 +48,8 @@ QString StoreOpenError::message() const
 
 QString describeStoreStatus(StoreStatus status, const QString& file)
 {
+    if (status == StoreStatus::Unreachable)
+        return QStringLiteral("Server dell'archivio non raggiungibile: l'operazione non è stata eseguita.");
     if (file.isEmpty()) {
         // A change over several files: which one refused is not known.
         if (status == StoreStatus::Locked)
@@ -56,6 +68,7 @@ QString describeStoreStatus(StoreStatus status, const QString& file)
         return QStringLiteral("L'archivio \"%1\" è bloccato da un altro programma: l'operazione non è stata eseguita. "
                               "Riprovare tra qualche secondo.").arg(file);
     case StoreStatus::Failed:
+    case StoreStatus::Unreachable:
         break;
     }
     return QStringLiteral("Errore dell'archivio \"%1\": l'operazione non è stata eseguita.").arg(file);

@@ -11,6 +11,7 @@ enum class StoreStatus {
     FieldTooSmall, // a text longer than its field (CORSO, ASSOC: 50 characters)
     Locked,        // another program kept the database busy past the wait
     Failed,        // anything else: disk full, file damaged, row vanished
+    Unreachable,   // the archive's server did not answer; nothing was stored
 };
 
 struct StoreFailure {
@@ -22,7 +23,9 @@ struct StoreFailure {
 // A database file that exists but cannot be used. The file is left untouched.
 class StoreOpenError : public std::runtime_error {
 public:
-    enum class Reason { Empty, NotDatabase, Damaged, WrongContent, Locked, Unreadable };
+    // ServerUnreachable: file() is the server as "host/database", detail() libpq's words.
+    // BadSettings: file() is the settings file that does not say where the archive is.
+    enum class Reason { Empty, NotDatabase, Damaged, WrongContent, Locked, Unreadable, ServerUnreachable, BadSettings };
     StoreOpenError(QString file, Reason reason, QString detail);
     const QString& file() const { return file_; }
     Reason reason() const { return reason_; }

@@ -1,0 +1,81 @@
+#pragma once
+// One connection to the archive's PostgreSQL server. Statements are prepared once per
+// connection and run with their values bound as parameters, never spliced into the text.
+#include "records/storestatus.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace quendra {
+
+// What a statement gave back: rows of text, or the server's refusal.
+class PgResult {
+public:
+    PgResult() = default;
+    PgResult(PGresult* result, bool connectionLost);
+    ~PgResult();
+    PgResult(PgResult&& other) noexcept;
+    PgResult& operator=(PgResult&& other) noexcept;
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+
+    bool ok() const;
+    int rows() const;
+    QString text(int row, int column) const;
+    qint64 number(int row, int column) const;
+    // The five-character SQLSTATE of a refusal, empty on success.
+    QString sqlState() const;
+    QString error() const;
+    // The refusal as the store reports it.
+    StoreStatus status() const;
+    bool connectionLost() const { return lost_; }
+
+private:
+    PGresult* res_ = nullptr;
+    bool lost_ = false;
+};
+
+// The store condition a SQLSTATE stands for.
+StoreStatus statusOfSqlState(const QString& sqlState);
+
+class PgConnection {
+public:
+    // Connects at once. Throws StoreOpenError (ServerUnreachable) naming the server when
+    // it does not answer or refuses us.
+    explicit PgConnection(const QString& conninfo);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // One statement with $1..$n bound to params as text.
+    PgResult exec(const QString& sql, const QStringList& params = {});
+    // Statements with no parameters, several separated by semicolons allowed.
+    PgResult run(const QString& sql);
+
+    bool connected() const;
+    // After a lost server: a new session on the same connection string. Statements
+    // prepared before are prepared again when next used.
+    bool reconnect();
+
+    // "host/database", as the user knows the server.
+    QString label() const;
+    const QString& conninfo() const { return conninfo_; }
+    PGconn* handle() const { return conn_; }
+
+private:
+    PgResult result(PGresult* res);
+    PGconn* conn_ = nullptr;
+    QString conninfo_;
+    QHash<QString, QByteArray> prepared_;
+    int counter_ = 0;
+};
+
+// "host/database" for a connection string, without connecting; the string itself when
+// it cannot be parsed.
+QString serverLabel(const QString& conninfo);
+
+} // namespace quendra
