@@ -68,6 +68,11 @@ QString PgResult::error() const
     return QString::fromUtf8(primary ? primary : PQresultErrorMessage(res_)).trimmed();
 }
 
+bool PgResult::copyReady() const
+{
+    return res_ && !lost_ && PQresultStatus(res_) == PGRES_COPY_IN;
+}
+
 StoreStatus PgResult::status() const
 {
     if (ok())
@@ -134,6 +139,8 @@ PgConnection::PgConnection(const QString& conninfo) : conninfo_(conninfo)
         throw StoreOpenError(serverLabel(conninfo), StoreOpenError::Reason::ServerUnreachable, detail);
     }
     PQsetClientEncoding(conn_, "UTF8");
+    // "already exists, skipping" and the like are for a person at psql, not for a desk.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
 }
 
 PgConnection::~PgConnection()
@@ -193,6 +200,29 @@ PgResult PgConnection::run(const QString& sql)
     if (!connected() && !reconnect())
         return PgResult(nullptr, true);
     return result(PQexec(conn_, sql.toUtf8().constData()));
+}
+
+PgResult PgConnection::copyIn(const QString& sql, const std::function<QByteArray()>& nextChunk)
+{
+    PgResult started = run(sql);
+    if (!started.copyReady())
+        return started;
+    const auto finish = [this](const char* cancel) {
+        PQputCopyEnd(conn_, cancel);
+        PgResult last = result(PQgetResult(conn_));
+        while (PGresult* extra = PQgetResult(conn_))
+            PQclear(extra);
+        return last;
+    };
+    try {
+        for (QByteArray chunk = nextChunk(); !chunk.isEmpty(); chunk = nextChunk())
+            if (PQputCopyData(conn_, chunk.constData(), static_cast<int>(chunk.size())) != 1)
+                return finish("interrotto");
+    } catch (...) {
+        finish("interrotto");
+        throw;
+    }
+    return finish(nullptr);
 }
 
 QString PgConnection::label() const

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
@@ -33,6 +34,8 @@ public:
     // The refusal as the store reports it.
     StoreStatus status() const;
     bool connectionLost() const { return lost_; }
+    // The server waits for the rows of a COPY FROM STDIN.
+    bool copyReady() const;
 
 private:
     PGresult* res_ = nullptr;
@@ -55,6 +58,10 @@ public:
     PgResult exec(const QString& sql, const QStringList& params = {});
     // Statements with no parameters, several separated by semicolons allowed.
     PgResult run(const QString& sql);
+
+    // COPY ... FROM STDIN fed by chunks of rows in COPY's text format; an empty chunk ends.
+    // An exception from nextChunk cancels the COPY and goes on to the caller.
+    PgResult copyIn(const QString& sql, const std::function<QByteArray()>& nextChunk);
 
     bool connected() const;
     // After a lost server: a new session on the same connection string. Statements

@@ -1,5 +1,7 @@
 #include "records/serverschema.h"
 
+#include "records/pgconnection.h"
+
 namespace quendra {
 
 namespace {
@@ -57,8 +59,9 @@ std::vector<const TableDef*> serverTableDefs()
 QStringList serverSchemaStatements()
 {
     QStringList out;
-    // Level 1: "è" equals "E"; nondeterministic, so that equal texts may differ in bytes.
-    out << QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und-u-ks-level1', "
+    // Level 2: "È" equals "è" but not "e", as the files compare; nondeterministic, so
+    // that texts of other bytes may be equal.
+    out << QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und-u-ks-level2', "
                           "deterministic = false)")
                .arg(QString::fromLatin1(kServerNocase));
     for (const TableDef* d : serverTableDefs())
@@ -73,6 +76,44 @@ QStringList serverSchemaStatements()
                        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), QString::fromLatin1(i.name),
                             QString::fromLatin1(i.table), QString::fromLatin1(i.columns));
     return out;
+}
+
+void prepareServerArchive(PgConnection& c)
+{
+    const auto refuse = [&](const QString& why) {
+        c.run(QStringLiteral("ROLLBACK"));
+        throw StoreOpenError(c.label(), StoreOpenError::Reason::ServerRefused, why);
+    };
+    const auto lockUp = QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey);
+    if (const PgResult r = c.run(lockUp); !r.ok())
+        refuse(r.error());
+    std::vector<std::pair<QString, QStringList>> wanted;
+    for (const TableDef* d : serverTableDefs())
+        wanted.push_back({d->table, d->fields});
+    wanted.push_back({QString::fromLatin1(kNumberingTable), {QString::fromLatin1(kNumberingField)}});
+    for (const auto& [table, fields] : wanted) {
+        const PgResult r = c.exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                 "WHERE table_schema = current_schema() AND table_name = $1"),
+                                  {table.toLower()});
+        if (!r.ok())
+            refuse(r.error());
+        if (r.rows() == 0)
+            continue; // made below
+        QStringList present;
+        for (int i = 0; i < r.rows(); ++i)
+            present << r.text(i, 0);
+        for (const QString& f : fields)
+            if (!present.contains(f.toLower()))
+                refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca il campo %2).").arg(table.toLower(),
+                                                                                                 f.toLower()));
+        if (table != QLatin1String(kNumberingTable) && !present.contains(QLatin1String("rowid")))
+            refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca la colonna rowid).").arg(table.toLower()));
+    }
+    for (const QString& sql : serverSchemaStatements())
+        if (const PgResult r = c.run(sql); !r.ok())
+            refuse(r.error());
+    if (const PgResult r = c.run(QStringLiteral("COMMIT")); !r.ok())
+        refuse(r.error());
 }
 
 } // namespace quendra

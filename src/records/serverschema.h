@@ -18,7 +18,7 @@ std::vector<const TableDef*> serverTableDefs();
 inline constexpr const char* kNumberingTable = "NUMERAZIONE";
 inline constexpr const char* kNumberingField = "NUMASS";
 
-// Texts compared ignoring case and accents: filters and unique names.
+// Texts compared ignoring case, accented letters too: filters and unique names.
 inline constexpr const char* kServerNocase = "quendra_nocase";
 
 // Key of the transaction-level advisory lock that serialises the desks' writes.
@@ -27,5 +27,11 @@ inline constexpr long long kWriteLockKey = 0x5155454e445241; // "QUENDRA"
 // Statements that make what is missing of the archive (collation, tables, indexes);
 // each may run on an archive that already has it.
 QStringList serverSchemaStatements();
+
+class PgConnection;
+// Checks that the tables already on the server are ours and makes what is missing, in
+// one transaction under the write lock. Throws StoreOpenError (ServerRefused) naming
+// the table or the server's refusal.
+void prepareServerArchive(PgConnection& c);
 
 } // namespace quendra

@@ -15,6 +15,9 @@ QString StoreOpenError::message() const
                               "Il programma non può partire: controllare il server e la rete, "
                               "oppure il file quendra.ini della cartella di lavoro.")
             .arg(file_, detail_);
+    if (reason_ == Reason::ServerRefused)
+        return QStringLiteral("Impossibile usare l'archivio sul server \"%1\": %2\nIl programma non può partire.")
+            .arg(file_, detail_);
     if (reason_ == Reason::BadSettings)
         return QStringLiteral("Il file \"%1\" della cartella di lavoro non è valido: %2\nIl programma non può partire.")
             .arg(file_, detail_);
@@ -37,6 +40,7 @@ QString StoreOpenError::message() const
         break;
     case Reason::Unreadable:
     case Reason::ServerUnreachable:
+    case Reason::ServerRefused:
     case Reason::BadSettings:
         why = QStringLiteral("il file non si può leggere o scrivere (%1).").arg(detail_);
         break;

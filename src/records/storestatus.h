@@ -24,8 +24,19 @@ struct StoreFailure {
 class StoreOpenError : public std::runtime_error {
 public:
     // ServerUnreachable: file() is the server as "host/database", detail() libpq's words.
+    // ServerRefused: the server answers but its database cannot hold our archive.
     // BadSettings: file() is the settings file that does not say where the archive is.
-    enum class Reason { Empty, NotDatabase, Damaged, WrongContent, Locked, Unreadable, ServerUnreachable, BadSettings };
+    enum class Reason {
+        Empty,
+        NotDatabase,
+        Damaged,
+        WrongContent,
+        Locked,
+        Unreadable,
+        ServerUnreachable,
+        ServerRefused,
+        BadSettings
+    };
     StoreOpenError(QString file, Reason reason, QString detail);
     const QString& file() const { return file_; }
     Reason reason() const { return reason_; }

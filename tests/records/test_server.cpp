@@ -17,9 +17,10 @@ namespace {
 
 void makeSchema(PgConnection& c)
 {
-    for (const QString& sql : serverSchemaStatements()) {
-        const PgResult r = c.run(sql);
-        QVERIFY2(r.ok(), qPrintable(sql + QStringLiteral(": ") + r.error()));
+    try {
+        prepareServerArchive(c);
+    } catch (const StoreOpenError& e) {
+        QFAIL(qPrintable(e.message()));
     }
 }
 
@@ -65,37 +66,59 @@ private slots:
         QVERIFY(!c.run(QStringLiteral("SELECT 1 FROM pg_tables WHERE tablename = 'tabella1'")).rows());
     }
 
-    // Names are unique whatever their case and accents; longer than 50 is refused.
+    // A table of the same name that is not ours is left as it is.
+    void foreignTableRefused()
+    {
+        PgConnection c(sharedServer().createDatabase());
+        QVERIFY(c.run(QStringLiteral("CREATE TABLE part (codice integer)")).ok());
+        try {
+            prepareServerArchive(c);
+            QFAIL("a foreign table was taken for ours");
+        } catch (const StoreOpenError& e) {
+            QCOMPARE(e.reason(), StoreOpenError::Reason::ServerRefused);
+            QCOMPARE(e.detail(), QStringLiteral("la tabella part non è di QUENDRA (manca il campo codpart)."));
+        }
+        QVERIFY(!c.run(QStringLiteral("SELECT 1 FROM pg_tables WHERE tablename = 'corsi'")).rows());
+    }
+
+    // Names are unique whatever their case; longer than 50 is refused.
     void refusalsOfTheNames_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("status");
-        QTest::newRow("same course, other case") << "CORSI" << "CORSO" << "primo soccorso"
+        const QString course = QStringLiteral("PRIMO SOCCORSO");
+        QTest::newRow("same course, other case") << "CORSI" << "CORSO" << course << "primo soccorso"
                                                  << int(StoreStatus::DuplicateKey);
-        QTest::newRow("same course, accents") << "CORSI" << "CORSO" << "PRÌMO SÒCCORSO" << int(StoreStatus::DuplicateKey);
-        QTest::newRow("another course") << "CORSI" << "CORSO" << "PRIMO SOCCORSO 2" << int(StoreStatus::Ok);
-        QTest::newRow("course of 51") << "CORSI" << "CORSO" << QString(51, QLatin1Char('X'))
+        QTest::newRow("accents count") << "CORSI" << "CORSO" << course << "PRÌMO SÒCCORSO" << int(StoreStatus::Ok);
+        QTest::newRow("accented letters fold") << "CORSI" << "CORSO" << "CAFFÈ" << "caffè"
+                                               << int(StoreStatus::DuplicateKey);
+        QTest::newRow("another course") << "CORSI" << "CORSO" << course << "PRIMO SOCCORSO 2" << int(StoreStatus::Ok);
+        QTest::newRow("course of 51") << "CORSI" << "CORSO" << course << QString(51, QLatin1Char('X'))
                                       << int(StoreStatus::FieldTooSmall);
-        QTest::newRow("course of 50 accented") << "CORSI" << "CORSO" << QString(50, QChar(0xC8)) << int(StoreStatus::Ok);
-        QTest::newRow("same association") << "ASSOCIAZIONI" << "ASSOC" << "Primo Soccorso"
+        QTest::newRow("course of 50 accented") << "CORSI" << "CORSO" << course << QString(50, QChar(0xC8))
+                                               << int(StoreStatus::Ok);
+        QTest::newRow("same association") << "ASSOCIAZIONI" << "ASSOC" << course << "Primo Soccorso"
                                           << int(StoreStatus::DuplicateKey);
-        QTest::newRow("association of 51") << "ASSOCIAZIONI" << "ASSOC" << QString(51, QLatin1Char('A'))
+        QTest::newRow("association of 51") << "ASSOCIAZIONI" << "ASSOC" << course << QString(51, QLatin1Char('A'))
                                            << int(StoreStatus::FieldTooSmall);
-        QTest::newRow("volunteers' names repeat") << "PART" << "NOMEPART" << "primo soccorso" << int(StoreStatus::Ok);
+        QTest::newRow("volunteers' names repeat") << "PART" << "NOMEPART" << course << "primo soccorso"
+                                                  << int(StoreStatus::Ok);
     }
 
     void refusalsOfTheNames()
     {
         QFETCH(QString, table);
         QFETCH(QString, field);
+        QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(int, status);
         PgConnection c(sharedServer().createDatabase());
         makeSchema(c);
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ($1)").arg(table, field);
-        QVERIFY(c.exec(insert, {QStringLiteral("PRIMO SOCCORSO")}).ok());
+        QVERIFY(c.exec(insert, {first}).ok());
         const PgResult r = c.exec(insert, {second});
         QCOMPARE(int(r.status()), status);
     }

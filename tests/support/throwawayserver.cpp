@@ -21,7 +21,22 @@ namespace quendra::test {
 
 namespace {
 
-const QString kBin = QStringLiteral("/usr/lib/postgresql/15/bin");
+// The newest server installed the Debian way, unless QUENDRA_PG_BIN names another.
+QString serverBin()
+{
+    if (const QByteArray own = qgetenv("QUENDRA_PG_BIN"); !own.isEmpty())
+        return QString::fromLocal8Bit(own);
+    QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    const QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QString best = QStringLiteral("/usr/lib/postgresql/15/bin");
+    int newest = 0;
+    for (const QString& v : found)
+        if (v.toInt() > newest && QFileInfo::exists(versions.filePath(v + QStringLiteral("/bin/initdb")))) {
+            newest = v.toInt();
+            best = versions.filePath(v + QStringLiteral("/bin"));
+        }
+    return best;
+}
 
 // Commands: "stop", "start"; end of input stops the server and removes everything.
 const char* const kKeeper = R"(
@@ -80,9 +95,10 @@ ThrowawayServer::ThrowawayServer()
             return;
         }
     }
+    const QString bin = serverBin();
     QProcess initdb;
     QStringList args = runas;
-    args << kBin + QStringLiteral("/initdb") << QStringLiteral("-D") << top_ + QStringLiteral("/data")
+    args << bin + QStringLiteral("/initdb") << QStringLiteral("-D") << top_ + QStringLiteral("/data")
          << QStringLiteral("-A") << QStringLiteral("trust") << QStringLiteral("-U") << QStringLiteral("quendra")
          << QStringLiteral("-E") << QStringLiteral("UTF8") << QStringLiteral("--locale=C.UTF-8")
          << QStringLiteral("--no-sync") << QStringLiteral("--no-instructions");
@@ -105,7 +121,7 @@ ThrowawayServer::ThrowawayServer()
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    std::vector<QByteArray> argv{"sh", "-c", kKeeper, "keeper", top_.toLocal8Bit(), kBin.toLocal8Bit()};
+    std::vector<QByteArray> argv{"sh", "-c", kKeeper, "keeper", top_.toLocal8Bit(), bin.toLocal8Bit()};
     for (const QString& a : runas)
         argv.push_back(a.toLocal8Bit());
     std::vector<char*> ptrs;

@@ -1,0 +1,194 @@
+#include "archivecopy.h"
+
+#include "records/pgconnection.h"
+#include "records/serverschema.h"
+#include "records/sidefiles.h"
+#include "records/storestatus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace quendra {
+
+namespace {
+
+// COPY's text format: backslash escapes for the characters that delimit it.
+void appendEscaped(QByteArray& out, const char* text, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// One database file read without writing to it.
+class FileReader {
+public:
+    FileReader(const QString& path, const TableDef& def) : def_(def)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16))
+            throw CopyError(QStringLiteral("Il file \"%1\" non è un archivio di QUENDRA: la copia non è stata eseguita.")
+                                .arg(QDir::toNativeSeparators(path)));
+        f.close();
+        const QByteArray native = QFile::encodeName(path);
+        int rc = sqlite3_open_v2(native.constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, 5000);
+            const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                                    .arg(def.fields.join(QStringLiteral(", ")), def.table);
+            rc = sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &stmt_, nullptr);
+        }
+        if (rc != SQLITE_OK)
+            throw CopyError(QStringLiteral("Il file \"%1\" non si può leggere (%2): la copia non è stata eseguita.")
+                                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(sqlite3_errmsg(db_))));
+        path_ = path;
+    }
+    ~FileReader()
+    {
+        sqlite3_finalize(stmt_);
+        sqlite3_close(db_);
+    }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // The next rows in COPY's text format; empty at the end.
+    QByteArray chunk()
+    {
+        QByteArray out;
+        const int n = static_cast<int>(def_.fields.size());
+        while (!done_ && out.size() < (1 << 20)) {
+            const int rc = sqlite3_step(stmt_);
+            // Stepping past the end would start the statement again.
+            done_ = rc == SQLITE_DONE;
+            if (done_)
+                break;
+            if (rc != SQLITE_ROW)
+                throw CopyError(QStringLiteral("Il file \"%1\" non si può leggere (%2): la copia non è stata eseguita.")
+                                    .arg(QDir::toNativeSeparators(path_), QString::fromUtf8(sqlite3_errmsg(db_))));
+            out += QByteArray::number(sqlite3_column_int64(stmt_, 0));
+            for (int i = 1; i <= n; ++i) {
+                out += '\t';
+                appendEscaped(out, reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                              sqlite3_column_bytes(stmt_, i));
+            }
+            out += '\n';
+            ++rows_;
+        }
+        return out;
+    }
+    qint64 rows() const { return rows_; }
+
+private:
+    const TableDef& def_;
+    QString path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    qint64 rows_ = 0;
+    bool done_ = false;
+};
+
+
+void check(PgConnection& server, const PgResult& r)
+{
+    if (!r.ok())
+        throw CopyError(QStringLiteral("Il server \"%1\" ha rifiutato la copia (%2): la copia non è stata eseguita.")
+                            .arg(server.label(), r.error()));
+}
+
+// The copy itself, under the write lock of the transaction begun by the caller.
+CopyCounts copyLocked(const QDir& dir, PgConnection& server)
+{    QStringList tables;
+    for (const TableDef* d : serverTableDefs())
+        tables << d->table;
+    tables << QString::fromLatin1(kNumberingTable);
+    for (const QString& t : tables) {
+        const PgResult r = server.run(QStringLiteral("SELECT count(*) FROM %1").arg(t));
+        check(server, r);
+        if (r.number(0, 0) > 0)
+            throw CopyError(QStringLiteral("Il database del server \"%1\" contiene già un archivio (tabella %2: %3 righe): "
+                                "la copia non è stata eseguita. Indicare un database vuoto.")
+                     .arg(server.label(), t.toLower())
+                     .arg(r.number(0, 0)));
+    }
+
+    CopyCounts counts;
+    for (const TableDef* d : serverTableDefs()) {
+        const QString path = dir.filePath(d->file);
+        if (!QFileInfo::exists(path)) {
+            counts.rows.push_back({d->table, 0}); // a desk would start it empty too
+            continue;
+        }
+        FileReader reader(path, *d);
+        check(server, server.copyIn(QStringLiteral("COPY %1 (rowid, %2) FROM STDIN")
+                                .arg(d->table, d->fields.join(QStringLiteral(", "))),
+                            [&] { return reader.chunk(); }));
+        // New rows go after the copied ones.
+        check(server, server.run(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowid'), "
+                                        "coalesce(max(rowid), 0) + 1, false) FROM %1")
+                             .arg(d->table.toLower())));
+        counts.rows.push_back({d->table, reader.rows()});
+    }
+
+    QFile numbering(dir.filePath(sideFileNames(dir.path()).filenumass));
+    if (numbering.exists()) {
+        if (!numbering.open(QIODevice::ReadOnly))
+            throw CopyError(QStringLiteral("Il file \"%1\" non si può leggere: la copia non è stata eseguita.")
+                     .arg(QDir::toNativeSeparators(numbering.fileName())));
+        QByteArray line = numbering.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        counts.hasNumbering = true;
+        counts.numbering = fromWindows1252(line);
+        check(server, server.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ($1)")
+                              .arg(QString::fromLatin1(kNumberingTable), QString::fromLatin1(kNumberingField)),
+                          {counts.numbering}));
+    }
+    check(server, server.run(QStringLiteral("COMMIT")));
+    return counts;
+}
+
+} // namespace
+
+CopyCounts copyArchive(const QString& folder, PgConnection& server)
+{
+    const QDir dir(folder);
+    bool anyFile = false;
+    for (const TableDef* d : serverTableDefs())
+        anyFile |= QFileInfo::exists(dir.filePath(d->file));
+    if (!QFileInfo(folder).isDir() || !anyFile)
+        throw CopyError(QStringLiteral("La cartella \"%1\" non contiene un archivio di QUENDRA: la copia non è stata "
+                                       "eseguita.")
+                            .arg(QDir::toNativeSeparators(folder)));
+    try {
+        prepareServerArchive(server);
+    } catch (const StoreOpenError& e) {
+        throw CopyError(e.message().section(QLatin1Char('\n'), 0, 0));
+    }
+    check(server, server.run(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey)));
+    try {
+        return copyLocked(dir, server);
+    } catch (const CopyError&) {
+        server.run(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+} // namespace quendra
