@@ -4,6 +4,7 @@
 #include "desk/form1.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
+#include "records/alphabetical.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
 #include "records/scan.h"
@@ -63,7 +64,7 @@ void listapresenze(Session& s)
     });
     // Stable, so rows with the same text stay in table order.
     std::stable_sort(rows.begin(), rows.end(), [](const RosterRow& a, const RosterRow& b) {
-        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+        return alphabeticallyBefore(a.text, b.text);
     });
     for (const RosterRow& r : rows)
         addCodedRow(f, r.text, r.code);

@@ -1,5 +1,7 @@
 #include "platform/formcombo.h"
 
+#include "records/alphabetical.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -37,14 +39,9 @@ private:
     std::function<void()> fn_;
 };
 
-bool lessIgnoringCase(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-}
-
 int sortedPosition(const QStringList& items, const QString& text)
 {
-    const auto it = std::upper_bound(items.begin(), items.end(), text, lessIgnoringCase);
+    const auto it = std::upper_bound(items.begin(), items.end(), text, alphabeticallyBefore);
     return static_cast<int>(it - items.begin());
 }
 
@@ -97,13 +94,13 @@ void FormCombo::addEntries(QStringList entries)
     const QString kept = currentText();
     if (sorted_) {
         // Stable, and the entries already there first among equals: as upper_bound places them.
-        std::stable_sort(entries.begin(), entries.end(), lessIgnoringCase);
+        std::stable_sort(entries.begin(), entries.end(), alphabeticallyBefore);
         if (count() > 0) {
             const QStringList old = this->entries();
             QStringList merged;
             merged.reserve(old.size() + entries.size());
             std::merge(old.begin(), old.end(), entries.begin(), entries.end(), std::back_inserter(merged),
-                       lessIgnoringCase);
+                       alphabeticallyBefore);
             clear();
             entries = merged;
         }
@@ -218,7 +215,7 @@ QListWidgetItem* insertSorted(QListWidget* list, const QString& text)
     int lo = 0, hi = list->count();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (QString::compare(list->item(mid)->text(), text, Qt::CaseInsensitive) <= 0)
+        if (compareAlphabetically(list->item(mid)->text(), text) <= 0)
             lo = mid + 1;
         else
             hi = mid;

@@ -1,5 +1,7 @@
 #include "records/sqlitedriver.h"
 
+#include "records/alphabetical.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,22 +95,12 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
         throw StoreOpenError(def.file, StoreOpenError::Reason::Damaged, verdict);
 }
 
-bool isAscii(const char* s, int len)
-{
-    for (int i = 0; i < len; ++i)
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
-            return false;
-    return true;
-}
-
-// Texts compared ignoring case, accented letters too (SQLite's NOCASE folds only A-Z).
+// Texts in alphabetical order, case ignored (SQLite's NOCASE folds only A-Z and orders by
+// character code, so SANTÈ would come after SANTO).
 int compareIgnoringCase(void*, int lenA, const void* a, int lenB, const void* b)
 {
-    const auto* ca = static_cast<const char*>(a);
-    const auto* cb = static_cast<const char*>(b);
-    if (isAscii(ca, lenA) && isAscii(cb, lenB))
-        return QLatin1StringView(ca, lenA).compare(QLatin1StringView(cb, lenB), Qt::CaseInsensitive);
-    return QString::compare(QString::fromUtf8(ca, lenA), QString::fromUtf8(cb, lenB), Qt::CaseInsensitive);
+    return compareAlphabetically(QByteArrayView(static_cast<const char*>(a), lenA),
+                                 QByteArrayView(static_cast<const char*>(b), lenB));
 }
 
 class StatementRow : public RowView {

@@ -1,6 +1,7 @@
 // The course roster in the main list, its counters, and "Stampa".
 #include "desk/deskworld.h"
 
+#include <QAction>
 #include <QPushButton>
 
 using namespace quendra;
@@ -59,6 +60,39 @@ private slots:
         QCOMPARE(s.state.numiscritti, QStringLiteral("5"));
         QVERIFY(s.Data4().eof());
         QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kFirstAid);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void alphabeticalOrderIsTheItalianOneIgnoringCase()
+    {
+        // By character code SANTÈ would follow SANTO and ÖZIL follow ZANE. Names equal but
+        // for their case keep the order of the table.
+        TestWorld w;
+        const QString course = QStringLiteral("CORSO"), day = QStringLiteral("01/02/2021");
+        w.addCourse(course, {day});
+        w.addAssociation(QStringLiteral("001"), QStringLiteral("ZANE SOCCORSO"));
+        w.addAssociation(QStringLiteral("002"), QStringLiteral("ÖSTERREICH HILFE"));
+        const QStringList stored{QStringLiteral("ZANE ANNA"), QStringLiteral("santo luca"), QStringLiteral("SANTO LUCA"),
+                                 QStringLiteral("SANTÈ MARIA"), QStringLiteral("ÖZIL MESUT")};
+        for (int i = 0; i < stored.size(); ++i) {
+            const QString code = QStringLiteral("001000%1").arg(i + 1);
+            w.addVolunteer(code, stored[i]);
+            w.enroll(course, day, code, stored[i], QStringLiteral("ZANE SOCCORSO"));
+        }
+        w.setLastUsed(course, day, day);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const QStringList sorted{QStringLiteral("ÖZIL MESUT"), QStringLiteral("SANTÈ MARIA"), QStringLiteral("santo luca"),
+                                 QStringLiteral("SANTO LUCA"), QStringLiteral("ZANE ANNA")};
+        QStringList roster;
+        for (int i = 4; i < f.List1->count(); ++i)
+            roster << f.List1->item(i)->text().trimmed();
+        QCOMPARE(roster, sorted);
+        QCOMPARE(f.cmbnome->entries(), sorted);
+        QCOMPARE(f.cmbass->entries(), (QStringList{QStringLiteral("ÖSTERREICH HILFE"), QStringLiteral("ZANE SOCCORSO")}));
+        f.findChild<QAction*>(QStringLiteral("mnassv"))->trigger();
+        QCOMPARE(f.List1->item(0)->text().left(16), QStringLiteral("ÖSTERREICH HILFE"));
+        QCOMPARE(f.List1->item(1)->text().left(13), QStringLiteral("ZANE SOCCORSO"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 

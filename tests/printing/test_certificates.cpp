@@ -404,7 +404,8 @@ private slots:
         Form6* f = openFromMenu(s);
         QVERIFY(f);
         QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
-        QCOMPARE(fileBytes(certificateFile(w)), block("NICOL\xD2 FERR\xC8") + block("?UKASZ \x80"));
+        // In alphabetical order Ł stands with L, before N.
+        QCOMPARE(fileBytes(certificateFile(w)), block("?UKASZ \x80") + block("NICOL\xD2 FERR\xC8"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 

@@ -1,0 +1,21 @@
+#pragma once
+// Alphabetical order as an Italian reader expects it: an accented letter beside its plain
+// one, case ignored. Texts that differ only in case compare equal, so a stable sort keeps
+// them in the order they came.
+#include <QString>
+#include <QByteArrayView>
+#include <QStringView>
+
+namespace quendra {
+
+// Negative, zero or positive as a comes before, with or after b.
+int compareAlphabetically(QStringView a, QStringView b);
+// The same for texts in UTF-8, as the store holds them.
+int compareAlphabetically(QByteArrayView a, QByteArrayView b);
+
+inline bool alphabeticallyBefore(const QString& a, const QString& b)
+{
+    return compareAlphabetically(a, b) < 0;
+}
+
+} // namespace quendra
