@@ -56,6 +56,8 @@ Session::Session(const QString& workingFolder, Services services)
         if (window)
             window->showStatus(where);
     });
+    // The first activation follows the start-up at once, whatever the window manager does.
+    activation.activateNow(form1_.get());
 }
 
 Session::~Session()

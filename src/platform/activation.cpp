@@ -11,6 +11,26 @@ void ActivationTracker::watch(QWidget* w, std::function<void()> onActivate)
     w->installEventFilter(this);
 }
 
+void ActivationTracker::activateNow(QWidget* w)
+{
+    if (stopped_)
+        return;
+    for (auto& [watched, fn] : watched_) {
+        if (watched == w) {
+            run(w, fn);
+            return;
+        }
+    }
+}
+
+void ActivationTracker::run(QWidget* w, const std::function<void()>& fn)
+{
+    last_ = w;
+    if (beforeActivation)
+        beforeActivation();
+    fn();
+}
+
 void ActivationTracker::showWindow(QWidget* w)
 {
     w->show();
@@ -27,12 +47,8 @@ bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
             if (w == watched) {
                 // An activation told only after the window was hidden (Esci clicked before
                 // the focus came back) is no coming to it.
-                if (last_ != w && w->isVisible()) {
-                    last_ = w;
-                    if (beforeActivation)
-                        beforeActivation();
-                    fn();
-                }
+                if (last_ != w && w->isVisible())
+                    run(w, fn);
                 break;
             }
         }

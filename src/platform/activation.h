@@ -15,6 +15,9 @@ public:
     // Calls onActivate each time w becomes the active window after another watched one
     // (or none) was.
     void watch(QWidget* w, std::function<void()> onActivate);
+    // Runs w's activation now, as if it had just become the active window: the first
+    // activation of the main window cannot wait for a window manager that may never come.
+    void activateNow(QWidget* w);
     // Shows w modeless, raised and active.
     static void showWindow(QWidget* w);
     QWidget* lastActive() const { return last_; }
@@ -27,6 +30,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void run(QWidget* w, const std::function<void()>& fn);
     std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> watched_;
     QPointer<QWidget> last_;
     bool stopped_ = false;

@@ -4,6 +4,7 @@
 #include "desk/deskworld.h"
 #include "housekeeping/helpwindow.h"
 #include "masters/form2.h"
+#include "printing/form6.h"
 
 #include <QAction>
 #include <QLabel>
@@ -77,6 +78,29 @@ private slots:
         QCOMPARE(s.state.modolista, QString());
         QCOMPARE(f.cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
         QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void theFirstActivationRunsWithoutAWindowManager()
+    {
+        // No window manager makes the main window active: the first activation still
+        // follows the start-up, and the certificates window finds the course cursor on the
+        // desk's course (the second of the table).
+        TestWorld w;
+        fillDesk(w);
+        w.setLastUsed(kFire, kFireDays[0], kFireDays[0]);
+        Session& s = w.start();
+        Form1& f = s.form1();
+        QApplication::processEvents();
+        QVERIFY(!f.isActiveWindow());
+        QCOMPARE(f.cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
+        QCOMPARE(f.cmbass->entries(), (QStringList{kGreen, kCivil}));
+        QCOMPARE(f.cmbcod->entries().size(), 6);
+        QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kFire);
+        QCOMPARE(f.textiscr->text(), QStringLiteral("2"));
+        QCOMPARE(f.List1->count(), 4 + 2);
+        QVERIFY(TestWorld::activate(&s.form6()));
+        QCOMPARE(s.form6().List1->count(), 4 + 2);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 

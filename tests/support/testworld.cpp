@@ -162,12 +162,18 @@ QList<Row> TestWorld::rows(TableId table) const
     return out;
 }
 
-Session& TestWorld::open()
+Session& TestWorld::start()
 {
     close();
     session_ = std::make_unique<Session>(
         dir_.path(), Services{&messages, usePrinter ? usePrinter : &printer, useLauncher ? useLauncher : &launcher,
                               printerChoice_.get()});
+    return *session_;
+}
+
+Session& TestWorld::open()
+{
+    start();
     Form1& f = session_->form1();
     f.show();
     activate(&f);

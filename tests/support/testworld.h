@@ -75,6 +75,9 @@ public:
 
     // Opens the session and shows the main window active, as the program starts.
     Session& open();
+    // Opens the session and leaves the main window as no window manager would ever make
+    // it: never active (a kiosk desk).
+    Session& start();
     // Closes the session (as the close box does: nothing stored) and opens a new one.
     Session& reopen();
     void close();
