@@ -20,6 +20,7 @@
 #include "printing/form9.h"
 #include "printing/form13.h"
 #include "printing/lists.h"
+#include "records/datecheck.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
 #include "statistics/statistica.h"
@@ -261,6 +262,7 @@ void Form1::buildControls()
     connect(cmdann, &QPushButton::clicked, this, [this] { cancellation(s_); });
     connect(cmbcorso, &FormCombo::clicked, this, [this] { coursePicked(s_); });
     onLostFocus(dataatt, [this] {
+        dataatt->setText(dayDate());
         listapresenze(s_);
         checkCourseDay(s_);
     });
@@ -362,7 +364,7 @@ void Form1::load()
         d5.moveFirst();
     cmbcorso->setText(d5.field(QStringLiteral("CORSO")));
     datain->setText(d5.field(QStringLiteral("DATAIN")));
-    dataatt->setText(d5.field(QStringLiteral("DATAATT")));
+    dataatt->setText(trimmedDate(d5.field(QStringLiteral("DATAATT"))));
     s_.state.posalt = 2850;
     s_.state.poslat = 6100;
 }
@@ -375,7 +377,7 @@ void Form1::activate()
     Cursor& d1 = s_.Data1();
     d1.refresh();
     scanFor(d1, QStringLiteral("CORSO"), cmbcorso->text());
-    if (!datain->text().isEmpty() && !cmbcorso->text().isEmpty() && !dataatt->text().isEmpty())
+    if (!datain->text().isEmpty() && !cmbcorso->text().isEmpty() && !dayDate().isEmpty())
         listapresenze(s_);
     s_.pointer.normal();
 }
@@ -397,6 +399,11 @@ void Form1::exitStoring()
     d5.refresh();
     s_.pointer.normal();
     s_.endProgram();
+}
+
+QString Form1::dayDate() const
+{
+    return trimmedDate(dataatt->text());
 }
 
 void Form1::showStatus(const QString& text)

@@ -50,6 +50,10 @@ public:
 
     void showStatus(const QString& text);
 
+    // The day's date as it is compared with the course dates: blanks and tabs around it
+    // are no part of it.
+    QString dayDate() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

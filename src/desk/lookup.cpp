@@ -183,6 +183,9 @@ void associationPicked(Session& s)
 {
     Form1& f = s.form1();
     s.pointer.hourglass();
+    // A roster click that registered nothing leaves both cursors on its one volunteer.
+    if (s.Data2().recordSource().isFilter() || s.Data3().recordSource().isFilter())
+        restoreWholeTables(s);
     if (scanFor(s.Data2(), QStringLiteral("ASSOC"), f.cmbass->text())) {
         caricapartecipanti(s);
         s.pointer.normal();

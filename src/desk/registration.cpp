@@ -87,7 +87,7 @@ void checkCourseDay(Session& s)
 {
     Form1& f = s.form1();
     const QString course = f.cmbcorso->text();
-    const QString day = f.dataatt->text();
+    const QString day = f.dayDate();
     // The course cursor stands on the chosen course once it was picked; a name typed by
     // hand and never chosen is not known yet, and the cursor is left where it is.
     const Cursor& d1 = s.Data1();
@@ -106,7 +106,7 @@ bool registerPresence(Session& s)
 {
     DeskReading reading(s);
     Form1& f = s.form1();
-    if (f.dataatt->text().isEmpty()) {
+    if (f.dayDate().isEmpty()) {
         s.msg(QStringLiteral("Inserire la data del giorno nel formato GG/MM/AAAA."));
         return false;
     }
@@ -121,7 +121,7 @@ bool registerPresence(Session& s)
     s.pointer.hourglass();
     if (!findEnrollment(s))
         return false;
-    const QString day = f.dataatt->text();
+    const QString day = f.dayDate();
     const int k = dayIndex(s.Data1(), day);
     QString before;
     const bool written = rewritePresences(s, k, day, &before);
@@ -155,7 +155,7 @@ void cancellation(Session& s)
     s.pointer.hourglass();
     if (!findEnrollment(s))
         return;
-    const bool written = rewritePresences(s, dayIndex(s.Data1(), f.dataatt->text()), QString());
+    const bool written = rewritePresences(s, dayIndex(s.Data1(), f.dayDate()), QString());
     s.Data4().refresh();
     s.pointer.normal();
     // A refused commit was reported by the store: do not announce it as done.

@@ -33,7 +33,7 @@ bool isRosterRow(const QListWidgetItem* item)
 void listapresenze(Session& s)
 {
     Form1& f = s.form1();
-    const QString day = f.dataatt->text();
+    const QString day = f.dayDate();
     if (day.isEmpty()) {
         s.msg(QStringLiteral("Inserire la data del giorno."));
         return;
@@ -73,6 +73,16 @@ void listapresenze(Session& s)
     s.state.numpresenti = QString::number(present);
     f.textiscr->setText(s.state.numiscritti);
     f.textpres->setText(s.state.numpresenti);
+}
+
+void standOnDeskCourse(Session& s)
+{
+    Cursor& d1 = s.Data1();
+    const QString course = s.form1().cmbcorso->text();
+    if (d1.bof() || d1.eof() || d1.field(QStringLiteral("CORSO")) != course) {
+        d1.refresh();
+        scanFor(d1, QStringLiteral("CORSO"), course);
+    }
 }
 
 void coursePicked(Session& s)

@@ -12,6 +12,10 @@ void listapresenze(Session& s);
 void coursePicked(Session& s); // Click of cmbcorso
 void printList(Session& s);    // "Stampa"
 
+// Puts the course cursor on the main window's course, as the activation does, when it
+// stands on no row or on another course (a course list or another window moved it).
+void standOnDeskCourse(Session& s);
+
 // Every row the roster puts into List1 carries its participant code (empty for the
 // heading rows) under this role, so that a row of another list is told apart.
 constexpr int kRosterCodeRole = Qt::UserRole + 1;

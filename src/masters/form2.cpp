@@ -115,8 +115,15 @@ void Form2::pick()
     s_.pointer.normal();
 }
 
+void Form2::trimDates()
+{
+    for (QLineEdit* d : dat)
+        d->setText(trimmedDate(d->text()));
+}
+
 void Form2::insert()
 {
+    trimDates();
     if (dat[0]->text().isEmpty()) {
         s_.msg(QStringLiteral("Prima data obbligatoria."));
         s_.pointer.normal();
@@ -146,12 +153,7 @@ void Form2::insert()
 
 void Form2::modify()
 {
-    // The window empties the name after every change: a second "Modifica" would turn the
-    // picked course into one with no name and no dates.
-    if (Combo1->text().isEmpty()) {
-        s_.msg(QStringLiteral("Manca la descrizione del corso: il corso non è stato modificato."));
-        return;
-    }
+    trimDates();
     s_.pointer.hourglass();
     Cursor& courses = s_.Data1();
     Cursor& enrollments = s_.Data4();
@@ -163,6 +165,13 @@ void Form2::modify()
         return;
     }
     if (!datesAccepted()) {
+        s_.pointer.normal();
+        return;
+    }
+    // The window empties the name after every change: a second "Modifica" would turn the
+    // picked course into one with no name and no dates.
+    if (Combo1->text().isEmpty()) {
+        s_.msg(QStringLiteral("Manca la descrizione del corso: il corso non è stato modificato."));
         s_.pointer.normal();
         return;
     }

@@ -37,6 +37,7 @@ private:
     bool datesAccepted();
     void fillNewCourse(const QString& name);
     void clearDates();
+    void trimDates();
     Session& s_;
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -197,7 +198,14 @@ void Form3::insert()
                           .arg(s_.state.filenumass);
             return false;
         }
-        const int next = *last + 1;
+        // A counter behind the codes in use (a numbering reset with the associations
+        // kept, a file edited by hand) must not give a code another association holds.
+        c.refresh();
+        QSet<QString> held;
+        walk(c, [&](Cursor& row) { held.insert(row.field(kCodass)); });
+        int next = *last + 1;
+        while (associationCode(next) && held.contains(*associationCode(next)))
+            ++next;
         const std::optional<QString> code = associationCode(next);
         if (!code) {
             refusal = QStringLiteral("Sono già stati assegnati tutti i codici associazione, da 001 a 999: "

@@ -4,12 +4,11 @@
 #include "platform/printer.h"
 #include "printing/code39.h"
 #include "printing/form7.h"
+#include "records/roundednumber.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <limits>
 
 namespace quendra {
@@ -46,15 +45,6 @@ QString column(const QString& value)
     return value.left(kTextColumns).leftJustified(kTextColumns, QLatin1Char(' '));
 }
 
-// Whole twips, half to even; nothing when far outside any position.
-std::optional<int> wholeTwips(double v)
-{
-    const double r = std::nearbyint(v);
-    if (!(std::fabs(r) < 1e6))
-        return std::nullopt;
-    return static_cast<int>(r);
-}
-
 // Every position of every slot of a sheet of perSheet fits a 16-bit twip value.
 bool fits(int origin, int perSheet, bool horizontal)
 {
@@ -71,14 +61,13 @@ bool fits(int origin, int perSheet, bool horizontal)
 std::optional<int> readOrigin(Session& s, const QLineEdit* field, const QString& caption, int perSheet, bool horizontal,
                               bool tell)
 {
-    const std::optional<double> v = originFieldValue(field->text());
-    const std::optional<int> twips = v ? wholeTwips(*v) : std::nullopt;
-    if (!v || !twips || !fits(*twips, perSheet, horizontal)) {
+    const std::optional<int> twips = originFieldValue(field->text());
+    if (!twips || !fits(*twips, perSheet, horizontal)) {
         if (tell) {
             s.pointer.normal();
-            s.msg(v ? QStringLiteral("Il valore di \"%1\" nella stampa etichette porta le etichette fuori dal foglio.")
+            s.msg(twips ? QStringLiteral("Il valore di \"%1\" nella stampa etichette porta le etichette fuori dal foglio.")
                           .arg(caption)
-                    : QStringLiteral("Il valore di \"%1\" nella stampa etichette non è un numero intero.").arg(caption));
+                    : QStringLiteral("Il valore di \"%1\" nella stampa etichette non è un numero.").arg(caption));
         }
         return std::nullopt;
     }
@@ -99,20 +88,12 @@ std::optional<QPoint> origin(Session& s, int perSheet, bool tell)
 
 } // namespace
 
-std::optional<double> originFieldValue(const QString& text)
+std::optional<int> originFieldValue(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    // Whole twips only.
-    static const QRegularExpression number(QStringLiteral("^[+-]?\\d+$"));
-    if (!number.match(t).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    if (text.trimmed().isEmpty())
+        return 0;
+    // Six digits are far outside any sheet; fits() tells the user so.
+    return roundedWholeNumber(text, 6);
 }
 
 std::optional<QPoint> sheetOrigin(Session& s, int perSheet)

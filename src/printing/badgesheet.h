@@ -21,8 +21,9 @@ bool printSpoolSheets(Session& s, int perSheet);
 // Nothing, with a message shown, when a field holds no number or puts a label of a
 // sheet of perSheet beyond the 16-bit twip positions.
 std::optional<QPoint> sheetOrigin(Session& s, int perSheet);
-// One origin field's text as a number; nothing when it is not one.
-std::optional<double> originFieldValue(const QString& text);
+// One origin field's text in whole twips (empty reads 0, a fraction is rounded, a half to
+// the even neighbour); nothing when it is not a number.
+std::optional<int> originFieldValue(const QString& text);
 
 // Offset of a slot (1..10) from the sheet origin.
 QPoint slotOffset(int slot);

@@ -1,6 +1,7 @@
 #include "printing/certificates.h"
 
 #include "desk/form1.h"
+#include "desk/roster.h"
 #include "desk/rostertext.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
@@ -8,6 +9,7 @@
 #include "records/codes.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
+#include "records/roundednumber.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
 
@@ -71,49 +73,17 @@ bool emptyCertificateFile(const QString& path)
 
 std::optional<std::int16_t> minimumPresences(const QString& text)
 {
-    const QString t = text.trimmed();
-    auto digit = [&](qsizetype i) { return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); };
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
-        negative = t[i] == QLatin1Char('-');
-        ++i;
-    }
-    QString whole;
-    while (digit(i))
-        whole += t[i++];
-    QString fraction;
-    if (i < t.size() && (t[i] == QLatin1Char(',') || t[i] == QLatin1Char('.'))) {
-        ++i;
-        while (digit(i))
-            fraction += t[i++];
-    }
-    if (i != t.size() || (whole.isEmpty() && fraction.isEmpty()))
+    const std::optional<int> value = roundedWholeNumber(text, 5);
+    if (!value || *value < -32768 || *value > 32767)
         return std::nullopt;
-    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
-        whole.remove(0, 1);
-    if (whole.size() > 5)
-        return std::nullopt;
-    int value = whole.isEmpty() ? 0 : whole.toInt();
-    if (!fraction.isEmpty()) {
-        const QChar first = fraction.front();
-        bool beyondHalf = false;
-        for (qsizetype k = 1; k < fraction.size(); ++k)
-            beyondHalf = beyondHalf || fraction[k] != QLatin1Char('0');
-        if (first > QLatin1Char('5') || (first == QLatin1Char('5') && (beyondHalf || value % 2 == 1)))
-            ++value;
-    }
-    if (negative)
-        value = -value;
-    if (value < -32768 || value > 32767)
-        return std::nullopt;
-    return static_cast<std::int16_t>(value);
+    return static_cast<std::int16_t>(*value);
 }
 
 void listaattestati(Session& s)
 {
     Form1& f = s.form1();
     QListWidget* list = s.form6().List1;
+    standOnDeskCourse(s);
     const Cursor& course = s.Data1();
     list->clear();
     list->addItem(f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text());

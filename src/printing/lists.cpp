@@ -68,7 +68,7 @@ void associationList(Session& s)
 void listaiscritti(Session& s)
 {
     Form1& f = s.form1();
-    const QString day = f.dataatt->text();
+    const QString day = f.dayDate();
     if (day.isEmpty()) {
         s.msg(QStringLiteral("Inserire la data del giorno."));
         return;
@@ -77,6 +77,7 @@ void listaiscritti(Session& s)
     int enrolled = 0;
     int present = 0;
     clearLists(f);
+    standOnDeskCourse(s);
 
     const Cursor& course = s.Data1();
     addCodedRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());

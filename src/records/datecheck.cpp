@@ -18,6 +18,18 @@ bool after(const QString& a, const QString& b)
 
 } // namespace
 
+QString trimmedDate(const QString& date)
+{
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype begin = 0;
+    qsizetype end = date.size();
+    while (begin < end && blank(date[begin]))
+        ++begin;
+    while (end > begin && blank(date[end - 1]))
+        --end;
+    return date.mid(begin, end - begin);
+}
+
 bool isDateRefused(const QString& date)
 {
     if (date.isEmpty())

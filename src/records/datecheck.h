@@ -8,6 +8,10 @@
 
 namespace quendra {
 
+// The date without the blanks and tabs typed before or after it, which would make it
+// match no other date.
+QString trimmedDate(const QString& date);
+
 // True when the date text is refused. An empty text is accepted.
 bool isDateRefused(const QString& date);
 

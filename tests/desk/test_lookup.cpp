@@ -319,6 +319,28 @@ private slots:
         QVERIFY(!s.pointer.busy());
     }
 
+    void anAssociationPickedAfterARosterClickThatRegisteredNothing()
+    {
+        // The second click on the row already shown registers nothing and leaves both
+        // cursors on that volunteer: the association picked next must still be found.
+        TestWorld w;
+        fillDesk(w, QStringLiteral("12/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        clickRow(f.List1, 4);
+        QCOMPARE(f.cmbcod->text(), kBianchi);
+        clickRow(f.List1, 4);
+        QVERIFY(s.Data2().recordSource().isFilter());
+        QVERIFY(pick(f.cmbass, kCivil));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.cmbnome->entries(), (QStringList{QStringLiteral("de Santis Rita"), QStringLiteral("GIALLI PAOLA"),
+                                                    QStringLiteral("NERI LUCA")}));
+        QVERIFY(pick(f.cmbnome, QStringLiteral("NERI LUCA")));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.cmbcod->text(), kNeri);
+        QCOMPARE(presences(w, kNeri), onDay(2, QStringLiteral("12/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
+    }
+
     void anotherWindowAfterARosterClickSeesEveryRow()
     {
         // The filters a roster click leaves are the desk's own: the volunteers window, and

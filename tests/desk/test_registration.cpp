@@ -405,6 +405,41 @@ private slots:
         QCOMPARE(again.form1().List1->item(4)->text().mid(35, 5), QStringLiteral("  X  "));
         QUENDRA_VERIFY_MESSAGES(w);
     }
+
+    void aDaysDateWithBlanksOrTabsAroundStillMatches_data()
+    {
+        QTest::addColumn<QString>("stored"); // the day's date in the last used data
+        QTest::addColumn<QString>("typed");  // typed into the day's date box, then left
+        QTest::addColumn<QString>("set");    // put into the box without leaving it
+        QTest::newRow("stored with a tab") << QStringLiteral("12/03/2020\t") << QString() << QString();
+        QTest::newRow("typed with blanks") << QString() << QStringLiteral(" 12/03/2020 ") << QString();
+        QTest::newRow("box never left") << QString() << QString() << QStringLiteral("\t12/03/2020  ");
+    }
+
+    void aDaysDateWithBlanksOrTabsAroundStillMatches()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, set);
+        TestWorld w;
+        fillDesk(w, stored);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        if (!typed.isEmpty()) {
+            f.dataatt->setFocus();
+            QTest::keyClicks(f.dataatt, typed);
+            f.cmbcod->setFocus();
+            QCOMPARE(f.dataatt->text(), QStringLiteral("12/03/2020"));
+        }
+        if (!set.isEmpty())
+            f.dataatt->setText(set);
+        readBadge(f, kRossi);
+        QCOMPARE(presences(w, kRossi), onDay(2, QStringLiteral("12/03/2020")));
+        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
+        QCOMPARE(f.List1->item(7)->text().left(11), QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(f.List1->item(7)->text().mid(40, 7), QStringLiteral("    X  "));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
 };
 
 QTEST_MAIN(RegistrationTest)

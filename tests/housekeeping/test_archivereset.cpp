@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(w.rows(TableId::Presenze).size(), 3);
     }
 
-    void numberingStepWritesZeroAndTheNextAssociationIs001()
+    void numberingStepWritesZeroAndTheNextAssociationSkipsTheCodesInUse()
     {
         TestWorld w;
         fill(w);
@@ -195,7 +195,8 @@ private slots:
         QCOMPARE(s.state.numass, QStringLiteral("0  "));
         QCOMPARE(w.rows(TableId::Associazioni).size(), 2);
 
-        // Associations 001 and 002 still exist: the next insertion gives 001 again.
+        // Associations 001 and 002 still exist: the next insertion gives the first code
+        // after the counter that none of them holds.
         Form3& f = s.form3();
         QVERIFY(TestWorld::activate(&f));
         f.cmbass->setText(QStringLiteral("misericordia"));
@@ -206,8 +207,8 @@ private slots:
         for (const Row& r : w.rows(TableId::Associazioni))
             if (r.value(QStringLiteral("ASSOC")) == QStringLiteral("MISERICORDIA"))
                 code = r.value(QStringLiteral("CODASS"));
-        QCOMPARE(code, QStringLiteral("001"));
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("1  \r\n"));
+        QCOMPARE(code, QStringLiteral("003"));
+        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("3  \r\n"));
     }
 
     void aNumberingFileThatCannotBeRewrittenIsReported()

@@ -230,6 +230,55 @@ private slots:
         QVERIFY(!s.pointer.busy());
     }
 
+    void aCounterBehindTheCodesInUseSkipsThem_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<QString>("code"); // empty: refused
+        QTest::addColumn<QByteArray>("after");
+        QStringList ten;
+        for (int n = 1; n <= 10; ++n)
+            ten << QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        QTest::newRow("a file read as 0, ten codes held") << QByteArray("0x10\r\n") << ten << QStringLiteral("011")
+                                                         << QByteArray("11 \r\n");
+        QTest::newRow("a gap is taken") << QByteArray("0  \r\n")
+                                        << QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("004")}
+                                        << QStringLiteral("003") << QByteArray("3  \r\n");
+        QTest::newRow("codes before the counter stay free") << QByteArray("5  \r\n") << QStringList{QStringLiteral("002")}
+                                                            << QStringLiteral("006") << QByteArray("6  \r\n");
+        QTest::newRow("the last free code is held") << QByteArray("998\r\n") << QStringList{QStringLiteral("999")}
+                                                    << QString() << QByteArray("998\r\n");
+    }
+
+    void aCounterBehindTheCodesInUseSkipsThem()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, held);
+        QFETCH(QString, code);
+        QFETCH(QByteArray, after);
+        TestWorld w;
+        QVERIFY(writeNumbering(w, before));
+        for (const QString& c : held)
+            w.addAssociation(c, QStringLiteral("ASSOCIAZIONE ") + c);
+        Session& s = w.open();
+        Form3& f = open(s);
+        insert(w, f, QStringLiteral("nuova"),
+               code.isEmpty() ? QStringLiteral("Sono già stati assegnati tutti i codici associazione, da 001 a 999: "
+                                               "l'associazione non è stata inserita.")
+                              : QStringLiteral("Associazione inserita"));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QString given;
+        QStringList codes;
+        for (const Row& r : w.rows(TableId::Associazioni)) {
+            codes << r.value(QStringLiteral("CODASS"));
+            if (r.value(QStringLiteral("ASSOC")) == QStringLiteral("NUOVA"))
+                given = r.value(QStringLiteral("CODASS"));
+        }
+        QCOMPARE(given, code);
+        QCOMPARE(codes.size(), QSet<QString>(codes.begin(), codes.end()).size()); // no code twice
+        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), after);
+    }
+
     void anInsertionRefusedLeavesTheNumberingFileUnchanged()
     {
         TestWorld w;

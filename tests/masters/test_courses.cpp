@@ -148,6 +148,48 @@ private slots:
         QCOMPARE(w.rows(TableId::Corsi).at(1).value(QStringLiteral("GIORNO1")), QStringLiteral("05/03/20001"));
     }
 
+    void datesAreStoredWithoutBlanksOrTabsAround()
+    {
+        // "05/03/2026 " passes the check, which looks at ten characters; stored as typed,
+        // no day's date could ever match it.
+        TestWorld w;
+        twoCourses(w);
+        Session& s = w.open();
+        Form2& f = open(s);
+        typeInto(f.Combo1, QStringLiteral("nuovo"));
+        setDates(f, {QStringLiteral("05/03/2026 "), QStringLiteral("\t12/03/2026"), QStringLiteral(" \t ")});
+        w.messages.expect(QStringLiteral("Corso inserito"));
+        QTest::mouseClick(f.cmdins, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields).split(QLatin1Char('\n')).last(),
+                 QStringLiteral("NUOVO|05/03/2026|05/03/2026|12/03/2026||||||||"));
+
+        // Blanks alone in the first date are an empty first date.
+        typeInto(f.Combo1, QStringLiteral("altro"));
+        setDates(f, {QStringLiteral("   ")});
+        w.messages.expect(QStringLiteral("Prima data obbligatoria."));
+        QTest::mouseClick(f.cmdins, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+
+        // A modification stores them trimmed too, in the course and in its enrollments.
+        QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
+        setDates(f, {QStringLiteral(" 01/03/2020\t"), QStringLiteral("02/03/2020  ")});
+        w.messages.expect(QStringLiteral("Corso modificato"));
+        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        bool found = false;
+        for (const Row& r : w.rows(TableId::Corsi)) {
+            if (r.value(QStringLiteral("CORSO")) != QLatin1String("PRIMO SOCCORSO"))
+                continue;
+            found = true;
+            QCOMPARE(r.value(QStringLiteral("DATACORSO")), QStringLiteral("01/03/2020"));
+            QCOMPARE(r.value(QStringLiteral("GIORNO2")), QStringLiteral("02/03/2020"));
+        }
+        QVERIFY(found);
+        for (const Row& r : w.rows(TableId::Presenze))
+            QVERIFY(!r.value(QStringLiteral("PRESCODATA")).contains(QLatin1Char(' ')));
+    }
+
     void insertionRefused_data()
     {
         QTest::addColumn<QString>("name");
@@ -243,6 +285,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("before any pick") << false << QStringLiteral("PRIMO SOCCORSO") << 0
                                          << QStringLiteral("Corso non trovato");
+        // The course is looked for before its new name is tested.
+        QTest::newRow("before any pick, no name") << false << QString() << 0 << QStringLiteral("Corso non trovato");
         QTest::newRow("refused date in dat7") << true << QStringLiteral("NUOVO NOME") << 7 << QStringLiteral("Data errata.");
         QTest::newRow("51 characters") << true << QString(51, QLatin1Char('x')) << 0
                                        << QStringLiteral("Descrizione corso troppo lunga. Massimo 50 caratteri.");

@@ -281,9 +281,9 @@ private slots:
         QTest::addColumn<QPoint>("bars"); // slot 1
         QTest::addColumn<QString>("message");
         const QString notLeft =
-            QStringLiteral("Il valore di \"Sinistro\" nella stampa etichette non è un numero intero.");
+            QStringLiteral("Il valore di \"Sinistro\" nella stampa etichette non è un numero.");
         const QString notTop =
-            QStringLiteral("Il valore di \"Superiore\" nella stampa etichette non è un numero intero.");
+            QStringLiteral("Il valore di \"Superiore\" nella stampa etichette non è un numero.");
         const QString offLeft =
             QStringLiteral("Il valore di \"Sinistro\" nella stampa etichette porta le etichette fuori dal foglio.");
         const QString offTop =
@@ -293,8 +293,15 @@ private slots:
         QTest::newRow("blanks around, a sign") << QStringLiteral(" 100 ") << QStringLiteral("-50")
                                                << QPoint(1350, 1450) << QString();
         QTest::newRow("blanks only") << QStringLiteral("   ") << QStringLiteral("+7") << QPoint(1250, 1507) << QString();
-        QTest::newRow("decimal point") << QStringLiteral("0.5") << QStringLiteral("1") << QPoint() << notLeft;
-        QTest::newRow("decimal comma") << QStringLiteral("2") << QStringLiteral("3,51") << QPoint() << notTop;
+        // A fraction is rounded to a whole twip, a half to the even neighbour.
+        QTest::newRow("half down to even") << QStringLiteral("100.5") << QStringLiteral("0.5") << QPoint(1350, 1500)
+                                           << QString();
+        QTest::newRow("half up to even") << QStringLiteral("101.5") << QStringLiteral("-2.5") << QPoint(1352, 1498)
+                                         << QString();
+        QTest::newRow("decimal comma") << QStringLiteral("2") << QStringLiteral("3,51") << QPoint(1252, 1504) << QString();
+        QTest::newRow("just past a half") << QStringLiteral("0.5001") << QStringLiteral(",4") << QPoint(1251, 1500)
+                                          << QString();
+        QTest::newRow("a point alone") << QStringLiteral(".") << QString() << QPoint() << notLeft;
         QTest::newRow("left not a number") << QStringLiteral("abc") << QStringLiteral("0") << QPoint() << notLeft;
         QTest::newRow("top not a number") << QStringLiteral("10") << QStringLiteral("12a") << QPoint() << notTop;
         QTest::newRow("exponent") << QStringLiteral("1e3") << QString() << QPoint() << notLeft;

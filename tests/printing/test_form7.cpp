@@ -327,7 +327,7 @@ private slots:
         QVERIFY(openForm7(s));
         QTest::keyClicks(s.form7().superiore, QStringLiteral("mezzo"));
         clickRow(s.form7().List1, 6);
-        w.messages.expect(QStringLiteral("Il valore di \"Superiore\" nella stampa etichette non è un numero intero."));
+        w.messages.expect(QStringLiteral("Il valore di \"Superiore\" nella stampa etichette non è un numero."));
         QTest::mouseClick(all ? s.form7().cmdstampa : s.form7().cmdstampasel, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(w.printer.documents().isEmpty());

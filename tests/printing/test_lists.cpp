@@ -1,7 +1,9 @@
 // The course, association and enrolled lists in the main window, and clicks on their rows.
 #include "desk/form1.h"
+#include "masters/form2.h"
 #include "masters/form3.h"
 #include "platform/formcombo.h"
+#include "printing/form6.h"
 #include "printing/lists.h"
 #include "support/testworld.h"
 
@@ -195,6 +197,55 @@ private slots:
         printed.removeAll(QString()); // an empty row moves down a line and draws nothing
         QCOMPARE(w.printer.documents()[0].texts(), printed);
         QCOMPARE(w.printer.documents()[0].orientation, 2);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void enrolledListAfterTheCursorWasMoved_data()
+    {
+        QTest::addColumn<QString>("before"); // what moved the course cursor
+        QTest::newRow("course list") << QStringLiteral("mncorsov");
+        QTest::newRow("another course picked in the courses window") << QStringLiteral("mncorsoagg");
+    }
+
+    void enrolledListAfterTheCursorWasMoved()
+    {
+        // The course list leaves the course cursor past its end, a pick in the courses
+        // window on another course: the enrolled list and the certificates first put it
+        // back on the desk's course.
+        QFETCH(QString, before);
+        TestWorld w;
+        fill(w);
+        w.setLastUsed(kCourse, kStart, kDay);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        auto moveCursor = [&] {
+            trigger(s, before.toLatin1().constData());
+            if (before == QLatin1String("mncorsoagg")) {
+                QVERIFY(QTest::qWaitForWindowActive(&s.form2(), 2000));
+                FormCombo* names = s.form2().findChild<FormCombo*>(QStringLiteral("Combo1"));
+                const int i = names->findText(QStringLiteral("BLSD"));
+                names->setCurrentIndex(i);
+                emit names->activated(i);
+                QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), QStringLiteral("BLSD"));
+            } else {
+                QVERIFY(s.Data1().eof());
+            }
+        };
+        moveCursor();
+        trigger(s, "mnvisiscr");
+        const QStringList listed = rows(f.List1);
+        QCOMPARE(listed.value(2), header10());
+        QCOMPARE(listed.size(), 10);
+        QCOMPARE(f.textiscr->text(), QStringLiteral("3"));
+
+        // The same for the certificates, opened before the main window is active again.
+        moveCursor();
+        trigger(s, "mnattsvol");
+        QVERIFY(QTest::qWaitForWindowActive(&s.form6(), 2000));
+        QApplication::processEvents();
+        const QStringList certificates = rows(s.form6().List1);
+        QCOMPARE(certificates.value(2), header10());
+        QCOMPARE(certificates.size(), 4 + 3);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
