@@ -2,6 +2,7 @@
 
 #include "desk/session.h"
 #include "platform/formwidgets.h"
+#include "records/alphabetical.h"
 #include "startup/datafolder.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,6 +65,44 @@ QString paragraphsToHtml(const QString& text)
     flush();
     closeList();
     return html;
+}
+
+// A text folded for searching, accents and case dropped, with the position in the original
+// text of each folded character.
+struct Folded {
+    QString text;
+    QList<qsizetype> origin;
+};
+
+Folded folded(const QString& text)
+{
+    Folded f;
+    f.text.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QString decomposed = c.decomposition();
+        for (const QChar part : decomposed.isEmpty() ? QString(c) : decomposed) {
+            if (part.category() == QChar::Mark_NonSpacing)
+                continue;
+            f.text += part.toCaseFolded();
+            f.origin << i;
+        }
+    }
+    return f;
+}
+
+// The words around a hit in the text, on one line, for the index.
+QString snippet(const QString& text, qsizetype from, qsizetype length)
+{
+    constexpr qsizetype kAround = 25;
+    const qsizetype begin = std::max<qsizetype>(0, from - kAround);
+    const qsizetype end = std::min(text.size(), from + length + kAround);
+    QString out = text.mid(begin, end - begin).simplified();
+    if (begin > 0)
+        out.prepend(QStringLiteral("…"));
+    if (end < text.size())
+        out.append(QStringLiteral("…"));
+    return out;
 }
 
 } // namespace
@@ -138,6 +179,8 @@ HelpWindow::HelpWindow(Session& session) : QWidget(nullptr), s_(session)
 
     // The index follows the search box: the keywords containing what is typed, the
     // first of them chosen, so that Return shows it.
+    txtparola->installEventFilter(this);
+    lstparole->installEventFilter(this);
     connect(txtparola, &QLineEdit::textEdited, this, [this] { fillIndex(); });
     connect(txtparola, &QLineEdit::returnPressed, this, [this] { showChosen(); });
     connect(lstparole, &QListWidget::itemClicked, this, [this] { showChosen(); });
@@ -221,39 +264,92 @@ void HelpWindow::fillIndex()
 {
     lstparole->clear();
     struct Entry {
-        QString keyword;
+        QString caption;
+        QString keyword; // empty for a hit in the text
         int section;
+        bool prefix = false;
+        qsizetype hits = 0;
     };
-    std::vector<Entry> entries;
+    std::vector<Entry> keywordHits;
     for (int i = 0; i < sections_.size(); ++i)
         for (const QString& k : sections_[i].keywords)
-            entries.push_back({k, i});
+            keywordHits.push_back({k, k, i});
     // A keyword of several sections names the section beside it.
-    auto shared = [&](const QString& k) {
-        return std::count_if(entries.begin(), entries.end(),
-                             [&](const Entry& e) { return e.keyword.compare(k, Qt::CaseInsensitive) == 0; }) > 1;
-    };
-    const QString typed = txtparola->text().trimmed();
+    for (Entry& e : keywordHits) {
+        const bool shared = std::count_if(keywordHits.begin(), keywordHits.end(), [&](const Entry& other) {
+                                return other.keyword.compare(e.keyword, Qt::CaseInsensitive) == 0;
+                            }) > 1;
+        if (shared)
+            e.caption = QStringLiteral("%1 (%2)").arg(e.keyword, sections_[e.section].title);
+    }
+    const QString typed = folded(txtparola->text().trimmed()).text;
     std::vector<Entry> shown;
-    for (const Entry& e : entries)
-        if (typed.isEmpty() || e.keyword.contains(typed, Qt::CaseInsensitive))
+    QList<bool> reached(sections_.size(), false);
+    for (Entry& e : keywordHits) {
+        const QString k = folded(e.keyword).text;
+        if (typed.isEmpty() || k.contains(typed)) {
+            e.prefix = k.startsWith(typed);
+            reached[e.section] = true;
             shown.push_back(e);
-    // Keywords that begin with the typed text come first.
-    std::stable_sort(shown.begin(), shown.end(), [&](const Entry& a, const Entry& b) {
-        const bool pa = a.keyword.startsWith(typed, Qt::CaseInsensitive);
-        const bool pb = b.keyword.startsWith(typed, Qt::CaseInsensitive);
-        if (pa != pb)
-            return pa;
-        return a.keyword.compare(b.keyword, Qt::CaseInsensitive) < 0;
+        }
+    }
+    // Keywords that begin with the typed text first, then the others, each alphabetically.
+    std::stable_sort(shown.begin(), shown.end(), [](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix;
+        return alphabeticallyBefore(a.keyword, b.keyword);
     });
+
+    // Then the sections that hold the text elsewhere, those holding it most often first.
+    std::vector<Entry> textHits;
+    if (!typed.isEmpty()) {
+        for (int i = 0; i < sections_.size(); ++i) {
+            if (reached[i])
+                continue;
+            const HelpSection& sec = sections_[i];
+            const Folded f = folded(sec.text);
+            const qsizetype first = f.text.indexOf(typed);
+            const qsizetype inTitle = folded(sec.title).text.count(typed);
+            if (first < 0 && inTitle == 0)
+                continue;
+            Entry e{sec.title, {}, i};
+            if (first >= 0) {
+                const qsizetype from = f.origin[first];
+                const qsizetype length = f.origin[first + typed.size() - 1] - from + 1;
+                e.caption = QStringLiteral("%1 (%2)").arg(snippet(sec.text, from, length), sec.title);
+            }
+            e.hits = inTitle + f.text.count(typed);
+            textHits.push_back(e);
+        }
+        std::stable_sort(textHits.begin(), textHits.end(),
+                         [](const Entry& a, const Entry& b) { return a.hits > b.hits; });
+    }
+    shown.insert(shown.end(), textHits.begin(), textHits.end());
+
     for (const Entry& e : shown) {
-        const QString caption = shared(e.keyword) ? QStringLiteral("%1 (%2)").arg(e.keyword, sections_[e.section].title)
-                                                  : e.keyword;
-        auto* item = new QListWidgetItem(caption, lstparole);
+        auto* item = new QListWidgetItem(e.caption, lstparole);
         item->setData(kSectionRole, e.section);
     }
     if (lstparole->count() > 0)
         lstparole->setCurrentRow(0);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == txtparola && key == Qt::Key_Down && lstparole->count() > 0) {
+        if (lstparole->currentRow() < 0)
+            lstparole->setCurrentRow(0);
+        lstparole->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (watched == lstparole && key == Qt::Key_Up && lstparole->currentRow() <= 0) {
+        txtparola->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HelpWindow::showChosen()
@@ -272,6 +368,17 @@ void HelpWindow::showSection(int index)
 {
     const HelpSection& sec = sections_.at(index);
     txtsezione->setHtml(QStringLiteral("<h2>%1</h2>%2").arg(sec.title.toHtmlEscaped(), paragraphsToHtml(sec.text)));
+    // The first place that holds what was typed is selected and brought into view.
+    const QString typed = folded(txtparola->text().trimmed()).text;
+    const Folded shown = folded(txtsezione->document()->toPlainText());
+    const qsizetype at = typed.isEmpty() ? -1 : shown.text.indexOf(typed);
+    QTextCursor cursor(txtsezione->document());
+    if (at >= 0) {
+        cursor.setPosition(static_cast<int>(shown.origin[at]));
+        cursor.setPosition(static_cast<int>(shown.origin[at + typed.size() - 1] + 1), QTextCursor::KeepAnchor);
+    }
+    txtsezione->setTextCursor(cursor);
+    txtsezione->ensureCursorVisible();
 }
 
 void HelpWindow::showProblem(const QString& text)

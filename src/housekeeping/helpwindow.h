@@ -1,5 +1,6 @@
 #pragma once
-// The program's own help viewer: opens "quendra.hlp" at its keyword search.
+// The program's own help viewer: opens "quendra.hlp" at its search, which finds keywords
+// first and then the sections whose text holds what is typed, accents and case ignored.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,9 @@ public:
     QTextBrowser* txtsezione = nullptr;
     QPushButton* cmdmostra = nullptr;
     QPushButton* cmdesci = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool load();

@@ -4,6 +4,7 @@
 #include "support/testworld.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -113,6 +114,91 @@ private slots:
         const QString shown = h.txtsezione->toPlainText();
         QVERIFY2(shown.startsWith(title), qPrintable(shown.left(80)));
         QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void findsWordsOfTheWholeText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first"); // the caption of the first row begins so
+        QTest::addColumn<QString>("title"); // the section Return shows
+        QTest::newRow("a message") << "errore" << "…" << "Finestra principale (Gestione corsi)";
+        QTest::newRow("the printer") << "stampante" << "…" << "Etichette indirizzi";
+        QTest::newRow("a copy") << "COPIA" << "…" << "Azzeramento archivi";
+        // A keyword hit comes before the sections holding the word in their text.
+        QTest::newRow("accents ignored") << "localita" << "località" << "Associazioni (Aggiornamento associazioni)";
+    }
+    void findsWordsOfTheWholeText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        QFETCH(QString, title);
+        TestWorld w;
+        QVERIFY(copyShipped(w));
+        Session& s = w.open();
+        HelpWindow& h = openFromMenu(s);
+        QTest::keyClicks(h.txtparola, typed);
+        QVERIFY(h.lstparole->count() > 0);
+        QVERIFY2(h.lstparole->item(0)->text().startsWith(first), qPrintable(h.lstparole->item(0)->text()));
+        QTest::keyClick(h.txtparola, Qt::Key_Return);
+        const QString shown = h.txtsezione->toPlainText();
+        QVERIFY2(shown.startsWith(title), qPrintable(shown.left(80)));
+        // The place found is selected in the section.
+        QCOMPARE(h.txtsezione->textCursor().selectedText().size(), typed.size());
+        QVERIFY(QString::compare(h.txtsezione->textCursor().selectedText().normalized(QString::NormalizationForm_D)
+                                     .remove(QRegularExpression(QStringLiteral("\\p{Mn}"))),
+                                 typed, Qt::CaseInsensitive) == 0);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void keywordsRankBeforeTheTextAndDownMovesIntoTheResults()
+    {
+        TestWorld w;
+        writeFile(w.path(QStringLiteral("quendra.hlp")),
+                  "== Primo\n@ alfa\nUna volta citt\xc3\xa0.\n\n== Secondo\n@ beta\nCitta, CITTA e citt\xc3\xa0.\n\n"
+                  "== Terzo\n@ citt\xc3\xa0 vecchia\nNiente.\n");
+        Session& s = w.open();
+        HelpWindow& h = openFromMenu(s);
+        QVERIFY(QTest::qWaitForWindowActive(&h, 2000));
+        QTest::keyClicks(h.txtparola, QStringLiteral("citta"));
+        QStringList index;
+        for (int i = 0; i < h.lstparole->count(); ++i)
+            index << h.lstparole->item(i)->text();
+        QCOMPARE(index, (QStringList{QStringLiteral("città vecchia"), QStringLiteral("Citta, CITTA e città. (Secondo)"),
+                                     QStringLiteral("Una volta città. (Primo)")}));
+        QTest::keyClick(h.txtparola, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h.lstparole));
+        QCOMPARE(h.lstparole->currentRow(), 0);
+        QTest::keyClick(h.lstparole, Qt::Key_Down);
+        QCOMPARE(h.lstparole->currentRow(), 1);
+        QTest::keyClick(h.lstparole, Qt::Key_Return);
+        QCOMPARE(h.txtsezione->toPlainText().left(7), QStringLiteral("Secondo"));
+        QTest::keyClick(h.lstparole, Qt::Key_Up);
+        QTest::keyClick(h.lstparole, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h.txtparola));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void theSectionsSayWhatTheWindowsShow()
+    {
+        TestWorld w;
+        QVERIFY(copyShipped(w));
+        Session& s = w.open();
+        HelpWindow& h = openFromMenu(s);
+        auto section = [&](const QString& title) {
+            for (const HelpSection& sec : h.sections())
+                if (sec.title == title)
+                    return sec.text;
+            return QString();
+        };
+        const QString labels = section(QStringLiteral("Etichette indirizzi"));
+        QVERIFY(labels.contains(QStringLiteral("\"Scegli l'associazione.\"")));
+        QVERIFY(labels.contains(QStringLiteral("di nuovo dal menu")));
+        const QString certificates = section(QStringLiteral("Attestati"));
+        for (const char* said : {"(03)", "seleziona", "\"Attestati stampati:\"", "non è installato"})
+            QVERIFY2(certificates.contains(QString::fromUtf8(said)), said);
+        // The message boxes' second button is shown as "Annulla".
+        for (const HelpSection& sec : h.sections())
+            QVERIFY2(!sec.text.contains(QStringLiteral("Cancel")), qPrintable(sec.title));
     }
 
     void aClickOnTheIndexShowsItsSection()
