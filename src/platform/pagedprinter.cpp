@@ -172,7 +172,8 @@ QPagedPaintDevice* SystemPrinter::openDevice(QPageLayout::Orientation orientatio
         printer_->setPrinterName(printerName_);
     }
     printer_->setPageOrientation(orientation);
-    printer_->setDocName(QStringLiteral("QUENDRA"));
+    // The name the job has in the printer's queue.
+    printer_->setDocName(job() == PrintJob::Labels ? QStringLiteral("QUENDRA etichette") : QStringLiteral("QUENDRA lista"));
     return printer_.get();
 }
 

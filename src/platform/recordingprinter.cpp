@@ -26,7 +26,6 @@ void RecordingPrinter::beginDocument()
 {
     current_ = PrintedDocument{};
     current_.orientation = orientation();
-    current_.job = job();
     pageOrientation_ = orientation();
 }
 

@@ -18,7 +18,6 @@ struct PrintedItem {
 
 struct PrintedDocument {
     int orientation = 1; // of the first page
-    PrintJob job = PrintJob::Lists;
     int pages = 1;
     QList<PrintedItem> items;
     QStringList texts() const;

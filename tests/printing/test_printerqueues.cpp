@@ -1,0 +1,250 @@
+// Printing through real CUPS queues: the "Stampanti" window picks a printer for labels and
+// one for lists, badges and rosters reach their own queue as PDFs the real tools read,
+// the status bar names where each print went, and a system with printers but no default
+// offers the window instead of writing a PDF nobody asked for.
+#include "desk/deskworld.h"
+#include "masters/form4.h"
+#include "masters/masterwindows.h"
+#include "platform/pagedprinter.h"
+#include "printing/form13.h"
+#include "printing/test_badge_decoder.h"
+#include "support/privatecups.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int darkPixels(const QImage& page)
+{
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+    return dark;
+}
+
+QStringList entries(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+bool pick(QComboBox* box, const QString& entry)
+{
+    const int i = box->findText(entry);
+    if (i < 0)
+        return false;
+    box->setCurrentIndex(i);
+    return true;
+}
+
+QStringList pdfsIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+}
+
+// The small desk printing through the system's printers, as the program does.
+struct SystemDesk {
+    TestWorld world;
+    SystemPrinter printer{world.folder(), {}, &world.printerChoice()};
+    SystemDesk()
+    {
+        fillDesk(world);
+        world.usePrinter = &printer;
+    }
+};
+
+} // namespace
+
+class PrinterQueuesTest : public QObject {
+    Q_OBJECT
+
+    PrivateCups cups_;
+    QString labels_;
+    QString lists_;
+
+    // The volunteers window's "Stampa Etichetta" on one volunteer.
+    void printBadge(Session& s)
+    {
+        Form4& f = s.form4();
+        QVERIFY(openFromMenu(s, "mnpartagg", &f));
+        QVERIFY(choose(f.cmbass, kGreen));
+        QVERIFY(choose(f.cmbpart, QStringLiteral("ROSSI MARIO")));
+        QCOMPARE(f.codpart->text(), kRossi);
+        QTest::mouseClick(f.cmdcodbar, Qt::LeftButton);
+    }
+
+    Form13& openPrinters(Session& s)
+    {
+        Form13& f = s.form13();
+        [&] { QVERIFY(openFromMenu(s, "mnstampanti", &f)); }();
+        return f;
+    }
+
+private slots:
+    void cleanup()
+    {
+        // A failed test leaves nothing for the next one to count.
+        for (const QString& queue : {labels_, lists_})
+            for (const QString& pdf : pdfsIn(cups_.outputFolder(queue)))
+                QFile::remove(QDir(cups_.outputFolder(queue)).filePath(pdf));
+    }
+
+    void initTestCase()
+    {
+        QVERIFY2(cups_.start(), qPrintable(cups_.error()));
+        labels_ = cups_.addPdfQueue(QStringLiteral("etichette"));
+        QVERIFY2(!labels_.isEmpty(), qPrintable(cups_.error()));
+        lists_ = cups_.addPdfQueue(QStringLiteral("elenchi"));
+        QVERIFY2(!lists_.isEmpty(), qPrintable(cups_.error()));
+        // Before the first look at the printers: the client library reads them once.
+        qputenv("CUPS_SERVER", cups_.server().toLocal8Bit());
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
+        QStringList names = QPrinterInfo::availablePrinterNames();
+        names.sort();
+        QCOMPARE(names, (QStringList{lists_, labels_}));
+        QCOMPARE(QPrinterInfo::defaultPrinterName(), QString());
+    }
+
+    void withPrintersButNoDefaultThePrintOffersTheWindow()
+    {
+        SystemDesk desk;
+        TestWorld& w = desk.world;
+        Session& s = w.open();
+        QVERIFY(s.form1().List1->count() > 0);
+        w.messages.expect(QStringLiteral("Nessuna stampante predefinita nel sistema e nessuna stampante scelta per "
+                                         "questa stampa. Aprire la finestra Stampanti per sceglierla?"),
+                          Answer::Yes);
+        QTest::mouseClick(s.form1().cmdstampa, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(QTest::qWaitForWindowActive(&s.form13(), 2000));
+        QCOMPARE(s.form13().lblpredefinita->text(),
+                 QStringLiteral("Nessuna stampante predefinita nel sistema: scegliere una stampante per ogni stampa."));
+        QVERIFY(!s.pointer.busy());
+        // Nothing went anywhere: no PDF in the working folder, nothing in the queues.
+        QVERIFY(pdfsIn(w.folder()).isEmpty());
+
+        // Answered No, the badge is not printed either and the window stays closed.
+        s.form13().hide();
+        QVERIFY(TestWorld::activate(&s.form1()));
+        w.messages.expect(QStringLiteral("Nessuna stampante predefinita nel sistema e nessuna stampante scelta per "
+                                         "questa stampa. Aprire la finestra Stampanti per sceglierla?"),
+                          Answer::No);
+        printBadge(s);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(!s.form13().isVisible());
+        QVERIFY(!s.pointer.busy());
+        QVERIFY(pdfsIn(w.folder()).isEmpty());
+        QVERIFY(pdfsIn(cups_.outputFolder(labels_)).isEmpty());
+        QVERIFY(pdfsIn(cups_.outputFolder(lists_)).isEmpty());
+    }
+
+    void badgesAndRosterReachTheirOwnPrinters()
+    {
+        SystemDesk desk;
+        TestWorld& w = desk.world;
+        Session& s = w.open();
+
+        Form13& f = openPrinters(s);
+        const QStringList choices{QStringLiteral("Stampante predefinita del sistema"), lists_, labels_,
+                                  QStringLiteral("File PDF nella cartella di lavoro")};
+        QCOMPARE(entries(f.cmbetichette), choices);
+        QCOMPARE(entries(f.cmbelenchi), choices);
+        QCOMPARE(f.cmbetichette->currentIndex(), 0);
+        QVERIFY(pick(f.cmbetichette, labels_));
+        QVERIFY(pick(f.cmbelenchi, lists_));
+        QTest::mouseClick(f.cmdsalva, Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        // Kept for the next start.
+        PrinterChoice kept(w.printerSettingsFile());
+        QCOMPARE(kept.chosen(PrintJob::Labels), labels_);
+        QCOMPARE(kept.chosen(PrintJob::Lists), lists_);
+
+        printBadge(s);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(s.form1().statusBar()->currentMessage(), QStringLiteral("Stampa inviata alla stampante %1").arg(labels_));
+        const QStringList badges = cups_.waitForPdfs(labels_, 1);
+        QCOMPARE(badges.size(), 1);
+        const QImage page = renderPdfPage(badges.at(0), 1, 300, w.folder());
+        QVERIFY(!page.isNull());
+        QCOMPARE(decodeCode39(page, w.folder(), QStringLiteral("badge")), QStringList{kRossi});
+
+        QVERIFY(TestWorld::activate(&s.form1()));
+        QTest::mouseClick(s.form1().cmdstampa, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(s.form1().statusBar()->currentMessage(), QStringLiteral("Stampa inviata alla stampante %1").arg(lists_));
+        const QStringList rosters = cups_.waitForPdfs(lists_, 1);
+        QCOMPARE(rosters.size(), 1);
+        // The queue's PDF went through PostScript and keeps no readable text: the job's
+        // name and a page with print but no barcode on it tell the roster.
+        QVERIFY2(QFileInfo(rosters.at(0)).fileName().startsWith(QLatin1String("QUENDRA_lista")), qPrintable(rosters.at(0)));
+        QVERIFY2(QFileInfo(badges.at(0)).fileName().startsWith(QLatin1String("QUENDRA_etichette")), qPrintable(badges.at(0)));
+        const QImage sheet = renderPdfPage(rosters.at(0), 1, 300, w.folder());
+        QVERIFY(!sheet.isNull());
+        QVERIFY(decodeCode39(sheet, w.folder(), QStringLiteral("roster")).isEmpty());
+        QVERIFY(darkPixels(sheet) > 2000);
+        // Each went to its own printer only.
+        QCOMPARE(pdfsIn(cups_.outputFolder(labels_)).size(), 1);
+        QVERIFY(pdfsIn(w.folder()).isEmpty());
+
+        // At the next start the window shows the kept choices.
+        Session& again = w.reopen();
+        Form13& shown = openPrinters(again);
+        QCOMPARE(shown.cmbetichette->currentText(), labels_);
+        QCOMPARE(shown.cmbelenchi->currentText(), lists_);
+    }
+
+    void thePdfChoiceWritesIntoTheWorkingFolder()
+    {
+        SystemDesk desk;
+        TestWorld& w = desk.world;
+        w.printerChoice().choose(PrintJob::Labels, labels_);
+        Session& s = w.open();
+        Form13& f = openPrinters(s);
+        QCOMPARE(f.cmbetichette->currentText(), labels_);
+        QVERIFY(pick(f.cmbelenchi, QStringLiteral("File PDF nella cartella di lavoro")));
+        QTest::mouseClick(f.cmdsalva, Qt::LeftButton);
+
+        QVERIFY(TestWorld::activate(&s.form1()));
+        QTest::mouseClick(s.form1().cmdstampa, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        const QStringList pdfs = pdfsIn(w.folder());
+        QCOMPARE(pdfs.size(), 1);
+        const QString file = QDir(w.folder()).filePath(pdfs.at(0));
+        QCOMPARE(s.form1().statusBar()->currentMessage(),
+                 QStringLiteral("Stampa salvata in %1").arg(QDir::toNativeSeparators(file)));
+        QVERIFY(pdfText(file).contains(QStringLiteral("ROSSI MARIO")));
+        QVERIFY(pdfsIn(cups_.outputFolder(lists_)).isEmpty());
+
+        printBadge(s);
+        QUENDRA_VERIFY_MESSAGES(w);
+        const QStringList badges = cups_.waitForPdfs(labels_, 1);
+        QCOMPARE(badges.size(), 1);
+        QCOMPARE(decodeCode39(renderPdfPage(badges.at(0), 1, 300, w.folder()), w.folder(), QStringLiteral("badge")),
+                 QStringList{kRossi});
+        QCOMPARE(pdfsIn(w.folder()).size(), 1);
+    }
+};
+
+QTEST_MAIN(PrinterQueuesTest)
+#include "test_printerqueues.moc"
