@@ -4,8 +4,8 @@ set -euo pipefail
 need=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libsqlite3-dev
       libxlsxwriter-dev libpq-dev fonts-liberation fonts-liberation2 fonts-dejavu-core qt6-translations-l10n librsvg2-bin)
 if [ "${1:-run}" = test ]; then
-  need+=(zbar-tools poppler-utils python3-openpyxl libbenchmark-dev dpkg-dev desktop-file-utils postgresql
-         cups printer-driver-cups-pdf)
+  need+=(zbar-tools poppler-utils python3-openpyxl libbenchmark-dev dpkg-dev desktop-file-utils libglib2.0-bin
+         postgresql cups printer-driver-cups-pdf)
 fi
 missing=()
 for p in "${need[@]}"; do

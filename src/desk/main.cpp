@@ -7,6 +7,7 @@
 #include "platform/pagedprinter.h"
 #include "platform/printerchoice.h"
 #include "startup/commandline.h"
+#include "startup/datafolder.h"
 #include "startup/displaycheck.h"
 #include "startup/qttranslations.h"
 
@@ -37,7 +38,7 @@ void print(FILE* stream, const QString& text)
 QIcon programIcon()
 {
     QIcon icon = QIcon::fromTheme(QStringLiteral("quendra"));
-    const QDir icons(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/icons/hicolor")));
+    const QDir icons(QDir(quendra::installedDataFolder()).filePath(QStringLiteral("../icons/hicolor")));
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString png = icons.filePath(QStringLiteral("%1x%1/apps/quendra.png").arg(size));
         if (QFileInfo::exists(png))
