@@ -83,7 +83,8 @@ private slots:
         while (it.hasNext())
             files << QDir(root_).relativeFilePath(it.next());
         files.sort();
-        QStringList expected{QStringLiteral("usr/bin/quendra"), QStringLiteral("usr/bin/quendra-demo"),
+        QStringList expected{QStringLiteral("usr/bin/quendra"), QStringLiteral("usr/bin/quendra-archivio"),
+                             QStringLiteral("usr/bin/quendra-demo"),
                              QStringLiteral("usr/share/applications/quendra.desktop"),
                              QStringLiteral("usr/share/icons/hicolor/scalable/apps/quendra.svg"),
                              QStringLiteral("usr/share/quendra/quendra.hlp")};
@@ -102,7 +103,7 @@ private slots:
         const ProgramRun fields = runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb_, QStringLiteral("Depends")},
                                              work_.path());
         QCOMPARE(fields.exitCode, 0);
-        for (const char* package : {"libqt6widgets6", "libqt6printsupport6", "libsqlite3-0", "libxlsxwriter",
+        for (const char* package : {"libqt6widgets6", "libqt6printsupport6", "libsqlite3-0", "libpq5", "libxlsxwriter",
                                     "qt6-translations-l10n", "fonts-liberation2"})
             QVERIFY2(fields.out.contains(QLatin1String(package)), package);
     }
