@@ -200,8 +200,10 @@ void Form1::buildControls()
                                {cmbcod, nullptr, 1455}, {nullptr, nullptr, 345}, {cmdregistra, nullptr, 1215},
                                {nullptr, nullptr, 225}, {cmdann, nullptr, 1215}, {nullptr, nullptr, 465},
                                {nullptr, dayColumn, 1335}, {nullptr, nullptr, 2745}});
-    // The code, its caption and the two buttons on the line of the day's date box.
+    // The code, its caption and the two buttons on the line of the day's date box; the
+    // caption keeps to its box however wide the row grows.
     label1->setMinimumHeight(dataatt->sizeHint().height());
+    label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QWidget* w : std::initializer_list<QWidget*>{label1, cmbcod, cmdregistra, cmdann})
         codeRow->setAlignment(w, Qt::AlignBottom);
     auto* personRow = designRow({{nullptr, nullptr, 360}, {nullptr, captioned(label4, cmbass), 5415},
