@@ -37,6 +37,7 @@ CommandLine parseCommandLine(const CommandLineSpec& spec, const QStringList& arg
     // QCommandLineParser's own messages are English and need an application object:
     // it only splits the words here, the texts are ours.
     QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions); // "-platform" is one word
     parser.addOption(helpOption());
     parser.addOption(versionOption());
     CommandLine result;
@@ -45,10 +46,11 @@ CommandLine parseCommandLine(const CommandLineSpec& spec, const QStringList& arg
         result.action = CommandLine::Action::Error;
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
+            // As typed: "-x", "-platform" or "--stampante".
             const QString name = unknown.first();
-            result.error = QStringLiteral("%1: opzione sconosciuta \"%2%3\". %4")
-                               .arg(spec.program, name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name,
-                                    hint);
+            const QString shortForm = QLatin1Char('-') + name;
+            const QString typed = arguments.contains(shortForm) ? shortForm : QStringLiteral("--") + name;
+            result.error = QStringLiteral("%1: opzione sconosciuta \"%2\". %3").arg(spec.program, typed, hint);
         } else {
             result.error = QStringLiteral("%1: riga di comando non valida. %2").arg(spec.program, hint);
         }

@@ -71,6 +71,9 @@ private slots:
                               << QStringLiteral("quendra: opzione sconosciuta \"--stampante\". ") + hint.arg("quendra");
         QTest::newRow("short") << kDesk << QStringList{QStringLiteral("-x"), QStringLiteral("dati")}
                                << QStringLiteral("quendra: opzione sconosciuta \"-x\". ") + hint.arg("quendra");
+        QTest::newRow("one dash, one word")
+            << kDesk << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")}
+            << QStringLiteral("quendra: opzione sconosciuta \"-platform\". ") + hint.arg("quendra");
         QTest::newRow("two folders")
             << kDesk << QStringList{QStringLiteral("uno"), QStringLiteral("due")}
             << QStringLiteral("quendra: si può indicare una sola cartella, non 2. ") + hint.arg("quendra");
