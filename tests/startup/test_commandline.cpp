@@ -3,6 +3,7 @@
 #include "support/programrun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +138,39 @@ private slots:
         const QString folder = QDir(here.path()).filePath(QStringLiteral("archivio corsi"));
         QVERIFY(startsOnFolder(kDesk, {folder}, here.path(), folder));
         QCOMPARE(entries(here.path()), QStringList{QStringLiteral("archivio corsi")});
+    }
+
+    // Qt's own texts follow the system's language; Italian when Qt has none for it.
+    void theDeskLoadsQtsCatalogForTheLocale_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("catalog");
+        QTest::newRow("italiano") << QStringLiteral("it_IT.UTF-8") << QStringLiteral("qtbase_it.qm");
+        QTest::newRow("svizzero") << QStringLiteral("it_CH.UTF-8") << QStringLiteral("qtbase_it.qm");
+        QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("qtbase_it.qm");
+        QTest::newRow("tedesco") << QStringLiteral("de_DE.UTF-8") << QStringLiteral("qtbase_de.qm");
+    }
+
+    void theDeskLoadsQtsCatalogForTheLocale()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, catalog);
+        QTemporaryDir here;
+        QStringList loaded;
+        // A loaded catalog is mapped into the process.
+        auto readMaps = [&](qint64 pid) {
+            QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+            if (!maps.open(QIODevice::ReadOnly))
+                return;
+            for (const QByteArray& line : maps.readAll().split('\n')) {
+                if (line.endsWith(".qm"))
+                    loaded << QFileInfo(QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1))).fileName();
+            }
+        };
+        QVERIFY(startsOnFolder(kDesk, {}, here.path(), here.path(), readMaps,
+                               {QStringLiteral("LANG=") + lang, QStringLiteral("LC_ALL="), QStringLiteral("LC_MESSAGES="),
+                                QStringLiteral("LANGUAGE=")}));
+        QVERIFY2(loaded.contains(catalog), qPrintable(loaded.join(QLatin1Char(' '))));
     }
 
     void aDemoArchiveOpensWithTheDesk()

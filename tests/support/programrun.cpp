@@ -38,7 +38,8 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments, cons
 }
 
 bool startsOnFolder(const QString& program, const QStringList& arguments, const QString& folder,
-                    const QString& workingFolder)
+                    const QString& workingFolder, const std::function<void(qint64)>& whileRunning,
+                    const QStringList& environment)
 {
     QProcess p;
     p.setProgram(program);
@@ -46,6 +47,8 @@ bool startsOnFolder(const QString& program, const QStringList& arguments, const 
     p.setWorkingDirectory(folder);
     QProcessEnvironment env = environmentWithoutDisplay();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& setting : environment)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     p.start();
     const QStringList files{QStringLiteral("corsi.mdb"), QStringLiteral("ASSOCIAZIONI.mdb"), QStringLiteral("part.mdb"),
@@ -63,6 +66,8 @@ bool startsOnFolder(const QString& program, const QStringList& arguments, const 
         QThread::msleep(50);
     // Still running a moment later: the window came up on them.
     up = up && !p.waitForFinished(500);
+    if (up && whileRunning)
+        whileRunning(p.processId());
     p.terminate();
     if (!p.waitForFinished(10000)) {
         p.kill();

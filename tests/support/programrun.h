@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace quendra::test {
 
 struct ProgramRun {
@@ -23,8 +25,11 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments, cons
 // Starts the desk offscreen in folder with arguments, waits until the working folder's
 // five database files exist and the program still runs a moment later, then stops it.
 // Returns false when that never came.
+// whileRunning, when given, looks at the running process (by its id) before it is stopped;
+// environment adds NAME=value settings.
 bool startsOnFolder(const QString& program, const QStringList& arguments, const QString& folder,
-                    const QString& workingFolder);
+                    const QString& workingFolder, const std::function<void(qint64)>& whileRunning = {},
+                    const QStringList& environment = {});
 
 // The names in a folder, sorted; empty when it does not exist.
 QStringList entries(const QString& folder);
