@@ -34,6 +34,8 @@ Form2::Form2(Session& session) : QWidget(nullptr), s_(session)
 
     auto* top = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
+    // Eleven rows that a laptop at twice the scale still shows whole.
+    grid->setVerticalSpacing(4);
     top->addLayout(grid);
     Combo1 = addComboRow(grid, QStringLiteral("Label1"), QStringLiteral("Corso"), QStringLiteral("Combo1"),
                          QStringLiteral("Descrizione del corso."));

@@ -1,6 +1,7 @@
 #include "platform/activation.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 
 namespace quendra {
@@ -33,6 +34,16 @@ void ActivationTracker::run(QWidget* w, const std::function<void()>& fn)
 
 void ActivationTracker::showWindow(QWidget* w)
 {
+    // A window opens whole on a small screen (a laptop at twice the scale), with room
+    // for its frame and title bar; it keeps whatever size it has on a larger one.
+    constexpr int kFrame = 8;
+    constexpr int kTitleBar = 32;
+    if (const QScreen* screen = w->screen(); screen && !w->isVisible()) {
+        const QSize wanted = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+        const QSize room = screen->availableGeometry().size() - QSize(kFrame, kFrame + kTitleBar);
+        if (wanted.width() > room.width() || wanted.height() > room.height())
+            w->resize(wanted.boundedTo(room).expandedTo(w->minimumSizeHint()));
+    }
     w->show();
     w->raise();
     w->activateWindow();

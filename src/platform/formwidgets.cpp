@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QFontMetrics>
+#include <QWidget>
 
 namespace quendra {
 
@@ -48,6 +51,17 @@ QFont fixedPitchFont()
     fixed.setFixedPitch(true);
     fixed.setPointSizeF(8.25);
     return fixed;
+}
+
+void roomForRows(QWidget* list, int characters, int rows)
+{
+    // The window's margins and the list's frame around the rows.
+    constexpr int kAround = 48;
+    const QFontMetrics fm(list->font());
+    int width = fm.horizontalAdvance(QString(characters, QLatin1Char('M')));
+    if (const QScreen* screen = list->screen())
+        width = qMin(width, screen->availableGeometry().width() - kAround);
+    list->setMinimumSize(width, fm.lineSpacing() * rows);
 }
 
 } // namespace quendra

@@ -15,4 +15,8 @@ QPushButton* formButton(QWidget* parent, const QString& name, const QString& cap
 // "Courier New" 8.25, the font of every list whose columns must line up.
 QFont fixedPitchFont();
 
+// Room in a list for rows of that many characters of its font, as wide as the screen
+// allows: on a narrower screen the rows scroll sideways.
+void roomForRows(QWidget* list, int characters, int rows);
+
 } // namespace quendra

@@ -4,7 +4,6 @@
 #include "platform/formwidgets.h"
 #include "printing/certificates.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,11 +23,9 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
     List1->setAccessibleName(QStringLiteral("Elenco"));
     List1->setToolTip(QStringLiteral("Cliccare per selezionare gli attestati da stampare."));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    const QFont fixed = fixedPitchFont();
-    List1->setFont(fixed);
+    List1->setFont(fixedPitchFont());
     // Room for a whole volunteer row with its ten marks.
-    List1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(108, QLatin1Char('M'))));
-    List1->setMinimumHeight(QFontMetrics(fixed).lineSpacing() * 24);
+    roomForRows(List1, 108, 24);
 
     tbnumpres = new QLineEdit(this);
     tbnumpres->setObjectName(QStringLiteral("tbnumpres"));

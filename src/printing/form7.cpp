@@ -11,7 +11,6 @@
 #include "records/fields.h"
 #include "records/scan.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,11 +65,9 @@ Form7::Form7(Session& session) : QWidget(nullptr), s_(session)
     List1->setAccessibleName(QStringLiteral("Etichette"));
     List1->setToolTip(QStringLiteral("Cliccare per selezionare le etichette da stampare."));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    const QFont fixed = fixedPitchFont();
-    List1->setFont(fixed);
+    List1->setFont(fixedPitchFont());
     // Room for the day header: 35 characters and ten days.
-    List1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(110, QLatin1Char('M'))));
-    List1->setMinimumHeight(QFontMetrics(fixed).lineSpacing() * 20);
+    roomForRows(List1, 110, 20);
 
     Label1 = new QLabel(QStringLiteral("Sinistro"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

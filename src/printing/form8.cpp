@@ -24,11 +24,9 @@ Form8::Form8(Session& session) : QWidget(nullptr), s_(session)
     List1->setAccessibleName(QStringLiteral("Elenco"));
     List1->setToolTip(QStringLiteral("Cliccare per selezionare le etichette indirizzi da stampare."));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    const QFont fixed = fixedPitchFont();
-    List1->setFont(fixed);
+    List1->setFont(fixedPitchFont());
     // Room for a whole row: 50 characters of name, the code and a locality.
-    List1->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(90, QLatin1Char('M'))));
-    List1->setMinimumHeight(QFontMetrics(fixed).lineSpacing() * 20);
+    roomForRows(List1, 90, 20);
 
     auto button = [&](const QString& name, const QString& text, const QString& tip) {
         return formButton(this, name, text, tip);
