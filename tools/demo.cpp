@@ -59,23 +59,23 @@ struct Volunteer {
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const CommandLineSpec spec{
+    const ProgramUsage usage{
         QStringLiteral("quendra-demo"),
         QStringLiteral("Scrive un archivio dimostrativo di QUENDRA (due associazioni, sei volontari, due corsi con "
                        "le iscrizioni) da aprire con \"quendra CARTELLA\"."),
         QStringLiteral("la cartella in cui scriverlo, creata se manca; non deve contenere già dati"),
         true,
     };
-    const CommandLine line = parseCommandLine(spec, QCoreApplication::arguments());
+    const CommandLine line = parseCommandLine(usage, QCoreApplication::arguments());
     switch (line.action) {
     case CommandLine::Action::Error:
         err() << line.error << Qt::endl;
         return kUsageExitStatus;
     case CommandLine::Action::Help:
-        out() << helpText(spec) << Qt::flush;
+        out() << helpText(usage) << Qt::flush;
         return 0;
     case CommandLine::Action::Version:
-        out() << versionText(spec) << Qt::flush;
+        out() << versionText(usage) << Qt::flush;
         return 0;
     case CommandLine::Action::Run:
         break;

@@ -22,7 +22,7 @@
 
 namespace {
 
-const quendra::CommandLineSpec kCommandLine{
+const quendra::ProgramUsage kCommandLine{
     QStringLiteral("quendra"),
     QStringLiteral("Apre lo sportello presenze di QUENDRA: corsi, associazioni, volontari, iscrizioni, tesserini "
                    "e registrazione delle presenze."),

@@ -24,15 +24,15 @@ const QCommandLineOption& versionOption()
     return o;
 }
 
-QString usageLine(const CommandLineSpec& spec)
+QString usageLine(const ProgramUsage& usage)
 {
-    return QStringLiteral("Uso: %1 [OPZIONI] %2").arg(spec.program, spec.folderRequired ? QStringLiteral("CARTELLA")
+    return QStringLiteral("Uso: %1 [OPZIONI] %2").arg(usage.program, usage.folderRequired ? QStringLiteral("CARTELLA")
                                                                                          : QStringLiteral("[CARTELLA]"));
 }
 
 } // namespace
 
-CommandLine parseCommandLine(const CommandLineSpec& spec, const QStringList& arguments)
+CommandLine parseCommandLine(const ProgramUsage& usage, const QStringList& arguments)
 {
     // QCommandLineParser's own messages are English and need an application object:
     // it only splits the words here, the texts are ours.
@@ -41,7 +41,7 @@ CommandLine parseCommandLine(const CommandLineSpec& spec, const QStringList& arg
     parser.addOption(helpOption());
     parser.addOption(versionOption());
     CommandLine result;
-    const QString hint = QStringLiteral("Usare \"%1 --help\" per l'elenco delle opzioni.").arg(spec.program);
+    const QString hint = QStringLiteral("Usare \"%1 --help\" per l'elenco delle opzioni.").arg(usage.program);
     if (!parser.parse(arguments)) {
         result.action = CommandLine::Action::Error;
         const QStringList unknown = parser.unknownOptionNames();
@@ -50,9 +50,9 @@ CommandLine parseCommandLine(const CommandLineSpec& spec, const QStringList& arg
             const QString name = unknown.first();
             const QString shortForm = QLatin1Char('-') + name;
             const QString typed = arguments.contains(shortForm) ? shortForm : QStringLiteral("--") + name;
-            result.error = QStringLiteral("%1: opzione sconosciuta \"%2\". %3").arg(spec.program, typed, hint);
+            result.error = QStringLiteral("%1: opzione sconosciuta \"%2\". %3").arg(usage.program, typed, hint);
         } else {
-            result.error = QStringLiteral("%1: riga di comando non valida. %2").arg(spec.program, hint);
+            result.error = QStringLiteral("%1: riga di comando non valida. %2").arg(usage.program, hint);
         }
         return result;
     }
@@ -67,25 +67,25 @@ CommandLine parseCommandLine(const CommandLineSpec& spec, const QStringList& arg
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) {
         result.action = CommandLine::Action::Error;
-        result.error = QStringLiteral("%1: si può indicare una sola cartella, non %2. %3").arg(spec.program).arg(folders.size()).arg(hint);
-    } else if (folders.isEmpty() && spec.folderRequired) {
+        result.error = QStringLiteral("%1: si può indicare una sola cartella, non %2. %3").arg(usage.program).arg(folders.size()).arg(hint);
+    } else if (folders.isEmpty() && usage.folderRequired) {
         result.action = CommandLine::Action::Error;
-        result.error = QStringLiteral("%1: manca la CARTELLA. %2").arg(spec.program, hint);
+        result.error = QStringLiteral("%1: manca la CARTELLA. %2").arg(usage.program, hint);
     } else {
         result.folder = folders.value(0);
     }
     return result;
 }
 
-QString helpText(const CommandLineSpec& spec)
+QString helpText(const ProgramUsage& usage)
 {
     return QStringLiteral("%1\n%2\n\n  CARTELLA         %3\n\nOpzioni:\n  -h, --help       %4\n  -v, --version    %5\n")
-        .arg(usageLine(spec), spec.summary, spec.folderHelp, helpOption().description(), versionOption().description());
+        .arg(usageLine(usage), usage.summary, usage.folderHelp, helpOption().description(), versionOption().description());
 }
 
-QString versionText(const CommandLineSpec& spec)
+QString versionText(const ProgramUsage& usage)
 {
-    return QStringLiteral("%1 versione %2\n").arg(spec.program, QStringLiteral(QUENDRA_VERSION));
+    return QStringLiteral("%1 versione %2\n").arg(usage.program, QStringLiteral(QUENDRA_VERSION));
 }
 
 } // namespace quendra

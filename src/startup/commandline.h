@@ -6,7 +6,7 @@
 
 namespace quendra {
 
-struct CommandLineSpec {
+struct ProgramUsage {
     QString program;     // "quendra"
     QString summary;     // one Italian sentence on what the program does
     QString folderHelp;  // what CARTELLA is
@@ -21,9 +21,9 @@ struct CommandLine {
 };
 
 // arguments: the whole argv, program name first.
-CommandLine parseCommandLine(const CommandLineSpec& spec, const QStringList& arguments);
-QString helpText(const CommandLineSpec& spec);
-QString versionText(const CommandLineSpec& spec);
+CommandLine parseCommandLine(const ProgramUsage& usage, const QStringList& arguments);
+QString helpText(const ProgramUsage& usage);
+QString versionText(const ProgramUsage& usage);
 
 // The exit status of a command line that cannot be understood.
 constexpr int kUsageExitStatus = 2;
