@@ -173,6 +173,21 @@ private slots:
         QVERIFY2(loaded.contains(catalog), qPrintable(loaded.join(QLatin1Char(' '))));
     }
 
+    void aFolderThatCannotBeMadeIsSaidInOneLine()
+    {
+        QTemporaryDir here;
+        QFile file(QDir(here.path()).filePath(QStringLiteral("archivio")));
+        QVERIFY(file.open(QIODevice::WriteOnly)); // a file where the folder should be
+        file.close();
+        QProcessEnvironment env = environmentWithoutDisplay();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const ProgramRun run = runProgram(kDesk, {QStringLiteral("archivio/corsi")}, here.path(), env);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.endsWith(QStringLiteral("quendra: impossibile aprire la cartella \"archivio/corsi\".\n")),
+                 qPrintable(run.err));
+        QCOMPARE(entries(here.path()), QStringList{QStringLiteral("archivio")});
+    }
+
     void aDemoArchiveOpensWithTheDesk()
     {
         QTemporaryDir here;
