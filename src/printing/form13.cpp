@@ -15,7 +15,7 @@ namespace quendra {
 
 namespace {
 
-const QString kSystemDefault = QStringLiteral("Stampante predefinita del sistema");
+const QString kSystemDefault = QStringLiteral("Predefinita del sistema");
 const QString kPdfFile = QStringLiteral("File PDF nella cartella di lavoro");
 
 } // namespace

@@ -166,7 +166,7 @@ private slots:
         Session& s = w.open();
 
         Form13& f = openPrinters(s);
-        const QStringList choices{QStringLiteral("Stampante predefinita del sistema"), lists_, labels_,
+        const QStringList choices{QStringLiteral("Predefinita del sistema"), lists_, labels_,
                                   QStringLiteral("File PDF nella cartella di lavoro")};
         QCOMPARE(entries(f.cmbetichette), choices);
         QCOMPARE(entries(f.cmbelenchi), choices);
