@@ -12,6 +12,7 @@
 #include "masters/form2.h"
 #include "masters/form3.h"
 #include "masters/form4.h"
+#include "platform/fixedpitchrows.h"
 #include "platform/formcombo.h"
 #include "platform/formwidgets.h"
 #include "printing/form6.h"
@@ -184,6 +185,7 @@ void Form1::buildControls()
     List1 = new QListWidget(central);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(fixedPitchFont());
+    useFixedPitchRows(List1);
     List1->setAccessibleName(QStringLiteral("Elenco"));
     List1->setMinimumHeight(4 * List1->fontMetrics().height());
     List2 = new QListWidget(central);

@@ -1,6 +1,7 @@
 #include "printing/form6.h"
 
 #include "desk/session.h"
+#include "platform/fixedpitchrows.h"
 #include "platform/formwidgets.h"
 #include "printing/certificates.h"
 
@@ -24,6 +25,7 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
     List1->setToolTip(QStringLiteral("Cliccare per selezionare gli attestati da stampare."));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
     List1->setFont(fixedPitchFont());
+    useFixedPitchRows(List1);
     // Room for a whole volunteer row with its ten marks.
     roomForRows(List1, 108, 24);
 

@@ -3,6 +3,7 @@
 #include "desk/form1.h"
 #include "desk/rostertext.h"
 #include "desk/session.h"
+#include "platform/fixedpitchrows.h"
 #include "platform/formcombo.h"
 #include "platform/formwidgets.h"
 #include "printing/badgesheet.h"
@@ -66,6 +67,7 @@ Form7::Form7(Session& session) : QWidget(nullptr), s_(session)
     List1->setToolTip(QStringLiteral("Cliccare per selezionare le etichette da stampare."));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
     List1->setFont(fixedPitchFont());
+    useFixedPitchRows(List1);
     // Room for the day header: 35 characters and ten days.
     roomForRows(List1, 110, 20);
 

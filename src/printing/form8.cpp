@@ -1,6 +1,7 @@
 #include "printing/form8.h"
 
 #include "desk/session.h"
+#include "platform/fixedpitchrows.h"
 #include "platform/formcombo.h"
 #include "platform/formwidgets.h"
 #include "printing/addresslabels.h"
@@ -25,6 +26,7 @@ Form8::Form8(Session& session) : QWidget(nullptr), s_(session)
     List1->setToolTip(QStringLiteral("Cliccare per selezionare le etichette indirizzi da stampare."));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
     List1->setFont(fixedPitchFont());
+    useFixedPitchRows(List1);
     // Room for a whole row: 50 characters of name, the code and a locality.
     roomForRows(List1, 90, 20);
 

@@ -1,0 +1,201 @@
+// The attendance desk on the small and the large archive: a badge read into the real main
+// window, the same store work done minimally with the sqlite3 C API (the floor), a burst
+// of 100 badges at reader speed, and coming back to the main window.
+#include "deskbench.h"
+
+#include "desk/form1.h"
+#include "masters/form2.h"
+#include "platform/formcombo.h"
+#include "records/fields.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace quendra;
+using namespace quendra::bench;
+
+namespace {
+
+Size sizeOf(const benchmark::State& state)
+{
+    return static_cast<Size>(state.range(0));
+}
+
+// The day the desk's volunteers have not attended yet, after dayIndex (1-based) days.
+int presencesOn(const QString& folder, const QString& course, int day, const QString& date)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(QDir(folder).filePath(QStringLiteral("PRESENZE.mdb"))).constData(), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT count(*) FROM PRESENZE WHERE PRESCORSO = ?1 AND PRESGG%1 = ?2")
+                               .arg(day)
+                               .toUtf8();
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    const QByteArray c = course.toUtf8(), d = date.toUtf8();
+    sqlite3_bind_text(st, 1, c.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, d.constData(), -1, SQLITE_TRANSIENT);
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+// 7th character -> presence durable -> roster rebuilt, through the real main window.
+void BM_Badge(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    Form1& f = desk.form1();
+    const QStringList& codes = desk.course().codes;
+    f.cmbcod->focusAndSelect();
+    std::vector<double> ms;
+    size_t i = 0;
+    for (auto _ : state) {
+        const QString code = codes[static_cast<qsizetype>(i++ % static_cast<size_t>(codes.size()))];
+        QTest::keyClicks(f.cmbcod, code.left(6));
+        const auto t0 = Clock::now();
+        QTest::keyClick(f.cmbcod, code.at(6).toLatin1());
+        QApplication::processEvents(); // the roster drawn
+        const double t = millisecondsSince(t0);
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        QTest::keyClick(f.cmbcod, Qt::Key_Return); // the reader's suffix
+    }
+    reportPercentiles(state, ms);
+    state.counters["roster_rows"] = f.List1->count();
+    state.counters["messages"] = static_cast<double>(desk.messages.shown.size());
+    state.counters["on_disk"] = presencesOn(desk.folder(), desk.course().name, 3, desk.course().day);
+}
+BENCHMARK(BM_Badge)->Arg(0)->Arg(1)->ArgName("large")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same store work done minimally: indexed lookup of the enrollment, one durable
+// UPDATE in the same journal mode, reading the course's 500 rows.
+void BM_BadgeFloor(benchmark::State& state)
+{
+    const Size size = sizeOf(state);
+    const auto dir = archiveCopy(size);
+    const DeskCourse& course = deskCourse(size);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(QDir(dir->path()).filePath(QStringLiteral("PRESENZE.mdb"))).constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_stmt *find = nullptr, *update = nullptr, *rows = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid FROM PRESENZE WHERE PRESCOD = ?1 AND PRESCORSO = ?2", -1, &find, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE PRESENZE SET PRESGG3 = ?1 WHERE rowid = ?2", -1, &update, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM PRESENZE WHERE PRESCORSO = ?1", -1, &rows, nullptr);
+    const QByteArray name = course.name.toUtf8(), day = course.day.toUtf8();
+    std::vector<double> ms;
+    size_t i = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray code = course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
+        const auto t0 = Clock::now();
+        sqlite3_bind_text(find, 1, code.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(find, 2, name.constData(), -1, SQLITE_STATIC);
+        const sqlite3_int64 rowid = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int64(find, 0) : 0;
+        sqlite3_reset(find);
+        sqlite3_bind_text(update, 1, day.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(update, 2, rowid);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        sqlite3_bind_text(rows, 1, name.constData(), -1, SQLITE_STATIC);
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            for (int c = 0; c < 15; ++c)
+                bytes += sqlite3_column_bytes(rows, c);
+        sqlite3_reset(rows);
+        const double t = millisecondsSince(t0);
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+    }
+    benchmark::DoNotOptimize(bytes);
+    reportPercentiles(state, ms);
+    sqlite3_finalize(find);
+    sqlite3_finalize(update);
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_BadgeFloor)->Arg(0)->Arg(1)->ArgName("large")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 100 badges as a reader sends them: a key every 2 ms (seven characters and Return),
+// queued like the window system queues them, whether or not the program keeps up.
+// Reported: how long after the last key the last presence is on disk, and how many of
+// the 100 are there.
+void BM_ReaderBurst(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Desk desk(sizeOf(state));
+        Form1& f = desk.form1();
+        f.cmbcod->focusAndSelect();
+        QApplication::processEvents();
+        struct Key {
+            int key;
+            QString text;
+        };
+        std::vector<Key> keys;
+        for (qsizetype b = 0; b < 100; ++b) {
+            for (const QChar ch : desk.course().codes[b])
+                keys.push_back({Qt::Key_0 + ch.digitValue(), QString(ch)});
+            keys.push_back({Qt::Key_Return, QStringLiteral("\r")});
+        }
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        const auto due = [&](size_t k) { return t0 + std::chrono::microseconds(2000 * static_cast<qint64>(k)); };
+        size_t next = 0;
+        while (next < keys.size()) {
+            // Every key whose time has come goes to the queue, even while the program is busy.
+            while (next < keys.size() && Clock::now() >= due(next)) {
+                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f.cmbcod;
+                QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, keys[next].key, Qt::NoModifier,
+                                                              keys[next].text));
+                QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, keys[next].key, Qt::NoModifier,
+                                                              keys[next].text));
+                ++next;
+            }
+            QApplication::processEvents();
+        }
+        const auto lastKey = due(keys.size() - 1);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        const double latency = std::chrono::duration<double, std::milli>(Clock::now() - lastKey).count();
+        state.PauseTiming();
+        state.counters["last_on_disk_after_last_key_ms"] = latency;
+        const int registered = presencesOn(desk.folder(), desk.course().name, 3, desk.course().day);
+        state.counters["registered"] = registered;
+        state.counters["lost"] = 100 - registered;
+        state.counters["messages"] = static_cast<double>(desk.messages.shown.size());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReaderBurst)->Arg(0)->Arg(1)->ArgName("large")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Another window, then the main window again: its activation refills the boxes and
+// rebuilds the roster.
+void BM_BackToMainWindow(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    Session& s = desk.session();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        desk.activate(&s.form2());
+        const auto t0 = Clock::now();
+        desk.activate(&desk.form1());
+        const double t = millisecondsSince(t0);
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+    }
+    reportPercentiles(state, ms);
+}
+BENCHMARK(BM_BackToMainWindow)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarks(argc, argv);
+}

@@ -1,0 +1,128 @@
+#include "deskbench.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace quendra::bench {
+
+const char* sizeName(Size size)
+{
+    return size == Size::Small ? "small" : "large";
+}
+
+Answer QuietMessages::show(const QString& text, Buttons buttons)
+{
+    shown << text;
+    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+namespace {
+
+struct Written {
+    std::unique_ptr<QTemporaryDir> dir;
+    DeskCourse course;
+};
+
+Written& written(Size size)
+{
+    static std::array<Written, 2> archives;
+    Written& w = archives[static_cast<size_t>(size)];
+    if (!w.dir) {
+        w.dir = std::make_unique<QTemporaryDir>();
+        w.course = writeArchive(w.dir->path(), size == Size::Small ? smallArchive() : largeArchive(), 1);
+        // Opened once, as the program opens it, so every copy starts alike.
+        Store settle(w.dir->path());
+    }
+    return w;
+}
+
+} // namespace
+
+const QString& archiveFolder(Size size)
+{
+    static std::array<QString, 2> paths;
+    QString& p = paths[static_cast<size_t>(size)];
+    if (p.isEmpty())
+        p = written(size).dir->path();
+    return p;
+}
+
+const DeskCourse& deskCourse(Size size)
+{
+    return written(size).course;
+}
+
+std::unique_ptr<QTemporaryDir> archiveCopy(Size size)
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QDir from(archiveFolder(size));
+    for (const QString& name : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(name), QDir(dir->path()).filePath(name));
+    return dir;
+}
+
+Desk::Desk(Size size) : dir_(archiveCopy(size)), course_(deskCourse(size))
+{
+    session_ = std::make_unique<Session>(dir_->path(), Services{&messages, &printer, &launcher, nullptr});
+    const auto before = session_->activation.beforeActivation;
+    session_->activation.beforeActivation = [this, before] {
+        if (before)
+            before();
+        activated_ = true;
+    };
+    Form1& f = form1();
+    f.show();
+    activate(&f);
+}
+
+Desk::~Desk()
+{
+    session_.reset();
+    QApplication::processEvents();
+}
+
+void Desk::activate(QWidget* w)
+{
+    activated_ = false;
+    ActivationTracker::showWindow(w);
+    // The activation runs inside the event that makes the window active.
+    const auto t0 = Clock::now();
+    while (!activated_ && millisecondsSince(t0) < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+}
+
+double percentile(std::vector<double> samples, double p)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = static_cast<size_t>(std::ceil(p / 100.0 * static_cast<double>(samples.size())));
+    return samples[std::clamp<size_t>(rank, 1, samples.size()) - 1];
+}
+
+void reportPercentiles(benchmark::State& state, const std::vector<double>& ms)
+{
+    state.counters["p50_ms"] = percentile(ms, 50);
+    state.counters["p99_ms"] = percentile(ms, 99);
+}
+
+int runBenchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace quendra::bench

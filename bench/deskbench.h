@@ -1,0 +1,80 @@
+#pragma once
+// What the benchmark programs share: the two archives (written once per run by the
+// archive generator and copied for every measurement that writes), a session on a copy
+// with the main window shown and active, quiet doubles for messages and launcher, and
+// the percentiles the figures are given in.
+#include "archivegenerator.h"
+#include "desk/form1.h"
+#include "desk/session.h"
+#include "platform/launcher.h"
+#include "platform/messages.h"
+#include "platform/recordingprinter.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace quendra::bench {
+
+enum class Size { Small = 0, Large = 1 };
+const char* sizeName(Size size);
+
+// Answers every box with Yes or OK and keeps the texts.
+class QuietMessages : public MessageService {
+public:
+    Answer show(const QString& text, Buttons buttons) override;
+    QStringList shown;
+};
+
+class QuietLauncher : public Launcher {
+public:
+    bool startProgram(const QString&) override { return true; }
+    bool openDocument(const QString&) override { return true; }
+};
+
+// The archive of that size as written by the generator, in a folder of this run.
+const QString& archiveFolder(Size size);
+const DeskCourse& deskCourse(Size size);
+// A fresh copy of it, removed with the returned folder.
+std::unique_ptr<QTemporaryDir> archiveCopy(Size size);
+
+// A session on a copy of the archive, the main window shown and active with the roster drawn.
+class Desk {
+public:
+    explicit Desk(Size size);
+    ~Desk();
+    Session& session() { return *session_; }
+    Form1& form1() { return session_->form1(); }
+    const DeskCourse& course() const { return course_; }
+    QString folder() const { return dir_->path(); }
+    // Shows w and returns once its activation has run.
+    void activate(QWidget* w);
+
+    QuietMessages messages;
+    RecordingPrinter printer;
+    QuietLauncher launcher;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    DeskCourse course_;
+    std::unique_ptr<Session> session_;
+    bool activated_ = false;
+};
+
+using Clock = std::chrono::steady_clock;
+inline double millisecondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Percentile p (0..100) of the samples, nearest rank.
+double percentile(std::vector<double> samples, double p);
+// Counters p50 and p99 in milliseconds, and the iteration times for the report.
+void reportPercentiles(benchmark::State& state, const std::vector<double>& ms);
+
+// Runs the benchmarks with a Qt application of their own (offscreen unless told).
+int runBenchmarks(int argc, char** argv);
+
+} // namespace quendra::bench

@@ -1,0 +1,35 @@
+#pragma once
+// Writes a realistic archive of a given size through the program's own store, the same
+// for the same seed: associations, their volunteers, courses with up to ten days, and
+// enrollments with some presences; the desk's course has deskEnrolled volunteers and the
+// last used data open the main window on it, on its third day.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace quendra {
+
+struct ArchiveSize {
+    int associations = 0;
+    int volunteers = 0;
+    int courses = 0;
+    int enrollments = 0;
+    int deskEnrolled = 0;
+    int deskCourse = 0; // number of the desk's course, 1-based
+};
+
+// The two archives the performance figures are measured on.
+ArchiveSize smallArchive();
+ArchiveSize largeArchive();
+
+struct DeskCourse {
+    QString name;
+    QString start;
+    QString day;            // the day's date the main window opens on
+    QStringList codes;      // the volunteers enrolled in it, in table order
+};
+
+// Writes the archive into an empty folder. Throws StoreOpenError as the store does.
+DeskCourse writeArchive(const QString& folder, const ArchiveSize& size, std::uint32_t seed = 1);
+
+} // namespace quendra
