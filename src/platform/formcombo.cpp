@@ -39,6 +39,13 @@ private:
     std::function<void()> fn_;
 };
 
+// Sorted once, and not at all when already in order (codes are, names seldom).
+void sortAlphabetically(QStringList& texts)
+{
+    if (!std::is_sorted(texts.begin(), texts.end(), alphabeticallyBefore))
+        std::stable_sort(texts.begin(), texts.end(), alphabeticallyBefore);
+}
+
 int sortedPosition(const QStringList& items, const QString& text)
 {
     const auto it = std::upper_bound(items.begin(), items.end(), text, alphabeticallyBefore);
@@ -94,7 +101,7 @@ void FormCombo::addEntries(QStringList entries)
     const QString kept = currentText();
     if (sorted_) {
         // Stable, and the entries already there first among equals: as upper_bound places them.
-        std::stable_sort(entries.begin(), entries.end(), alphabeticallyBefore);
+        sortAlphabetically(entries);
         if (count() > 0) {
             const QStringList old = this->entries();
             QStringList merged;

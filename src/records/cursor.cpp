@@ -1,6 +1,7 @@
 #include "records/cursor.h"
 #include "records/store.h"
 
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -54,15 +55,17 @@ StoreStatus Cursor::fail(StoreStatus status)
 
 Cursor::Row Cursor::pack(const RowView& view, int fields)
 {
+    constexpr int kMaxFields = 16;
+    std::array<QByteArrayView, kMaxFields> values;
     qsizetype total = 0;
     for (int i = 0; i < fields; ++i)
-        total += view.utf8(i).size();
+        total += (values[static_cast<size_t>(i)] = view.utf8(i)).size();
     Row row{view.key(), QByteArray(4 * fields + total, Qt::Uninitialized)};
     char* ends = row.packed.data();
     char* out = ends + 4 * fields;
     quint32 end = 0;
     for (int i = 0; i < fields; ++i) {
-        const QByteArrayView v = view.utf8(i);
+        const QByteArrayView v = values[static_cast<size_t>(i)];
         if (!v.isEmpty())
             std::memcpy(out + end, v.data(), static_cast<size_t>(v.size()));
         end += static_cast<quint32>(v.size());

@@ -30,8 +30,26 @@ void exec(sqlite3* db, const QString& sql, const QString& file)
     }
 }
 
+// Whether the file already has every lookup index of its table.
+bool hasIndexes(sqlite3* db, const TableDef& def)
+{
+    for (const IndexDef& index : def.indexes) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr);
+        const QByteArray name = index.name.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 // Reads an existing file without writing to it (beyond rolling back a commit cut short by
-// a crash) and says whether it holds our table.
+// a crash) and says whether it holds our table. Every page is checked where a crash left
+// a journal and before indexes are added; otherwise the engine finds a damaged page
+// when it reads it, and the check would cost the whole archive at every start.
 void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
 {
     QFile f(path);
@@ -46,7 +64,8 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
 
     // A journal left by a program that died during a commit can only be rolled back by a
     // connection that may write; read-only, the file would look unreadable.
-    if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
+    const bool crashed = QFileInfo::exists(path + QStringLiteral("-journal"));
+    if (crashed) {
         sqlite3* recover = nullptr;
         if (sqlite3_open_v2(nativePath(path).constData(), &recover, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(recover, busyTimeoutMs);
@@ -86,6 +105,8 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
             throw StoreOpenError(def.file, StoreOpenError::Reason::WrongContent,
                                  QStringLiteral("manca la tabella %1 con il campo %2").arg(def.table, field));
 
+    if (!crashed && hasIndexes(db, def))
+        return;
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
     QString verdict;
     if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
