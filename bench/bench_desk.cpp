@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <array>
 #include <sqlite3.h>
 
 using namespace quendra;
@@ -27,7 +28,12 @@ Size sizeOf(const benchmark::State& state)
     return static_cast<Size>(state.range(0));
 }
 
-// The day the desk's volunteers have not attended yet, after dayIndex (1-based) days.
+// p99 of the floor and of the badge per archive, for the ratios printed beside them.
+std::array<double, 2> floorP99{};
+std::array<double, 2> badgeP99{};
+
+// How many enrollments of the course hold date as the presence of day (1-based), read
+// from the file by a connection of its own.
 int presencesOn(const QString& folder, const QString& course, int day, const QString& date)
 {
     sqlite3* db = nullptr;
@@ -46,33 +52,6 @@ int presencesOn(const QString& folder, const QString& course, int day, const QSt
     sqlite3_close(db);
     return n;
 }
-
-// 7th character -> presence durable -> roster rebuilt, through the real main window.
-void BM_Badge(benchmark::State& state)
-{
-    Desk desk(sizeOf(state));
-    Form1& f = desk.form1();
-    const QStringList& codes = desk.course().codes;
-    f.cmbcod->focusAndSelect();
-    std::vector<double> ms;
-    size_t i = 0;
-    for (auto _ : state) {
-        const QString code = codes[static_cast<qsizetype>(i++ % static_cast<size_t>(codes.size()))];
-        QTest::keyClicks(f.cmbcod, code.left(6));
-        const auto t0 = Clock::now();
-        QTest::keyClick(f.cmbcod, code.at(6).toLatin1());
-        QApplication::processEvents(); // the roster drawn
-        const double t = millisecondsSince(t0);
-        state.SetIterationTime(t / 1000);
-        ms.push_back(t);
-        QTest::keyClick(f.cmbcod, Qt::Key_Return); // the reader's suffix
-    }
-    reportPercentiles(state, ms);
-    state.counters["roster_rows"] = f.List1->count();
-    state.counters["messages"] = static_cast<double>(desk.messages.shown.size());
-    state.counters["on_disk"] = presencesOn(desk.folder(), desk.course().name, 3, desk.course().day);
-}
-BENCHMARK(BM_Badge)->Arg(0)->Arg(1)->ArgName("large")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same store work done minimally: indexed lookup of the enrollment, one durable
 // UPDATE in the same journal mode, reading the course's 500 rows.
@@ -114,12 +93,46 @@ void BM_BadgeFloor(benchmark::State& state)
     }
     benchmark::DoNotOptimize(bytes);
     reportPercentiles(state, ms);
+    floorP99[static_cast<size_t>(size)] = percentile(ms, 99);
     sqlite3_finalize(find);
     sqlite3_finalize(update);
     sqlite3_finalize(rows);
     sqlite3_close(db);
 }
 BENCHMARK(BM_BadgeFloor)->Arg(0)->Arg(1)->ArgName("large")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 7th character -> presence durable -> roster rebuilt, through the real main window.
+void BM_Badge(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    Form1& f = desk.form1();
+    const QStringList& codes = desk.course().codes;
+    f.cmbcod->focusAndSelect();
+    std::vector<double> ms;
+    size_t i = 0;
+    for (auto _ : state) {
+        const QString code = codes[static_cast<qsizetype>(i++ % static_cast<size_t>(codes.size()))];
+        QTest::keyClicks(f.cmbcod, code.left(6));
+        const auto t0 = Clock::now();
+        QTest::keyClick(f.cmbcod, code.at(6).toLatin1());
+        QApplication::processEvents(); // the roster drawn
+        const double t = millisecondsSince(t0);
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        QTest::keyClick(f.cmbcod, Qt::Key_Return); // the reader's suffix
+    }
+    reportPercentiles(state, ms);
+    const auto size = static_cast<size_t>(sizeOf(state));
+    badgeP99[size] = percentile(ms, 99);
+    if (floorP99[size] > 0)
+        state.counters["p99_over_floor_p99"] = badgeP99[size] / floorP99[size];
+    if (size == 1 && badgeP99[0] > 0)
+        state.counters["large_over_small_p99"] = badgeP99[1] / badgeP99[0];
+    state.counters["roster_rows"] = f.List1->count();
+    state.counters["messages"] = static_cast<double>(desk.messages.shown.size());
+    state.counters["on_disk"] = presencesOn(desk.folder(), desk.course().name, 3, desk.course().day);
+}
+BENCHMARK(BM_Badge)->Arg(0)->Arg(1)->ArgName("large")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 100 badges as a reader sends them: a key every 2 ms (seven characters and Return),
 // queued like the window system queues them, whether or not the program keeps up.

@@ -93,6 +93,8 @@ Run runChild(const QStringList& args)
     return run;
 }
 
+double bareP50 = 0;
+
 void report(benchmark::State& state, const std::vector<Run>& runs)
 {
     std::vector<double> ms;
@@ -106,6 +108,22 @@ void report(benchmark::State& state, const std::vector<Run>& runs)
     state.counters["rows"] = runs.empty() ? 0 : runs.back().rows;
 }
 
+void BM_BareWindow500Rows(benchmark::State& state)
+{
+    std::vector<Run> runs;
+    for (auto _ : state) {
+        const Run run = runChild({QStringLiteral("--bare-once")});
+        state.SetIterationTime(run.ms / 1000);
+        runs.push_back(run);
+    }
+    report(state, runs);
+    std::vector<double> ms;
+    for (const Run& r : runs)
+        ms.push_back(r.ms);
+    bareP50 = percentile(ms, 50);
+}
+BENCHMARK(BM_BareWindow500Rows)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_StartUntilRosterDrawn(benchmark::State& state)
 {
     const Size size = static_cast<Size>(state.range(0));
@@ -117,20 +135,10 @@ void BM_StartUntilRosterDrawn(benchmark::State& state)
         runs.push_back(run);
     }
     report(state, runs);
+    if (bareP50 > 0)
+        state.counters["p50_over_bare_p50"] = state.counters["p50_ms"] / bareP50;
 }
 BENCHMARK(BM_StartUntilRosterDrawn)->Arg(0)->Arg(1)->ArgName("large")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_BareWindow500Rows(benchmark::State& state)
-{
-    std::vector<Run> runs;
-    for (auto _ : state) {
-        const Run run = runChild({QStringLiteral("--bare-once")});
-        state.SetIterationTime(run.ms / 1000);
-        runs.push_back(run);
-    }
-    report(state, runs);
-}
-BENCHMARK(BM_BareWindow500Rows)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "deskbench.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -88,8 +89,18 @@ Desk::~Desk()
 
 void Desk::activate(QWidget* w)
 {
+    activateBy([w] { ActivationTracker::showWindow(w); });
+}
+
+void Desk::trigger(const char* action)
+{
+    form1().findChild<QAction*>(QString::fromLatin1(action))->trigger();
+}
+
+void Desk::activateBy(const std::function<void()>& open)
+{
     activated_ = false;
-    ActivationTracker::showWindow(w);
+    open();
     // The activation runs inside the event that makes the window active.
     const auto t0 = Clock::now();
     while (!activated_ && millisecondsSince(t0) < 5000)

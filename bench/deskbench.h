@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
     QString folder() const { return dir_->path(); }
     // Shows w and returns once its activation has run.
     void activate(QWidget* w);
+    // Runs open (a menu entry, say) and returns once the window it shows is activated.
+    void activateBy(const std::function<void()>& open);
+    // Triggers a menu entry of the main window by its name.
+    void trigger(const char* action);
 
     QuietMessages messages;
     RecordingPrinter printer;

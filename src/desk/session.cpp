@@ -17,6 +17,7 @@
 #include "records/scan.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace quendra {
@@ -145,6 +146,18 @@ void Session::endProgram()
     }
     if (onEnd)
         onEnd();
+}
+
+DeskChoice Session::deskChoice() const
+{
+    return {form1_->cmbcorso->text(), form1_->datain->text(), form1_->dataatt->text()};
+}
+
+void Session::setDeskChoice(const DeskChoice& choice)
+{
+    form1_->cmbcorso->setText(choice.course);
+    form1_->datain->setText(choice.start);
+    form1_->dataatt->setText(choice.day);
 }
 
 } // namespace quendra

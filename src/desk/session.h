@@ -37,6 +37,14 @@ struct Services {
     PrinterChoice* printerChoice = nullptr;
 };
 
+// What the operator chose at the desk: the course, its start date, the day's date, as
+// the main window shows them.
+struct DeskChoice {
+    QString course;
+    QString start;
+    QString day;
+};
+
 class Session {
 public:
     // Opens the store in workingFolder and creates the main window (not shown yet).
@@ -73,6 +81,10 @@ public:
 
     // The windows; each but the main one is created at its first use and kept.
     Form1& form1() { return *form1_; }
+    // The desk's choice, for the windows and procedures that work on it.
+    DeskChoice deskChoice() const;
+    // Puts a choice back into the main window's boxes (course, start, day, in that order).
+    void setDeskChoice(const DeskChoice& choice);
     Form2& form2();
     Form3& form3();
     Form4& form4();

@@ -3,6 +3,7 @@
 #include "desk/form1.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
+#include "records/fields.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
 
@@ -74,9 +75,7 @@ void emptyLastUsed(Session& s)
         d5.moveFirst();
     }
     Form1& f = s.form1();
-    f.cmbcorso->setText(d5.field(QStringLiteral("CORSO")));
-    f.datain->setText(d5.field(QStringLiteral("DATAIN")));
-    f.dataatt->setText(d5.field(QStringLiteral("DATAATT")));
+    s.setDeskChoice({d5.field(fields::CORSO), d5.field(fields::DATAIN), d5.field(fields::DATAATT)});
     f.List1->clear();
     f.List2->clear(); // the codes behind List1's rows go with them
     s.pointer.normal();

@@ -81,12 +81,12 @@ std::optional<std::int16_t> minimumPresences(const QString& text)
 
 void listaattestati(Session& s)
 {
-    Form1& f = s.form1();
+    const DeskChoice choice = s.deskChoice();
     QListWidget* list = s.form6().List1;
     standOnDeskCourse(s);
     const Cursor& course = s.Data1();
     list->clear();
-    list->addItem(f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text());
+    list->addItem(choice.course + QStringLiteral(" del ") + choice.start);
     list->addItem(QString());
     list->addItem(dayHeaderRow(course));
     list->addItem(QString());
@@ -96,8 +96,8 @@ void listaattestati(Session& s)
     d4.refresh();
     if (d4.bof())
         return;
-    const QString name = f.cmbcorso->text();
-    const bool sameEdition = course.field(fields::DATACORSO) == f.datain->text();
+    const QString name = choice.course;
+    const bool sameEdition = course.field(fields::DATACORSO) == choice.start;
     walkCourseEnrollments(d4, name, [&](Cursor& c) {
         if (sameEdition)
             list->addItem(volunteerRow(course, c));

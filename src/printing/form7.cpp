@@ -127,8 +127,9 @@ void Form7::activate()
 
 void Form7::listaetichette()
 {
-    const QString course = s_.form1().cmbcorso->text();
-    const QString start = s_.form1().datain->text();
+    const DeskChoice choice = s_.deskChoice();
+    const QString& course = choice.course;
+    const QString& start = choice.start;
     Cursor& d1 = s_.Data1();
     Cursor& d4 = s_.Data4();
 
@@ -158,13 +159,13 @@ void Form7::listaetichette()
 
 void Form7::listClicked()
 {
-    if (s_.form1().cmbcorso->text().isEmpty())
+    if (s_.deskChoice().course.isEmpty())
         s_.msg(QStringLiteral("Impostare il corso"));
 }
 
 bool Form7::findEnrollment(const QString& row)
 {
-    const QString course = s_.form1().cmbcorso->text();
+    const QString course = s_.deskChoice().course;
     const QString code = row.left(kCodeLength);
     return scanFor(s_.Data4(), {{fields::PRESCORSO, course}, {fields::PRESCOD, code}});
 }
@@ -216,7 +217,7 @@ void Form7::stampaSelezionati()
     for (int i = 0; i < List1->count(); ++i) {
         if (!List1->item(i)->isSelected())
             continue;
-        if (s_.form1().cmbcorso->text().isEmpty()) {
+        if (s_.deskChoice().course.isEmpty()) {
             s_.pointer.normal();
             s_.msg(QStringLiteral("Impostare il corso"));
             return;

@@ -22,8 +22,8 @@ void statistica(Session& s)
 
 void statistica(Session& s, const QString& decimalSeparator)
 {
-    Form1& f = s.form1();
-    const QString course = f.cmbcorso->text();
+    const DeskChoice choice = s.deskChoice();
+    const QString course = choice.course;
     if (course.isEmpty()) {
         s.msg(QStringLiteral("Scegli il corso"));
         return;
@@ -36,7 +36,7 @@ void statistica(Session& s, const QString& decimalSeparator)
     table.title = d1.field(QStringLiteral("CORSO"));
     for (int k = 0; k < kCourseDays; ++k)
         table.dates[k] = d1.field(QStringLiteral("GIORNO%1").arg(k + 1));
-    const bool startMatches = d1.field(QStringLiteral("DATACORSO")) == f.datain->text();
+    const bool startMatches = d1.field(fields::DATACORSO) == choice.start;
 
     Cursor& d4 = s.Data4();
     d4.setRecordSource(kEnrollmentsByAssociation);

@@ -1,0 +1,198 @@
+// The windows that work on one course or association, on the small and the large
+// archive: "Iscrizione" of 50 ticked volunteers, the certificates window opening,
+// "Visualizza iscritti", "Statistica Excel", a course rename and an association delete
+// (both with their cascades over the enrollments).
+#include "deskbench.h"
+
+#include "desk/form1.h"
+#include "enrollment/form11.h"
+#include "masters/form2.h"
+#include "masters/form3.h"
+#include "platform/formcombo.h"
+#include "printing/form6.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace quendra;
+using namespace quendra::bench;
+
+namespace {
+
+Size sizeOf(const benchmark::State& state)
+{
+    return static_cast<Size>(state.range(0));
+}
+
+bool choose(FormCombo* box, const QString& entry)
+{
+    const int i = box->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0)
+        return false;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+    QApplication::processEvents();
+    return true;
+}
+
+void typeInto(FormCombo* box, const QString& text)
+{
+    box->lineEdit()->selectAll();
+    box->lineEdit()->del();
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
+template <typename Fn>
+double timed(Fn&& fn)
+{
+    const auto t0 = Clock::now();
+    fn();
+    QApplication::processEvents();
+    return millisecondsSince(t0);
+}
+
+void finish(benchmark::State& state, const std::vector<double>& ms, const Desk& desk)
+{
+    reportPercentiles(state, ms);
+    state.counters["messages"] = static_cast<double>(desk.messages.shown.size());
+    if (!desk.messages.shown.isEmpty())
+        state.SetLabel(desk.messages.shown.last().left(40).toStdString());
+}
+
+// Ticks the first 50 volunteers of the second association and enrolls them in the
+// first course (not the desk's); the enrollments are cancelled again, untimed.
+void BM_Iscrizione50(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    Session& s = desk.session();
+    Form11& w = s.form11();
+    desk.activateBy([&] { desk.trigger("mniscr"); });
+    QString course = w.cmbcorso->itemText(0);
+    if (course == desk.course().name)
+        course = w.cmbcorso->itemText(1);
+    choose(w.cmbcorso, course);
+    choose(w.cmbass, w.cmbass->itemText(1));
+    for (int i = 0; i < 50 && i < w.List1->count(); ++i)
+        w.List1->item(i)->setCheckState(Qt::Checked);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double t = timed([&] { w.cmdiscr->click(); });
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        w.cmdann->click();
+    }
+    finish(state, ms, desk);
+    state.counters["last_message_count"] = desk.messages.shown.isEmpty()
+                                               ? 0
+                                               : desk.messages.shown.at(desk.messages.shown.size() - 2)
+                                                     .section(QLatin1Char(':'), 1)
+                                                     .trimmed()
+                                                     .toDouble();
+}
+BENCHMARK(BM_Iscrizione50)->Arg(0)->Arg(1)->ArgName("large")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// "Stampa attestati partecipanti": the window opens and lists the desk's course.
+void BM_CertificatesWindow(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    Session& s = desk.session();
+    std::vector<double> ms;
+    int rows = 0;
+    for (auto _ : state) {
+        const double t = timed([&] { desk.activateBy([&] { desk.trigger("mnattsvol"); }); });
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        rows = s.form6().List1->count();
+        s.form6().hide();
+        desk.activate(&desk.form1());
+    }
+    finish(state, ms, desk);
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_CertificatesWindow)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_VisualizzaIscritti(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double t = timed([&] { desk.trigger("mnvisiscr"); });
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+    }
+    finish(state, ms, desk);
+    state.counters["rows"] = desk.form1().List1->count();
+}
+BENCHMARK(BM_VisualizzaIscritti)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StatisticaExcel(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double t = timed([&] { desk.trigger("mnstat1"); });
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+    }
+    finish(state, ms, desk);
+}
+BENCHMARK(BM_StatisticaExcel)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The desk's course renamed (its 500 enrollments follow), then back, untimed.
+void BM_CourseRename(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    Session& s = desk.session();
+    Form2& w = s.form2();
+    desk.activate(&w);
+    const QString name = desk.course().name;
+    const QString renamed = name + QStringLiteral(" BIS");
+    std::vector<double> ms;
+    for (auto _ : state) {
+        choose(w.Combo1, name);
+        typeInto(w.Combo1, renamed);
+        const double t = timed([&] { w.cmdmod->click(); });
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        choose(w.Combo1, renamed);
+        typeInto(w.Combo1, name);
+        w.cmdmod->click();
+    }
+    finish(state, ms, desk);
+}
+BENCHMARK(BM_CourseRename)->Arg(0)->Arg(1)->ArgName("large")->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// An association deleted with its volunteers and their enrollments, on a fresh copy each time.
+void BM_AssociationDelete(benchmark::State& state)
+{
+    std::vector<double> ms;
+    double messages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto desk = std::make_unique<Desk>(sizeOf(state));
+        Form3& w = desk->session().form3();
+        desk->activate(&w);
+        choose(w.cmbass, w.cmbass->itemText(1));
+        state.ResumeTiming();
+        const double t = timed([&] { w.cmdann->click(); });
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        state.PauseTiming();
+        messages = static_cast<double>(desk->messages.shown.size());
+        desk.reset();
+        state.ResumeTiming();
+    }
+    reportPercentiles(state, ms);
+    state.counters["messages"] = messages;
+}
+BENCHMARK(BM_AssociationDelete)->Arg(0)->Arg(1)->ArgName("large")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarks(argc, argv);
+}
