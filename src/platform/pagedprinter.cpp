@@ -104,12 +104,12 @@ void PagedPrinter::newPage()
 
 void PagedPrinter::finishDocument()
 {
-    const bool printed = painter_ && painter_->isActive();
-    if (printed)
-        painter_->end();
+    Outcome outcome = Outcome::Empty;
+    if (painter_)
+        outcome = painter_->isActive() && painter_->end() ? Outcome::Printed : Outcome::Failed;
     painter_.reset();
     if (device_)
-        deviceClosed(printed);
+        deviceClosed(outcome);
     device_ = nullptr;
 }
 
@@ -128,10 +128,10 @@ QPagedPaintDevice* PdfPrinter::openDevice(QPageLayout::Orientation orientation)
     return writer_.get();
 }
 
-void PdfPrinter::deviceClosed(bool printed)
+void PdfPrinter::deviceClosed(Outcome outcome)
 {
     writer_.reset();
-    if (printed)
+    if (outcome == Outcome::Printed)
         files_ << pending_;
 }
 
@@ -182,18 +182,22 @@ int SystemPrinter::deviceResolution() const
     return printer_ ? printer_->resolution() : 1200;
 }
 
-void SystemPrinter::deviceClosed(bool printed)
+void SystemPrinter::deviceClosed(Outcome outcome)
 {
     printer_.reset();
-    if (!printed || !tell_)
+    if (outcome == Outcome::Empty || !tell_)
         return;
-    if (!printerName_.isEmpty()) {
-        tell_(QStringLiteral("Stampa inviata alla stampante %1").arg(printerName_));
+    const QString file = QDir::toNativeSeparators(QFileInfo(pdfFile_).absoluteFilePath());
+    if (outcome == Outcome::Failed) {
+        tell_(printerName_.isEmpty() ? QStringLiteral("Stampa non riuscita: impossibile scrivere %1").arg(file)
+                                     : QStringLiteral("Stampa non riuscita sulla stampante %1").arg(printerName_));
         return;
     }
-    const QString file = QDir::toNativeSeparators(QFileInfo(pdfFile_).absoluteFilePath());
-    tell_(noPrinterAtAll_ ? QStringLiteral("Nessuna stampante installata: stampa salvata in %1").arg(file)
-                          : QStringLiteral("Stampa salvata in %1").arg(file));
+    if (!printerName_.isEmpty())
+        tell_(QStringLiteral("Stampa inviata alla stampante %1").arg(printerName_));
+    else
+        tell_(noPrinterAtAll_ ? QStringLiteral("Nessuna stampante installata: stampa salvata in %1").arg(file)
+                              : QStringLiteral("Stampa salvata in %1").arg(file));
 }
 
 } // namespace quendra

@@ -27,9 +27,10 @@ public:
 protected:
     // A device ready for a new document in the given orientation.
     virtual QPagedPaintDevice* openDevice(QPageLayout::Orientation orientation) = 0;
-    // The document is complete and the device closed; printed is false when nothing was
-    // drawn (no page came out).
-    virtual void deviceClosed(bool printed) { (void)printed; }
+    enum class Outcome { Printed, Empty, Failed };
+    // The document is complete and the device closed: it printed, had nothing drawn on
+    // it (no page came out), or its device would not open.
+    virtual void deviceClosed(Outcome outcome) { (void)outcome; }
     virtual int deviceResolution() const = 0;
 
     void beginDocument() override;
@@ -57,7 +58,7 @@ public:
 
 protected:
     QPagedPaintDevice* openDevice(QPageLayout::Orientation orientation) override;
-    void deviceClosed(bool printed) override;
+    void deviceClosed(Outcome outcome) override;
     int deviceResolution() const override { return 1440; }
 
 private:
@@ -82,7 +83,7 @@ public:
 
 protected:
     QPagedPaintDevice* openDevice(QPageLayout::Orientation orientation) override;
-    void deviceClosed(bool printed) override;
+    void deviceClosed(Outcome outcome) override;
     int deviceResolution() const override;
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/pagedprinter.h"
+#include "platform/printerchoice.h"
 #include "platform/recordingprinter.h"
 
 #include <QApplication>
@@ -118,6 +119,26 @@ private slots:
         QCOMPARE(pdfs.size(), 1);
         QCOMPARE(told.size(), 1);
         QVERIFY(told.at(0).contains(pdfs.at(0)));
+    }
+
+    void aPrintThatCannotBeWrittenSaysSo()
+    {
+        // The PDF choice with a working folder that is gone: the user is told, not left
+        // to look for a file that was never written.
+        QTemporaryDir dir;
+        PrinterChoice choice(dir.filePath(QStringLiteral("QUENDRA.conf")));
+        choice.choose(PrintJob::Lists, PrinterChoice::pdf());
+        const QString gone = dir.filePath(QStringLiteral("cartella-tolta"));
+        QStringList told;
+        SystemPrinter p(gone, [&](const QString& t) { told << t; }, &choice);
+        QVERIFY(p.hasDestination(PrintJob::Lists));
+        p.setJob(PrintJob::Lists);
+        p.print(QStringLiteral("riga"));
+        p.endDoc();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.at(0).startsWith(QStringLiteral("Stampa non riuscita: impossibile scrivere %1")
+                                           .arg(QDir::toNativeSeparators(gone))),
+                 qPrintable(told.at(0)));
     }
 
     void fixedPitchFontIsInstalled()

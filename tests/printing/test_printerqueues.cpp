@@ -17,6 +17,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace quendra;
 using namespace quendra::test;
 
@@ -111,6 +113,9 @@ private slots:
 
     void initTestCase()
     {
+        // The cups-pdf backend runs only under a scheduler started by root (as CI runs).
+        if (geteuid() != 0)
+            QSKIP("a CUPS scheduler with cups-pdf queues needs root");
         QVERIFY2(cups_.start(), qPrintable(cups_.error()));
         labels_ = cups_.addPdfQueue(QStringLiteral("etichette"));
         QVERIFY2(!labels_.isEmpty(), qPrintable(cups_.error()));

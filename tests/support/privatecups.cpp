@@ -71,7 +71,7 @@ bool PrivateCups::start()
     if (!root_.isValid())
         return (error_ = QStringLiteral("no temporary folder")), false;
     if (geteuid() != 0)
-        return (error_ = QStringLiteral("the cups-pdf backend runs only for a scheduler started as root")), false;
+        return (error_ = QStringLiteral("the cups-pdf backend runs only under a scheduler started as root")), false;
     for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/lib/cups/backend/cups-pdf", kPdfDriver})
         if (!QFileInfo::exists(QString::fromLatin1(tool)))
             return (error_ = QStringLiteral("%1 is missing (tools/packages.sh test)").arg(QString::fromLatin1(tool))),
