@@ -23,7 +23,8 @@
 namespace quendra {
 
 Session::Session(const QString& workingFolder, Services services)
-    : folder_(workingFolder), services_(services), store_(std::make_unique<Store>(workingFolder))
+    : folder_(workingFolder), archive_(archiveLocation(workingFolder)), services_(services),
+      store_(openArchive(archive_))
 {
     store_->onFailure = [this](const StoreFailure& f) {
         pointer.normal();

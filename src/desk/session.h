@@ -7,6 +7,7 @@
 #include "platform/pointer.h"
 #include "platform/printer.h"
 #include "platform/printerchoice.h"
+#include "records/archivelocation.h"
 #include "records/sharedstate.h"
 #include "records/store.h"
 
@@ -48,13 +49,16 @@ struct DeskChoice {
 class Session {
 public:
     // Opens the store in workingFolder and creates the main window (not shown yet).
-    // Throws StoreOpenError when a database file is not ours.
+    // Throws StoreOpenError when a database file is not ours or the archive's server
+    // does not answer.
     Session(const QString& workingFolder, Services services);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     const QString& workingFolder() const { return folder_; }
+    // Where the archive is: the folder's files or a server ("quendra.ini").
+    const ArchiveLocation& archive() const { return archive_; }
     Store& store() { return *store_; }
     Cursor& Data1() { return store_->Data1; }
     Cursor& Data2() { return store_->Data2; }
@@ -109,6 +113,7 @@ public:
 private:
     std::vector<QWidget*> windows() const;
     QString folder_;
+    ArchiveLocation archive_;
     Services services_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Form1> form1_;

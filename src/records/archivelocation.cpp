@@ -1,6 +1,9 @@
 #include "records/archivelocation.h"
 
 #include "records/pgconnection.h"
+#include "records/postgresdriver.h"
+#include "records/sqlitedriver.h"
+#include "records/store.h"
 #include "records/storestatus.h"
 
 #include <QDir>
@@ -44,6 +47,19 @@ ArchiveLocation archiveLocation(const QString& folder)
         throw StoreOpenError(QString::fromLatin1(kArchiveIni), StoreOpenError::Reason::BadSettings,
                              QStringLiteral("la sezione [archivio] non indica il server (server=...)."));
     return where;
+}
+
+} // namespace quendra
+
+namespace quendra {
+
+std::unique_ptr<Store> openArchive(const ArchiveLocation& where, int busyTimeoutMs)
+{
+    if (!where.onServer())
+        return std::make_unique<Store>(where.folder, busyTimeoutMs);
+    return std::make_unique<Store>(
+        std::make_unique<PostgresDriver>(where.server, busyTimeoutMs), where.folder,
+        std::make_unique<SqliteDriver>(where.folder, busyTimeoutMs, std::vector<TableId>{TableId::Tabella1}));
 }
 
 } // namespace quendra

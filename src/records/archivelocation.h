@@ -2,6 +2,7 @@
 // Where a working folder keeps its archive: its own database files, or the PostgreSQL
 // server its "quendra.ini" names ([archivio] server=<libpq connection string>).
 #include <QString>
+#include <memory>
 
 namespace quendra {
 
@@ -20,5 +21,10 @@ struct ArchiveLocation {
 ArchiveLocation archiveLocation(const QString& folder);
 
 inline constexpr const char* kArchiveIni = "quendra.ini";
+
+class Store;
+// Opens the archive where it is: the folder's files, or the server with Tabella1 kept in
+// the folder. Throws StoreOpenError (a server that does not answer: ServerUnreachable).
+std::unique_ptr<Store> openArchive(const ArchiveLocation& where, int busyTimeoutMs = 5000);
 
 } // namespace quendra

@@ -40,7 +40,7 @@ void Cursor::setRecordSource(const QString& literal)
 
 StoreStatus Cursor::fail(int code)
 {
-    return fail(store_->statusOf(code));
+    return fail(store_->driver(table_).statusOf(code));
 }
 
 StoreStatus Cursor::fail(StoreStatus status)
@@ -132,7 +132,7 @@ void Cursor::forget() const
 
 StoreStatus Cursor::matching(const FieldMatch& match, int limit, std::vector<Row>* out) const
 {
-    Driver& driver = store_->driver();
+    Driver& driver = store_->driver(table_);
     QStringList params = readSource_.params();
     QStringList conditions;
     for (const auto& [field, value] : match) {
@@ -148,7 +148,7 @@ StoreStatus Cursor::matching(const FieldMatch& match, int limit, std::vector<Row
         out->push_back(pack(row, n));
         return true;
     });
-    return store_->statusOf(rc);
+    return store_->driver(table_).statusOf(rc);
 }
 
 StoreStatus Cursor::loadAll() const
@@ -157,14 +157,14 @@ StoreStatus Cursor::loadAll() const
         return StoreStatus::Ok;
     const quint64 stamp = store_->changeStamp(table_);
     std::vector<Row> rows;
-    Driver& driver = store_->driver();
+    Driver& driver = store_->driver(table_);
     const int n = fieldCount();
     const int rc = driver.query(readSource_.selectSql(driver), readSource_.params(), [&](const RowView& row) {
         rows.push_back(pack(row, n));
         return true;
     });
     if (rc != 0)
-        return store_->statusOf(rc);
+        return store_->driver(table_).statusOf(rc);
     // The row the cursor stood on keeps it standing there.
     size_t pos = 0;
     if (place_ != Place::First) {
@@ -190,7 +190,7 @@ StoreStatus Cursor::loadAll() const
 
 bool Cursor::rowAfter(RowKey key, Row* next) const
 {
-    Driver& driver = store_->driver();
+    Driver& driver = store_->driver(table_);
     QStringList params = readSource_.params();
     params << QString::number(key);
     const QString sql = readSource_.selectSql(driver, driver.keyAfter(static_cast<int>(params.size()))) +
@@ -207,7 +207,7 @@ bool Cursor::rowAfter(RowKey key, Row* next) const
 
 bool Cursor::sourceEmpty() const
 {
-    Driver& driver = store_->driver();
+    Driver& driver = store_->driver(table_);
     bool empty = true;
     driver.query(readSource_.selectSql(driver, {}, false) + QStringLiteral(" LIMIT 1"), readSource_.params(),
                  [&](const RowView&) {
@@ -525,7 +525,7 @@ StoreStatus Cursor::update()
     if (mode == Mode::None)
         throw std::logic_error("update with no opened row in " + def().table.toStdString());
     const TableDef& d = def();
-    Driver& driver = store_->driver();
+    Driver& driver = store_->driver(table_);
     QStringList params = buffer_;
     const bool keyOrderOnly = readSource_.inKeyOrder() && !readSource_.isFilter();
     if (mode == Mode::Adding) {
@@ -584,7 +584,7 @@ StoreStatus Cursor::deleteRow()
     if (!loaded_ && !inWalk_ && !readSource_.inKeyOrder())
         loadAll();
     const TableDef& d = def();
-    Driver& driver = store_->driver();
+    Driver& driver = store_->driver(table_);
     const RowKey key = current()->key;
     const int rc = driver.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(driver.tableName(d), driver.keyEquals(1)),
                                   {QString::number(key)}, nullptr, nullptr);

@@ -65,6 +65,22 @@ public:
     virtual QString foldedEquals(const QString& field, int param) const = 0;
     // An ordering key of an ordered source, ignoring case as foldedEquals does.
     virtual QString foldedOrder(const QString& field) const = 0;
+
+    // The association numbering, where the engine keeps it itself (desks on a server
+    // share no folder); otherwise it is the working folder's numbering file.
+    virtual bool keepsNumbering() const { return false; }
+    // The numbering's line, or *present false when it was never written; engine code.
+    virtual int readNumbering(QString* line, bool* present)
+    {
+        *present = false;
+        line->clear();
+        return 0;
+    }
+    virtual int writeNumbering(const QString& line)
+    {
+        Q_UNUSED(line);
+        return 0;
+    }
 };
 
 } // namespace quendra

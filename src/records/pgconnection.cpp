@@ -1,5 +1,6 @@
 #include "records/pgconnection.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <libpq-fe.h>
 #include <vector>
@@ -46,6 +47,21 @@ QString PgResult::text(int row, int column) const
 {
     const char* v = PQgetvalue(res_, row, column);
     return QString::fromUtf8(v, PQgetlength(res_, row, column));
+}
+
+QByteArrayView PgResult::utf8(int row, int column) const
+{
+    return QByteArrayView(PQgetvalue(res_, row, column), PQgetlength(res_, row, column));
+}
+
+int PgResult::affected() const
+{
+    return ok() ? QByteArray(PQcmdTuples(res_)).toInt() : 0;
+}
+
+QByteArray PgResult::tag() const
+{
+    return res_ ? QByteArray(PQcmdStatus(res_)) : QByteArray();
 }
 
 qint64 PgResult::number(int row, int column) const
@@ -156,10 +172,18 @@ bool PgConnection::connected() const
 bool PgConnection::reconnect()
 {
     prepared_.clear();
-    PQreset(conn_);
-    if (!connected())
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (lastTry_ && now - lastTry_ < 500)
         return false;
+    PQreset(conn_);
+    if (!connected()) {
+        lastTry_ = now;
+        return false;
+    }
+    lastTry_ = 0;
     PQsetClientEncoding(conn_, "UTF8");
+    if (!setup_.isEmpty())
+        PQclear(PQexec(conn_, setup_.toUtf8().constData()));
     return true;
 }
 
@@ -173,7 +197,7 @@ PgResult PgConnection::result(PGresult* res)
 
 PgResult PgConnection::exec(const QString& sql, const QStringList& params)
 {
-    if (!connected() && !reconnect())
+    if (!connected() && (!autoReconnect_ || !reconnect()))
         return PgResult(nullptr, true);
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
@@ -197,7 +221,7 @@ PgResult PgConnection::exec(const QString& sql, const QStringList& params)
 
 PgResult PgConnection::run(const QString& sql)
 {
-    if (!connected() && !reconnect())
+    if (!connected() && (!autoReconnect_ || !reconnect()))
         return PgResult(nullptr, true);
     return result(PQexec(conn_, sql.toUtf8().constData()));
 }

@@ -3,6 +3,7 @@
 // connection and run with their values bound as parameters, never spliced into the text.
 #include "records/storestatus.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,11 @@ public:
     bool ok() const;
     int rows() const;
     QString text(int row, int column) const;
+    QByteArrayView utf8(int row, int column) const;
+    // Rows an INSERT, UPDATE or DELETE touched.
+    int affected() const;
+    // The command's tag: "COMMIT", or "ROLLBACK" for a commit of a failed transaction.
+    QByteArray tag() const;
     qint64 number(int row, int column) const;
     // The five-character SQLSTATE of a refusal, empty on success.
     QString sqlState() const;
@@ -65,8 +71,13 @@ public:
 
     bool connected() const;
     // After a lost server: a new session on the same connection string. Statements
-    // prepared before are prepared again when next used.
+    // prepared before are prepared again when next used. At most one try in half a
+    // second: a desk must not wait for a server that is gone at every statement.
     bool reconnect();
+    // While off, a lost connection stays lost (a transaction must not go on in another).
+    void setAutoReconnect(bool on) { autoReconnect_ = on; }
+    // Statements run at every (re)connection, such as session settings.
+    void setSessionSetup(const QString& sql) { setup_ = sql; }
 
     // "host/database", as the user knows the server.
     QString label() const;
@@ -79,6 +90,9 @@ private:
     QString conninfo_;
     QHash<QString, QByteArray> prepared_;
     int counter_ = 0;
+    bool autoReconnect_ = true;
+    QString setup_;
+    qint64 lastTry_ = 0; // ms since epoch of the last failed reconnection
 };
 
 // "host/database" for a connection string, without connecting; the string itself when

@@ -6,23 +6,20 @@ namespace quendra {
 
 namespace {
 
-struct Index {
+// Filters and unique names compare folded: these indexes answer them.
+struct FoldedIndex {
     const char* table;
     const char* name;
-    const char* columns;
+    const char* column;
     bool unique;
 };
 
-// The lookups the desk and the windows make, and the names that identify a row.
-const Index kIndexes[] = {
-    {"PRESENZE", "presenze_corso_data_cod", "PRESCORSO, PRESCODATA, PRESCOD", false},
-    {"PRESENZE", "presenze_cod", "PRESCOD", false},
-    {"PART", "part_codpart", "CODPART", false},
-    {"PART", "part_nomepart", "NOMEPART", false},
-    {"ASSOCIAZIONI", "associazioni_codass", "CODASS", false},
-    {"CORSI", "corsi_corso", "CORSO", false},
-    {"CORSI", "corsi_corso_unico", "CORSO COLLATE quendra_nocase", true},
-    {"ASSOCIAZIONI", "associazioni_assoc_unico", "ASSOC COLLATE quendra_nocase", true},
+const FoldedIndex kFoldedIndexes[] = {
+    {"CORSI", "corsi_corso_unico", "CORSO", true},
+    {"ASSOCIAZIONI", "associazioni_assoc_unico", "ASSOC", true},
+    {"ASSOCIAZIONI", "associazioni_codass_filtro", "CODASS", false},
+    {"PART", "part_codpart_filtro", "CODPART", false},
+    {"PART", "part_nomepart_filtro", "NOMEPART", false},
 };
 
 // Fields whose length the store refuses past 50 characters, as the files do.
@@ -70,11 +67,30 @@ QStringList serverSchemaStatements()
                .arg(QString::fromLatin1(kNumberingTable), QString::fromLatin1(kNumberingField));
     out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS numerazione_una_riga ON %1 ((true))")
                .arg(QString::fromLatin1(kNumberingTable));
-    for (const Index& i : kIndexes)
-        if (findTableDef(QString::fromLatin1(i.table)))
-            out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                       .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), QString::fromLatin1(i.name),
-                            QString::fromLatin1(i.table), QString::fromLatin1(i.columns));
+    for (const TableDef* d : serverTableDefs())
+        for (const IndexDef& i : d->indexes)
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(i.name, d->table, i.columns.join(QStringLiteral(", ")));
+    for (const FoldedIndex& i : kFoldedIndexes)
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4 COLLATE %5)")
+                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), QString::fromLatin1(i.name),
+                        QString::fromLatin1(i.table), QString::fromLatin1(i.column), QString::fromLatin1(kServerNocase));
+    // A counter per table, moved by every statement that writes to it, tells a desk
+    // whether what it read is still what is stored.
+    out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tabella text PRIMARY KEY, versione bigint NOT NULL DEFAULT 0)")
+               .arg(QString::fromLatin1(kVersionTable));
+    out << QStringLiteral("CREATE OR REPLACE FUNCTION quendra_versione() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                          "BEGIN UPDATE %1 SET versione = versione + 1 WHERE tabella = TG_TABLE_NAME; RETURN NULL; "
+                          "END $$")
+               .arg(QString::fromLatin1(kVersionTable));
+    for (const TableDef* d : serverTableDefs()) {
+        const QString t = d->table.toLower();
+        out << QStringLiteral("INSERT INTO %1 (tabella) VALUES ('%2') ON CONFLICT DO NOTHING")
+                   .arg(QString::fromLatin1(kVersionTable), t);
+        out << QStringLiteral("CREATE OR REPLACE TRIGGER %1_versione AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON "
+                              "%1 FOR EACH STATEMENT EXECUTE FUNCTION quendra_versione()")
+                   .arg(t);
+    }
     return out;
 }
 
@@ -91,6 +107,7 @@ void prepareServerArchive(PgConnection& c)
     for (const TableDef* d : serverTableDefs())
         wanted.push_back({d->table, d->fields});
     wanted.push_back({QString::fromLatin1(kNumberingTable), {QString::fromLatin1(kNumberingField)}});
+    wanted.push_back({QString::fromLatin1(kVersionTable), {QStringLiteral("tabella"), QStringLiteral("versione")}});
     for (const auto& [table, fields] : wanted) {
         const PgResult r = c.exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
                                                  "WHERE table_schema = current_schema() AND table_name = $1"),
@@ -106,7 +123,7 @@ void prepareServerArchive(PgConnection& c)
             if (!present.contains(f.toLower()))
                 refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca il campo %2).").arg(table.toLower(),
                                                                                                  f.toLower()));
-        if (table != QLatin1String(kNumberingTable) && !present.contains(QLatin1String("rowid")))
+        if (table != QLatin1String(kNumberingTable) && table != QLatin1String(kVersionTable) && !present.contains(QLatin1String("rowid")))
             refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca la colonna rowid).").arg(table.toLower()));
     }
     for (const QString& sql : serverSchemaStatements())

@@ -18,6 +18,9 @@ std::vector<const TableDef*> serverTableDefs();
 inline constexpr const char* kNumberingTable = "NUMERAZIONE";
 inline constexpr const char* kNumberingField = "NUMASS";
 
+// Per table, a counter of the statements that wrote to it.
+inline constexpr const char* kVersionTable = "versioni";
+
 // Texts compared ignoring case, accented letters too: filters and unique names.
 inline constexpr const char* kServerNocase = "quendra_nocase";
 

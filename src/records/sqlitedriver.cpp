@@ -166,8 +166,23 @@ struct InUse {
 
 } // namespace
 
-SqliteDriver::SqliteDriver(QString folder, int busyTimeoutMs) : folder_(std::move(folder)), busyTimeoutMs_(busyTimeoutMs)
+SqliteDriver::SqliteDriver(QString folder, int busyTimeoutMs)
+    : SqliteDriver(std::move(folder), busyTimeoutMs,
+                   {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1})
 {
+}
+
+SqliteDriver::SqliteDriver(QString folder, int busyTimeoutMs, std::vector<TableId> tables)
+    : folder_(std::move(folder)), busyTimeoutMs_(busyTimeoutMs), tables_(std::move(tables))
+{
+}
+
+std::vector<const TableDef*> SqliteDriver::defs() const
+{
+    std::vector<const TableDef*> out;
+    for (TableId id : tables_)
+        out.push_back(&tableDef(id));
+    return out;
 }
 
 SqliteDriver::~SqliteDriver()
@@ -182,12 +197,12 @@ SqliteDriver::~SqliteDriver()
 void SqliteDriver::open()
 {
     std::vector<bool> missing;
-    for (const TableDef& def : tableDefs()) {
-        const QString path = QDir(folder_).filePath(def.file);
+    for (const TableDef* def : defs()) {
+        const QString path = QDir(folder_).filePath(def->file);
         const bool exists = QFileInfo::exists(path);
         missing.push_back(!exists);
         if (exists)
-            checkExisting(path, def, busyTimeoutMs_);
+            checkExisting(path, *def, busyTimeoutMs_);
     }
     try {
         openConnection();
@@ -203,15 +218,17 @@ void SqliteDriver::open()
 void SqliteDriver::openConnection()
 {
     const TableDef& first = tableDefs().front();
-    const QString mainPath = QDir(folder_).filePath(first.file);
-    int rc = sqlite3_open_v2(nativePath(mainPath).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    // Without the main file, the attached ones hang on a connection of no file.
+    const bool hasMain = defs().front() == &first;
+    const QByteArray mainPath = hasMain ? nativePath(QDir(folder_).filePath(first.file)) : QByteArray(":memory:");
+    int rc = sqlite3_open_v2(mainPath.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         throw StoreOpenError(first.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)));
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_create_collation_v2(db_, "QUENDRA_NOCASE", SQLITE_UTF8, nullptr, compareIgnoringCase, nullptr);
-    for (const TableDef& def : tableDefs()) {
+    for (const TableDef* d : defs()) {
+        const TableDef& def = *d;
         if (def.schemaName != QLatin1String("main")) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
@@ -233,10 +250,10 @@ void SqliteDriver::openConnection()
 
 void SqliteDriver::createMissing(const std::vector<bool>& missing)
 {
-    for (size_t i = 0; i < tableDefs().size(); ++i) {
+    for (size_t i = 0; i < defs().size(); ++i) {
         if (!missing[i])
             continue;
-        const TableDef& def = tableDefs()[i];
+        const TableDef& def = *defs()[i];
         // Two desks starting on an empty folder may race here: IMMEDIATE serialises them.
         exec(db_, QStringLiteral("BEGIN IMMEDIATE"), def.file);
         try {
@@ -262,7 +279,8 @@ void SqliteDriver::createMissing(const std::vector<bool>& missing)
 void SqliteDriver::addMissingIndexes()
 {
     QStringList missing;
-    for (const TableDef& def : tableDefs()) {
+    for (const TableDef* d : defs()) {
+        const TableDef& def = *d;
         for (const IndexDef& index : def.indexes) {
             bool present = false;
             query(QStringLiteral("SELECT 0 FROM %1.sqlite_master WHERE type = 'index' AND name = ?1").arg(def.schemaName),

@@ -14,6 +14,8 @@ namespace quendra {
 class SqliteDriver : public Driver {
 public:
     SqliteDriver(QString folder, int busyTimeoutMs);
+    // Only the files of these tables (a desk on a server keeps just Tabella1 here).
+    SqliteDriver(QString folder, int busyTimeoutMs, std::vector<TableId> tables);
     ~SqliteDriver() override;
     SqliteDriver(const SqliteDriver&) = delete;
     SqliteDriver& operator=(const SqliteDriver&) = delete;
@@ -42,6 +44,7 @@ private:
         sqlite3_stmt* stmt = nullptr;
         bool busy = false;
     };
+    std::vector<const TableDef*> defs() const;
     void openConnection();
     void createMissing(const std::vector<bool>& missing);
     void addMissingIndexes();
@@ -50,6 +53,7 @@ private:
 
     QString folder_;
     int busyTimeoutMs_;
+    std::vector<TableId> tables_;
     sqlite3* db_ = nullptr;
     std::map<QString, Cached> statements_; // nodes stay put while a nested call adds one
 };

@@ -8,12 +8,14 @@ Store::Store(const QString& folder, int busyTimeoutMs)
 {
 }
 
-Store::Store(std::unique_ptr<Driver> driver, QString folder)
+Store::Store(std::unique_ptr<Driver> driver, QString folder, std::unique_ptr<Driver> local)
     : Data1(this, TableId::Corsi), Data2(this, TableId::Associazioni), Data3(this, TableId::Part),
       Data4(this, TableId::Presenze), Data5(this, TableId::Tabella1), folder_(std::move(folder)),
-      driver_(std::move(driver))
+      driver_(std::move(driver)), local_(std::move(local))
 {
     driver_->open();
+    if (local_)
+        local_->open();
     for (TableId id : {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1})
         cursor(id).refresh();
 }
@@ -49,7 +51,7 @@ StoreStatus Store::statusOf(int code) const
 quint64 Store::changeStamp(TableId table)
 {
     // Rollbacks in the high bits, the engine's count below.
-    return (rollbacks_ << 40) ^ driver_->changeStamp(table);
+    return (rollbacks_ << 40) ^ driver(table).changeStamp(table);
 }
 
 void Store::report(const StoreFailure& failure) const

@@ -16,14 +16,17 @@ public:
     // Opens (creating when missing) the five SQLite files in folder. Throws StoreOpenError
     // for a file that exists but is not one of ours, without touching it.
     explicit Store(const QString& folder, int busyTimeoutMs = 5000);
-    // Opens the tables through another engine.
-    explicit Store(std::unique_ptr<Driver> driver, QString folder = {});
+    // Opens the tables through another engine; with local, Tabella1 (this desk's own last
+    // choice) through that one instead.
+    explicit Store(std::unique_ptr<Driver> driver, QString folder = {}, std::unique_ptr<Driver> local = {});
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     const QString& folder() const { return folder_; }
     Driver& driver() const { return *driver_; }
+    // The engine that holds the table.
+    Driver& driver(TableId table) const { return local_ && table == TableId::Tabella1 ? *local_ : *driver_; }
 
     // The five cursors, each on its table and standing on its first row.
     Cursor Data1; // CORSI
@@ -54,6 +57,7 @@ private:
     void openCursors();
     QString folder_;
     std::unique_ptr<Driver> driver_;
+    std::unique_ptr<Driver> local_;
     int depth_ = 0;
     quint64 rollbacks_ = 0;
 };

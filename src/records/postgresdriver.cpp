@@ -1,0 +1,248 @@
+#include "records/postgresdriver.h"
+
+#include "records/pgconnection.h"
+#include "records/serverschema.h"
+
+namespace quendra {
+
+namespace {
+
+class ResultRow : public RowView {
+public:
+    explicit ResultRow(const PgResult& r) : r_(r) {}
+    void at(int row) { row_ = row; }
+    RowKey key() const override { return r_.utf8(row_, 0).toLongLong(); }
+    QByteArrayView utf8(int field) const override { return r_.utf8(row_, field + 1); }
+
+private:
+    const PgResult& r_;
+    int row_ = 0;
+};
+
+int codeOf(StoreStatus s)
+{
+    return static_cast<int>(s);
+}
+
+} // namespace
+
+PostgresDriver::PostgresDriver(QString conninfo, int lockTimeoutMs)
+    : conninfo_(std::move(conninfo)), lockTimeoutMs_(lockTimeoutMs)
+{
+}
+
+PostgresDriver::~PostgresDriver()
+{
+    if (conn_ && inTransaction_)
+        conn_->run(QStringLiteral("ROLLBACK"));
+}
+
+void PostgresDriver::open()
+{
+    conn_ = std::make_unique<PgConnection>(conninfo_);
+    // Another desk holding the lock longer than this is reported as "locked", as a busy file.
+    const QString setup = QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs_);
+    conn_->setSessionSetup(setup);
+    conn_->run(setup);
+    prepareServerArchive(*conn_);
+}
+
+QString PostgresDriver::label() const
+{
+    return conn_ ? conn_->label() : serverLabel(conninfo_);
+}
+
+int PostgresDriver::code(const PgResult& r)
+{
+    const int c = codeOf(r.status());
+    if (c != 0 && inTransaction_ && !spoiled_)
+        spoiled_ = c; // the server has given the transaction up: it can only roll back
+    return c;
+}
+
+int PostgresDriver::lockUp()
+{
+    return code(conn_->run(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey)));
+}
+
+int PostgresDriver::begin()
+{
+    const int c = lockUp();
+    if (c != 0) {
+        conn_->run(QStringLiteral("ROLLBACK"));
+        return c;
+    }
+    inTransaction_ = true;
+    spoiled_ = 0;
+    // Lost now, the transaction is lost whole: it must not go on in a new session.
+    conn_->setAutoReconnect(false);
+    return 0;
+}
+
+int PostgresDriver::commit()
+{
+    if (!inTransaction_)
+        return codeOf(StoreStatus::Failed);
+    int c = spoiled_;
+    if (c == 0) {
+        const PgResult r = conn_->run(QStringLiteral("COMMIT"));
+        c = code(r);
+        // A commit of a transaction the server had given up answers "ROLLBACK".
+        if (c == 0 && r.tag() != "COMMIT")
+            c = codeOf(StoreStatus::Failed);
+    }
+    if (c != 0)
+        conn_->run(QStringLiteral("ROLLBACK"));
+    inTransaction_ = false;
+    spoiled_ = 0;
+    conn_->setAutoReconnect(true);
+    return c;
+}
+
+void PostgresDriver::rollback()
+{
+    if (!inTransaction_)
+        return;
+    if (conn_->connected())
+        conn_->run(QStringLiteral("ROLLBACK"));
+    inTransaction_ = false;
+    spoiled_ = 0;
+    conn_->setAutoReconnect(true);
+}
+
+StoreStatus PostgresDriver::statusOf(int code) const
+{
+    if (code < 0 || code > codeOf(StoreStatus::Unreachable))
+        return StoreStatus::Failed;
+    return static_cast<StoreStatus>(code);
+}
+
+int PostgresDriver::query(const QString& sql, const QStringList& params,
+                          const std::function<bool(const RowView&)>& onRow)
+{
+    if (spoiled_)
+        return spoiled_;
+    // The whole answer comes at once: a nested query of the visitor is no trouble.
+    const PgResult r = conn_->exec(sql, params);
+    if (const int c = code(r); c != 0)
+        return c;
+    ResultRow row(r);
+    for (int i = 0; i < r.rows(); ++i) {
+        row.at(i);
+        if (!onRow(row))
+            break;
+    }
+    return 0;
+}
+
+int PostgresDriver::write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
+{
+    const bool insert = inserted && sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+    const PgResult r = conn_->exec(insert ? sql + QStringLiteral(" RETURNING rowid") : sql, params);
+    if (const int c = code(r); c != 0)
+        return c;
+    if (changed)
+        *changed = r.affected();
+    if (insert && r.rows() > 0)
+        *inserted = r.utf8(0, 0).toLongLong();
+    return 0;
+}
+
+int PostgresDriver::execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
+{
+    if (spoiled_)
+        return spoiled_;
+    if (inTransaction_)
+        return write(sql, params, changed, inserted);
+    // A write of its own still waits for a desk in the middle of a change, as on the files.
+    if (const int c = lockUp(); c != 0) {
+        conn_->run(QStringLiteral("ROLLBACK"));
+        return c;
+    }
+    int c = write(sql, params, changed, inserted);
+    if (c == 0) {
+        const PgResult r = conn_->run(QStringLiteral("COMMIT"));
+        c = code(r);
+    }
+    if (c != 0)
+        conn_->run(QStringLiteral("ROLLBACK"));
+    return c;
+}
+
+quint64 PostgresDriver::changeStamp(TableId table)
+{
+    quint64 stamp = 0;
+    const int c = query(QStringLiteral("SELECT 0, versione FROM versioni WHERE tabella = $1"),
+                        {tableDef(table).table.toLower()}, [&](const RowView& row) {
+                            stamp = row.utf8(0).toULongLong();
+                            return false;
+                        });
+    // Unknown: what was read must be read again.
+    if (c != 0)
+        return (quint64(1) << 39) | ++unknownStamps_;
+    return stamp;
+}
+
+QString PostgresDriver::tableName(const TableDef& def) const
+{
+    return def.table;
+}
+
+QString PostgresDriver::rowKey() const
+{
+    return QStringLiteral("rowid");
+}
+
+QString PostgresDriver::param(int n) const
+{
+    return QStringLiteral("$%1").arg(n);
+}
+
+QString PostgresDriver::keyEquals(int param) const
+{
+    return QStringLiteral("rowid = $%1::bigint").arg(param);
+}
+
+QString PostgresDriver::keyAfter(int param) const
+{
+    return QStringLiteral("rowid > $%1::bigint").arg(param);
+}
+
+QString PostgresDriver::exactEquals(const QString& field, int param) const
+{
+    // The fields' own collation is "C": byte for byte.
+    return QStringLiteral("%1 = $%2::text").arg(field).arg(param);
+}
+
+QString PostgresDriver::foldedEquals(const QString& field, int param) const
+{
+    return QStringLiteral("%1 = $%2::text COLLATE %3").arg(field).arg(param).arg(QString::fromLatin1(kServerNocase));
+}
+
+QString PostgresDriver::foldedOrder(const QString& field) const
+{
+    // Lower case compared by code point, as the files' comparison folds and compares.
+    return QStringLiteral("lower(%1 COLLATE %2) COLLATE \"C\"").arg(field, QString::fromLatin1(kServerNocase));
+}
+
+int PostgresDriver::readNumbering(QString* line, bool* present)
+{
+    *present = false;
+    line->clear();
+    return query(QStringLiteral("SELECT 0, %1 FROM %2").arg(QString::fromLatin1(kNumberingField),
+                                                             QString::fromLatin1(kNumberingTable)),
+                 {}, [&](const RowView& row) {
+                     *present = true;
+                     *line = row.text(0);
+                     return false;
+                 });
+}
+
+int PostgresDriver::writeNumbering(const QString& line)
+{
+    return execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ($1) ON CONFLICT ((true)) DO UPDATE SET %2 = $1")
+                       .arg(QString::fromLatin1(kNumberingTable), QString::fromLatin1(kNumberingField)),
+                   {line}, nullptr, nullptr);
+}
+
+} // namespace quendra

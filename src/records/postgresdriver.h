@@ -1,0 +1,63 @@
+#pragma once
+// The archive on a PostgreSQL server, for desks on several PCs: the shared tables and
+// the association numbering in the server's database (Tabella1 stays in each desk's
+// folder, through the embedded engine). Writes of every desk are serialised by one
+// transaction-level advisory lock, as BEGIN IMMEDIATE serialises them on the files.
+#include "records/driver.h"
+
+#include <memory>
+
+namespace quendra {
+
+class PgConnection;
+
+class PostgresDriver : public Driver {
+public:
+    explicit PostgresDriver(QString conninfo, int lockTimeoutMs = 5000);
+    ~PostgresDriver() override;
+    PostgresDriver(const PostgresDriver&) = delete;
+    PostgresDriver& operator=(const PostgresDriver&) = delete;
+
+    // Connects (StoreOpenError ServerUnreachable naming the server when it does not
+    // answer) and makes what is missing of the archive.
+    void open() override;
+    int begin() override;
+    int commit() override;
+    void rollback() override;
+    StoreStatus statusOf(int code) const override;
+    int query(const QString& sql, const QStringList& params,
+              const std::function<bool(const RowView&)>& onRow) override;
+    int execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
+    quint64 changeStamp(TableId table) override;
+
+    QString tableName(const TableDef& def) const override;
+    QString rowKey() const override;
+    QString param(int n) const override;
+    QString keyEquals(int param) const override;
+    QString keyAfter(int param) const override;
+    QString exactEquals(const QString& field, int param) const override;
+    QString foldedEquals(const QString& field, int param) const override;
+    QString foldedOrder(const QString& field) const override;
+
+    bool keepsNumbering() const override { return true; }
+    int readNumbering(QString* line, bool* present) override;
+    int writeNumbering(const QString& line) override;
+
+    // "host/database".
+    QString label() const;
+
+private:
+    // A statement's outcome as an engine code; a refusal inside a transaction spoils it.
+    int code(const class PgResult& r);
+    int lockUp();
+    int write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted);
+
+    QString conninfo_;
+    int lockTimeoutMs_;
+    std::unique_ptr<PgConnection> conn_;
+    bool inTransaction_ = false;
+    int spoiled_ = 0; // the code that spoiled the transaction, 0 while it is sound
+    quint64 unknownStamps_ = 0;
+};
+
+} // namespace quendra
