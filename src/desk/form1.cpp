@@ -275,6 +275,10 @@ void Form1::buildControls()
     connect(cmdexit, &QPushButton::clicked, this, [this] { exitStoring(); });
 
     statusBar()->setObjectName(QStringLiteral("statusbar"));
+    // Which archive this desk works on: its folder's files, or the office's server.
+    auto* archive = new QLabel(QStringLiteral("Archivio: ") + s_.archive().description(), statusBar());
+    archive->setObjectName(QStringLiteral("lblarchivio"));
+    statusBar()->addPermanentWidget(archive);
     cmbcod->setFocus(Qt::OtherFocusReason);
 }
 

@@ -4,6 +4,7 @@
 #include "desk/session.h"
 #include "platform/formcombo.h"
 #include "records/fields.h"
+#include "records/numbering.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
 
@@ -44,7 +45,7 @@ void resetNumbering(Session& s)
     s.pointer.hourglass();
     const QString counter = QStringLiteral("0").leftJustified(3, QLatin1Char(' '));
     const QString path = QDir(s.workingFolder()).filePath(s.state.filenumass);
-    const bool written = writeFileDurably(path, toWindows1252(counter + QStringLiteral("\r\n")));
+    const bool written = writeNumbering(s.store(), path, counter);
     s.pointer.normal();
     if (!written) {
         s.msg(QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni \"%1\": "

@@ -6,6 +6,7 @@
 #include "platform/formcombo.h"
 #include "records/codes.h"
 #include "records/fields.h"
+#include "records/numbering.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
 
@@ -148,18 +149,16 @@ void Form3::pick()
 
 std::optional<int> Form3::readNumbering()
 {
-    const QString path = numberingPath();
-    if (!QFileInfo::exists(path))
+    QString line;
+    switch (quendra::readNumbering(s_.store(), numberingPath(), &line)) {
+    case NumberingRead::Missing:
         return 0; // never reset yet: the first code is 001
-    QFile f(path);
-    std::optional<int> number;
-    if (f.open(QIODevice::ReadOnly)) {
-        QByteArray line = f.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        number = leadingNumber(QString::fromLatin1(line));
+    case NumberingRead::Read:
+        return leadingNumber(line);
+    case NumberingRead::Unreadable:
+        break;
     }
-    return number;
+    return std::nullopt;
 }
 
 void Form3::fillRecord(const QString& code, const QString& numpart)
@@ -220,7 +219,7 @@ void Form3::insert()
                 refusal = c.lastError();
             return false;
         }
-        if (!writeFileDurably(numberingPath(), (s_.state.numass + QStringLiteral("\r\n")).toLatin1())) {
+        if (!writeNumbering(s_.store(), numberingPath(), s_.state.numass)) {
             refusal = QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni \"%1\": "
                                      "l'associazione non è stata inserita.")
                           .arg(s_.state.filenumass);

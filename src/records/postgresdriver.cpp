@@ -221,8 +221,7 @@ QString PostgresDriver::foldedEquals(const QString& field, int param) const
 
 QString PostgresDriver::foldedOrder(const QString& field) const
 {
-    // Lower case compared by code point, as the files' comparison folds and compares.
-    return QStringLiteral("lower(%1 COLLATE %2) COLLATE \"C\"").arg(field, QString::fromLatin1(kServerNocase));
+    return QStringLiteral("%1 COLLATE %2").arg(field, QString::fromLatin1(kServerNocase));
 }
 
 int PostgresDriver::readNumbering(QString* line, bool* present)

@@ -56,9 +56,9 @@ std::vector<const TableDef*> serverTableDefs()
 QStringList serverSchemaStatements()
 {
     QStringList out;
-    // Level 2: "È" equals "è" but not "e", as the files compare; nondeterministic, so
-    // that texts of other bytes may be equal.
-    out << QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und-u-ks-level2', "
+    // Italian, level 2: "È" equals "è" but not "e", and SANTÈ comes before SANTO, as the
+    // files compare; nondeterministic, so that texts of other bytes may be equal.
+    out << QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'it-u-ks-level2', "
                           "deterministic = false)")
                .arg(QString::fromLatin1(kServerNocase));
     for (const TableDef* d : serverTableDefs())

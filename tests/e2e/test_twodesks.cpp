@@ -33,7 +33,7 @@ void smallOffice(TestWorld& w)
 // What the other desk writes meanwhile: a presence for Rossi on day 2 and Bianchi's enrollment.
 void otherDeskWrites(TestWorld& w)
 {
-    QVERIFY(execOn(w.path(QStringLiteral("PRESENZE.mdb")),
+    QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"),
                    QStringLiteral("UPDATE PRESENZE SET PRESGG2 = '02/03/2020' WHERE PRESCOD = '0010001'; "
                                   "INSERT INTO PRESENZE (PRESCORSO, PRESCODATA, PRESCOD, PRESNOME, PRESASS) "
                                   "VALUES ('PRIMO SOCCORSO', '01/03/2020', '0010002', 'BIANCHI ANNA', 'CROCE VERDE')")));
@@ -74,9 +74,9 @@ private slots:
         w.setLastUsed(kCourse, kStart, kStart);
         Session& s = w.open();
         Form1& f = s.form1();
-        QVERIFY(execOn(w.path(QStringLiteral("PRESENZE.mdb")), otherDesk));
+        QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"), otherDesk));
         if (otherDesk.contains(QStringLiteral("PRESCORSO")))
-            QVERIFY(execOn(w.path(QStringLiteral("corsi.mdb")),
+            QVERIFY(w.otherDesk(QStringLiteral("corsi.mdb"),
                            QStringLiteral("UPDATE CORSI SET CORSO = 'PRIMO SOCCORSO BASE'")));
         if (!message.isEmpty())
             w.messages.expect(message);
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(openFromMenu(s, "mnassagg", &f));
         QVERIFY(choose(f.cmbass, kAssoc));
         otherDeskWrites(w);
-        QVERIFY(execOn(w.path(QStringLiteral("part.mdb")),
+        QVERIFY(w.otherDesk(QStringLiteral("part.mdb"),
                        QStringLiteral("INSERT INTO PART (CODPART, NOMEPART) VALUES ('0010003', 'VERDI LUCA')")));
         w.messages.expect(QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le "
                                          "iscrizioni di quella associazione. Vuoi proseguire?"),

@@ -68,19 +68,4 @@ inline QString rowsText(const QList<Row>& rows, const QStringList& fields)
 
 } // namespace quendra::test
 
-#include <sqlite3.h>
 
-namespace quendra::test {
-
-// Runs sql on one database file with a connection of its own (e.g. a trigger that
-// makes the store refuse a step, as a full disk or a damaged file would).
-inline bool execOn(const QString& file, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK
-              && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
-} // namespace quendra::test

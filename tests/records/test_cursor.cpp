@@ -1,4 +1,4 @@
-// Cursor rules the walks and scans rely on, on real database files.
+// Cursor rules the walks and scans rely on, on real database files or a real server.
 #include "records/scan.h"
 #include "records/store.h"
 #include "support/testworld.h"
@@ -15,7 +15,8 @@ private slots:
     void emptyTableIsBofAndEof()
     {
         TestWorld w;
-        Store store(w.folder());
+        const auto owned = w.openStore();
+        Store& store = *owned;
         Cursor& c = store.Data3;
         c.refresh();
         QVERIFY(c.bof());
@@ -30,7 +31,8 @@ private slots:
         TestWorld w;
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
         w.addVolunteer(QStringLiteral("0020001"), QStringLiteral("ROSSI MARIO"));
-        Store store(w.folder());
+        const auto owned = w.openStore();
+        Store& store = *owned;
         Cursor& c = store.Data3;
         c.refresh();
         QVERIFY(scanFor(c, QStringLiteral("NOMEPART"), QStringLiteral("ROSSI MARIO")));
@@ -46,7 +48,8 @@ private slots:
         TestWorld w;
         w.addAssociation(QStringLiteral("001"), QStringLiteral("ZETA"), QStringLiteral("0000"), QStringLiteral("ROMA"));
         w.addAssociation(QStringLiteral("002"), QStringLiteral("ALFA"), QStringLiteral("0000"), QStringLiteral("ROMA"));
-        Store store(w.folder());
+        const auto owned = w.openStore();
+        Store& store = *owned;
         Cursor& c = store.Data2;
         c.refresh();
         QVERIFY(scanFor(c, QStringLiteral("LOCASS"), QStringLiteral("ROMA")));
@@ -64,7 +67,8 @@ private slots:
         TestWorld w;
         for (const char* code : {"0010001", "0010002", "0010003"})
             w.addVolunteer(QString::fromLatin1(code), QStringLiteral("N") + QString::fromLatin1(code));
-        Store store(w.folder());
+        const auto owned = w.openStore();
+        Store& store = *owned;
         Cursor& c = store.Data3;
         c.refresh();
         QVERIFY(scanFor(c, QStringLiteral("CODPART"), QStringLiteral("0010002")));
@@ -85,7 +89,8 @@ private slots:
         for (const char* course : {"A", "A", "B", "A", "A"})
             w.enroll(QString::fromLatin1(course), QStringLiteral("01/01/2020"), QStringLiteral("0010001"),
                      QStringLiteral("X"), QStringLiteral("ASS"));
-        Store store(w.folder());
+        const auto owned = w.openStore();
+        Store& store = *owned;
         Cursor& c = store.Data4;
         c.refresh();
         walk(c, [](Cursor& row) {
@@ -104,7 +109,8 @@ private slots:
     void addNewThenRefreshDeliversTheRow()
     {
         TestWorld w;
-        Store store(w.folder());
+        const auto owned = w.openStore();
+        Store& store = *owned;
         Cursor& c = store.Data1;
         c.addNew();
         c.setField(QStringLiteral("CORSO"), QStringLiteral("PRIMO SOCCORSO"));
@@ -135,7 +141,8 @@ private slots:
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("O'BRIEN \"JOE\""));
         w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("ROSSI"));
         w.addVolunteer(QStringLiteral("0010003"), QStringLiteral("NICOLÒ CITTÀ"));
-        Store store(w.folder());
+        const auto owned = w.openStore();
+        Store& store = *owned;
         Cursor& c = store.Data3;
         c.setRecordSource(RecordSource::filter(TableId::Part, QStringLiteral("NOMEPART"), value));
         QCOMPARE(c.refresh(), StoreStatus::Ok);
@@ -146,7 +153,8 @@ private slots:
     void everyLiteralRecordSourceIsAccepted()
     {
         TestWorld w;
-        Store store(w.folder());
+        const auto owned = w.openStore();
+        Store& store = *owned;
         const QList<std::pair<Cursor*, QString>> sources{
             {&store.Data2, QStringLiteral("select * from ASSOCIAZIONI ")},
             {&store.Data2, QStringLiteral("select * from ASSOCIAZIONI order by ASSOC")},
@@ -168,7 +176,8 @@ private slots:
     {
         TestWorld w;
         w.addCourse(QStringLiteral("PRIMO SOCCORSO"), {QStringLiteral("05/03/2020")});
-        Store store(w.folder());
+        const auto owned = w.openStore();
+        Store& store = *owned;
         Cursor& c = store.Data1;
         c.refresh();
         c.addNew();
@@ -204,7 +213,8 @@ private slots:
         w.addCourse(QStringLiteral("CORSO A"), {QStringLiteral("05/03/2020")});
         w.enroll(QStringLiteral("CORSO A"), QStringLiteral("05/03/2020"), QStringLiteral("0010001"), QStringLiteral("X"),
                  QStringLiteral("ASS"));
-        Store store(w.folder());
+        const auto owned = w.openStore();
+        Store& store = *owned;
         {
             Transaction t(store);
             QVERIFY(t.ok());

@@ -166,7 +166,7 @@ private slots:
         QVERIFY(b.run(QStringLiteral("COMMIT")).ok());
     }
 
-    // A server that goes away: the statement says so; once back, the next one works.
+    // A server that goes away: the statement says so; once back, the statements work again.
     void lostServerAndBack()
     {
         ThrowawayServer own;
@@ -178,9 +178,9 @@ private slots:
         QCOMPARE(c.exec(ask, {QStringLiteral("b")}).status(), StoreStatus::Unreachable);
         QCOMPARE(c.exec(ask, {QStringLiteral("b")}).status(), StoreStatus::Unreachable);
         QVERIFY(own.start());
-        const PgResult r = c.exec(ask, {QStringLiteral("c")});
-        QVERIFY2(r.ok(), qPrintable(r.error()));
-        QCOMPARE(r.text(0, 0), QStringLiteral("c"));
+        // Tries are spaced, so that a desk does not wait at every statement meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(c.exec(ask, {QStringLiteral("c")}).ok(), 3000);
+        QCOMPARE(c.exec(ask, {QStringLiteral("d")}).text(0, 0), QStringLiteral("d"));
     }
 
     void unreachableAtStartNamesTheServer()

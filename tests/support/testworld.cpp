@@ -1,12 +1,15 @@
 #include "support/testworld.h"
 
 #include "desk/form1.h"
+#include "records/archivelocation.h"
 #include "records/store.h"
+#include "support/throwawayserver.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace quendra::test {
 
@@ -61,9 +64,47 @@ bool RecordingLauncher::openDocument(const QString& path)
     return openSucceeds;
 }
 
+bool testsOnServer()
+{
+    return qgetenv("QUENDRA_TEST_BACKEND") == "server";
+}
+
 TestWorld::TestWorld() : printerChoice_(std::make_unique<PrinterChoice>(printerSettingsFile()))
 {
     Q_ASSERT(dir_.isValid());
+    if (!testsOnServer())
+        return;
+    if (!sharedServer().ok())
+        qFatal("no throwaway PostgreSQL server: %s", qPrintable(sharedServer().error()));
+    server_ = sharedServer().createDatabase();
+    QFile ini(path(QString::fromLatin1(kArchiveIni)));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[archivio]\nserver=" + server_.toUtf8() + '\n') <= 0)
+        qFatal("cannot write quendra.ini");
+}
+
+std::unique_ptr<Store> TestWorld::openStore(int busyTimeoutMs) const
+{
+    return openArchive(archiveLocation(dir_.path()), busyTimeoutMs);
+}
+
+bool TestWorld::otherDesk(const QString& file, const QString& sql) const
+{
+    if (server_.isEmpty())
+        return execOn(path(file), sql);
+    QString why;
+    const bool done = sharedServer().exec(server_, sql, &why);
+    if (!done)
+        qWarning("%s: %s", qPrintable(sql), qPrintable(why));
+    return done;
+}
+
+bool execOn(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK
+              && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
 }
 
 QString TestWorld::printerSettingsFile() const
@@ -83,8 +124,8 @@ QString TestWorld::path(const QString& file) const
 
 void TestWorld::addRow(TableId table, const Row& values)
 {
-    Store store(dir_.path());
-    Cursor& c = store.cursor(table);
+    const auto store = openStore();
+    Cursor& c = store->cursor(table);
     c.addNew();
     for (auto it = values.begin(); it != values.end(); ++it)
         c.setField(it.key(), it.value());
@@ -134,8 +175,8 @@ void TestWorld::enroll(const QString& course, const QString& startDate, const QS
 
 void TestWorld::setLastUsed(const QString& course, const QString& start, const QString& day)
 {
-    Store store(dir_.path());
-    Cursor& c = store.Data5;
+    const auto store = openStore();
+    Cursor& c = store->Data5;
     c.refresh();
     c.moveFirst();
     c.edit();
@@ -147,8 +188,8 @@ void TestWorld::setLastUsed(const QString& course, const QString& start, const Q
 
 QList<Row> TestWorld::rows(TableId table) const
 {
-    Store store(dir_.path());
-    Cursor& c = store.cursor(table);
+    const auto store = openStore();
+    Cursor& c = store->cursor(table);
     c.refresh();
     QList<Row> out;
     if (c.bof())

@@ -50,6 +50,10 @@ public:
 
 using Row = QHash<QString, QString>;
 
+// Where the tests' archives live: the folder's files, or (QUENDRA_TEST_BACKEND=server)
+// a database of a throwaway PostgreSQL server named by the folder's quendra.ini.
+bool testsOnServer();
+
 class TestWorld {
 public:
     TestWorld();
@@ -57,6 +61,13 @@ public:
 
     QString folder() const { return dir_.path(); }
     QString path(const QString& file) const;
+    // The archive's server, empty on the files.
+    const QString& server() const { return server_; }
+    // A store on the world's archive, opened as a desk opens it.
+    std::unique_ptr<Store> openStore(int busyTimeoutMs = 5000) const;
+    // What another desk writes meanwhile: sql run on the table's file (or on the server)
+    // with a connection of its own.
+    bool otherDesk(const QString& file, const QString& sql) const;
 
     // Rows written straight to the files before (or between) sessions.
     void addCourse(const QString& name, const QStringList& dates);
@@ -99,10 +110,15 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString server_;
     QTemporaryDir settingsDir_;
     std::unique_ptr<PrinterChoice> printerChoice_;
     std::unique_ptr<Session> session_;
 };
+
+// Runs sql on one database file with a connection of its own (e.g. a trigger that
+// makes the store refuse a step, as a full disk or a damaged file would).
+bool execOn(const QString& file, const QString& sql);
 
 // The bytes of a file, or an empty array when it does not exist.
 QByteArray fileBytes(const QString& path);
