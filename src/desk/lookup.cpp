@@ -108,7 +108,11 @@ void codeChanged(Session& s)
     // Only a badge read into the focused box is followed by a reader's suffix.
     const bool typed = QApplication::focusWidget() == f.cmbcod;
     const DeskReading reading(s);
+    if (refusedForLostServer(s))
+        return;
     codeLookup(s);
+    if (refusedForLostServer(s))
+        return;
     const bool registered = registerPresence(s);
     if (typed && registered && f.cmbcod->text().size() == kCodeLength)
         if (BadgeReaderKeys* keys = readerKeys(f))
@@ -127,7 +131,8 @@ void codeLookup(Session& s)
         restoreWholeTables(s);
     if (!scanFor(s.Data2(), QStringLiteral("CODASS"), associationPart(code))) {
         s.pointer.normal();
-        s.msg(QStringLiteral("Associazione non trovata."));
+        if (!refusedForLostServer(s))
+            s.msg(QStringLiteral("Associazione non trovata."));
         return;
     }
     f.cmbass->setText(s.Data2().field(QStringLiteral("ASSOC")));
@@ -136,7 +141,8 @@ void codeLookup(Session& s)
         s.pointer.normal();
     } else {
         s.pointer.normal();
-        s.msg(QStringLiteral("Partecipante non trovato."));
+        if (!refusedForLostServer(s))
+            s.msg(QStringLiteral("Partecipante non trovato."));
     }
 }
 

@@ -10,6 +10,7 @@ struct ReadingState {
     QDateTime started = QDateTime::currentDateTime();
     QStringList shown; // banner texts, in order
     bool concluded = false;
+    bool lostServer = false;
 };
 
 DeskReading::DeskReading(Session& s) : s_(s), state_(s.reading), owner_(state_ == nullptr)
@@ -42,6 +43,17 @@ Answer DeskReading::failure(Session& s, const QString& text, Buttons buttons)
     // On the banner before the box opens: the operator sees it behind the box.
     s.form1().lblesito->say(BannerKind::Failure, line);
     return s.messages().show(text, buttons);
+}
+
+bool DeskReading::refusedForLostServer(Session& s)
+{
+    return s.reading && s.reading->lostServer;
+}
+
+void DeskReading::markRefusedForLostServer(Session& s)
+{
+    if (s.reading)
+        s.reading->lostServer = true;
 }
 
 Answer DeskReading::notice(const QString& text)

@@ -30,6 +30,11 @@ public:
     // The reading's outcome, shown on the banner.
     void conclude(BannerKind kind, const QString& text);
 
+    // The reading under way was refused because the archive's server was lost: said
+    // once, however many steps of the reading find it lost.
+    static bool refusedForLostServer(Session& s);
+    static void markRefusedForLostServer(Session& s);
+
     // "NOME (ASSOCIAZIONE)" of the volunteer the main window shows.
     static QString who(Session& s);
 

@@ -22,6 +22,10 @@ namespace {
 bool failed(Session& s, const QString& text)
 {
     s.pointer.normal();
+    if (refusedForLostServer(s)) {
+        focusCodeBox(s);
+        return false;
+    }
     s.msg(text);
     focusCodeBox(s);
     return false;
@@ -78,6 +82,25 @@ void showRosterRow(Session& s, const QString& code)
 
 } // namespace
 
+bool refusedForLostServer(Session& s)
+{
+    if (DeskReading::refusedForLostServer(s))
+        return true;
+    if (s.store().driver().reachable())
+        return false;
+    DeskReading::markRefusedForLostServer(s);
+    Form1& f = s.form1();
+    const QString code = f.cmbcod->text();
+    // The name shown may still be the previous volunteer's when the lookup found nothing.
+    const Cursor& volunteers = s.Data3();
+    const QString who = volunteers.field(fields::CODPART) == code
+                            ? QStringLiteral("%1 (%2)").arg(volunteers.field(fields::NOMEPART), code)
+                            : code;
+    s.pointer.normal();
+    s.msg(QStringLiteral("Server dell'archivio non raggiungibile: la presenza di %1 NON è stata registrata.").arg(who));
+    return true;
+}
+
 QString notCourseDayText(const QString& day, const QString& course)
 {
     return QStringLiteral("La data %1 non è un giorno del corso %2").arg(day, course);
@@ -126,6 +149,8 @@ bool registerPresence(Session& s)
     QString before;
     const bool written = rewritePresences(s, k, day, &before);
     s.pointer.normal();
+    if (!written && refusedForLostServer(s))
+        return false;
     if (written) {
         if (k == 0)
             reading.conclude(BannerKind::Failure,

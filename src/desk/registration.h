@@ -12,6 +12,10 @@ void cancellation(Session& s);
 // The registration, telling whether a presence row was written to disk.
 bool registerPresence(Session& s);
 
+// When the archive's server does not answer: the reading under way is refused with a
+// message saying whose presence was not stored, and true is returned.
+bool refusedForLostServer(Session& s);
+
 // "La data DATA non è un giorno del corso CORSO", the banner's start for a day's date
 // that is none of the course's dates.
 QString notCourseDayText(const QString& day, const QString& course);

@@ -66,6 +66,10 @@ public:
     // An ordering key of an ordered source, ignoring case as foldedEquals does.
     virtual QString foldedOrder(const QString& field) const = 0;
 
+    // Whether the archive answers now; an engine that lost its server tries to get it
+    // back here, so that a desk goes on by itself once the server is back.
+    virtual bool reachable() { return true; }
+
     // The association numbering, where the engine keeps it itself (desks on a server
     // share no folder); otherwise it is the working folder's numbering file.
     virtual bool keepsNumbering() const { return false; }

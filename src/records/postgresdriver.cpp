@@ -47,6 +47,13 @@ void PostgresDriver::open()
     prepareServerArchive(*conn_);
 }
 
+bool PostgresDriver::reachable()
+{
+    if (conn_->connected())
+        return true;
+    return !inTransaction_ && conn_->reconnect();
+}
+
 QString PostgresDriver::label() const
 {
     return conn_ ? conn_->label() : serverLabel(conninfo_);

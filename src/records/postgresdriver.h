@@ -39,6 +39,7 @@ public:
     QString foldedEquals(const QString& field, int param) const override;
     QString foldedOrder(const QString& field) const override;
 
+    bool reachable() override;
     bool keepsNumbering() const override { return true; }
     int readNumbering(QString* line, bool* present) override;
     int writeNumbering(const QString& line) override;

@@ -2,6 +2,8 @@
 
 #include "records/pgconnection.h"
 
+#include <QCryptographicHash>
+
 namespace quendra {
 
 namespace {
@@ -94,8 +96,27 @@ QStringList serverSchemaStatements()
     return out;
 }
 
+namespace {
+
+// Marks an archive made by these very statements, so that a desk's start asks one
+// question instead of checking every table.
+QString schemaMark()
+{
+    const QByteArray all = serverSchemaStatements().join(QLatin1Char(';')).toUtf8();
+    return QStringLiteral("QUENDRA ") + QString::fromLatin1(QCryptographicHash::hash(all, QCryptographicHash::Sha1).toHex());
+}
+
+QString markQuestion()
+{
+    return QStringLiteral("SELECT obj_description(to_regclass('%1'), 'pg_class')").arg(QString::fromLatin1(kVersionTable));
+}
+
+} // namespace
+
 void prepareServerArchive(PgConnection& c)
 {
+    if (const PgResult r = c.run(markQuestion()); r.ok() && r.rows() == 1 && r.text(0, 0) == schemaMark())
+        return;
     const auto refuse = [&](const QString& why) {
         c.run(QStringLiteral("ROLLBACK"));
         throw StoreOpenError(c.label(), StoreOpenError::Reason::ServerRefused, why);
@@ -123,10 +144,13 @@ void prepareServerArchive(PgConnection& c)
             if (!present.contains(f.toLower()))
                 refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca il campo %2).").arg(table.toLower(),
                                                                                                  f.toLower()));
-        if (table != QLatin1String(kNumberingTable) && table != QLatin1String(kVersionTable) && !present.contains(QLatin1String("rowid")))
+        const bool keyed = table != QLatin1String(kNumberingTable) && table != QLatin1String(kVersionTable);
+        if (keyed && !present.contains(QLatin1String("rowid")))
             refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca la colonna rowid).").arg(table.toLower()));
     }
-    for (const QString& sql : serverSchemaStatements())
+    QStringList statements = serverSchemaStatements();
+    statements << QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(QString::fromLatin1(kVersionTable), schemaMark());
+    for (const QString& sql : std::as_const(statements))
         if (const PgResult r = c.run(sql); !r.ok())
             refuse(r.error());
     if (const PgResult r = c.run(QStringLiteral("COMMIT")); !r.ok())

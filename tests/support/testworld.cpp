@@ -76,7 +76,12 @@ TestWorld::TestWorld() : printerChoice_(std::make_unique<PrinterChoice>(printerS
         return;
     if (!sharedServer().ok())
         qFatal("no throwaway PostgreSQL server: %s", qPrintable(sharedServer().error()));
-    server_ = sharedServer().createDatabase();
+    useServer(sharedServer().createDatabase());
+}
+
+void TestWorld::useServer(const QString& conninfo)
+{
+    server_ = conninfo;
     QFile ini(path(QString::fromLatin1(kArchiveIni)));
     if (!ini.open(QIODevice::WriteOnly) || ini.write("[archivio]\nserver=" + server_.toUtf8() + '\n') <= 0)
         qFatal("cannot write quendra.ini");

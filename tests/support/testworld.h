@@ -63,6 +63,8 @@ public:
     QString path(const QString& file) const;
     // The archive's server, empty on the files.
     const QString& server() const { return server_; }
+    // From now on the archive is that server's database (the folder's quendra.ini says so).
+    void useServer(const QString& conninfo);
     // A store on the world's archive, opened as a desk opens it.
     std::unique_ptr<Store> openStore(int busyTimeoutMs = 5000) const;
     // What another desk writes meanwhile: sql run on the table's file (or on the server)
