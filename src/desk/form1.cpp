@@ -279,6 +279,10 @@ void Form1::buildControls()
     auto* archive = new QLabel(QStringLiteral("Archivio: ") + s_.archive().description(), statusBar());
     archive->setObjectName(QStringLiteral("lblarchivio"));
     statusBar()->addPermanentWidget(archive);
+    lblsolalettura = new QLabel(statusBar());
+    lblsolalettura->setObjectName(QStringLiteral("lblsolalettura"));
+    lblsolalettura->hide();
+    statusBar()->addPermanentWidget(lblsolalettura);
     cmbcod->setFocus(Qt::OtherFocusReason);
 }
 
@@ -412,6 +416,23 @@ void Form1::exitStoring()
 QString Form1::dayDate() const
 {
     return trimmedDate(dataatt->text());
+}
+
+void Form1::showArchiveState(bool writable)
+{
+    const QString text = QStringLiteral("Archivio in sola lettura: la cartella di lavoro non si può scrivere e "
+                                        "nessuna presenza può essere registrata.");
+    if (writable) {
+        if (!lblsolalettura->isHidden()) {
+            lblsolalettura->hide();
+            if (lblesito->text() == text)
+                lblesito->blank();
+        }
+        return;
+    }
+    lblsolalettura->setText(text);
+    lblsolalettura->show();
+    lblesito->say(BannerKind::Failure, text);
 }
 
 void Form1::showStatus(const QString& text)

@@ -49,6 +49,10 @@ public:
     void exitStoring();
 
     void showStatus(const QString& text);
+    // Says in the status bar and the banner, until the archive can be written again, that
+    // nothing can be recorded.
+    void showArchiveState(bool writable);
+    QLabel* lblsolalettura = nullptr;
 
     // The day's date as it is compared with the course dates: blanks and tabs around it
     // are no part of it.

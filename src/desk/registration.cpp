@@ -33,21 +33,52 @@ bool failed(Session& s, const QString& text)
 
 // Course, association, volunteer and enrollment found again by the window's texts; the
 // enrollment cursor is left on the volunteer's row and the course cursor on the course.
-bool findEnrollment(Session& s)
+// The message that ends the operation when one is not found, shown by the caller once
+// the write lock is released; empty when all were found.
+QString findEnrollment(Session& s)
 {
     Form1& f = s.form1();
     const QString course = f.cmbcorso->text();
     const QString assoc = f.cmbass->text();
     const QString code = f.cmbcod->text();
-    if (!scanFor(s.Data1(), fields::CORSO, course))
-        return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
-    if (!scanFor(s.Data2(), fields::ASSOC, assoc))
-        return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
-    if (!scanFor(s.Data3(), fields::NOMEPART, f.cmbnome->text()))
-        return failed(s, QStringLiteral("Errore. Iscrizione non eseguita."));
+    if (!scanFor(s.Data1(), fields::CORSO, course) || !scanFor(s.Data2(), fields::ASSOC, assoc)
+        || !scanFor(s.Data3(), fields::NOMEPART, f.cmbnome->text()))
+        return QStringLiteral("Errore. Iscrizione non eseguita.");
     if (!findEnrollment(s.Data4(), assoc, code, course))
-        return failed(s, QStringLiteral("Errore. Iscrizione non trovata."));
-    return true;
+        return QStringLiteral("Errore. Iscrizione non trovata.");
+    return {};
+}
+
+QString capitalized(const QString& text)
+{
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+// What a refused write cost, said with the volunteer: the desk must know which reading to
+// repeat.
+QString lostPresenceText(Session& s, const StoreFailure& failure, bool cancelling)
+{
+    Form1& f = s.form1();
+    const QString lost = QStringLiteral("la presenza di %1 (%2) NON è stata %3")
+                             .arg(f.cmbnome->text(), f.cmbcod->text(),
+                                  cancelling ? QStringLiteral("annullata") : QStringLiteral("registrata"));
+    const QString again = cancelling ? QStringLiteral("premere di nuovo \"Annulla\"") : QStringLiteral("rileggere il tesserino");
+    StoreCause cause = failure.cause;
+    if (cause == StoreCause::Unknown && failure.status == StoreStatus::Locked)
+        cause = StoreCause::Locked;
+    switch (cause) {
+    case StoreCause::DiskFull:
+        return QStringLiteral("Disco pieno: %1. Liberare spazio e %2.").arg(lost, again);
+    case StoreCause::ReadOnly:
+        return QStringLiteral("Archivio in sola lettura: %1. Rendere scrivibile la cartella di lavoro e %2.").arg(lost, again);
+    case StoreCause::Locked:
+        return QStringLiteral("Archivio bloccato da un altro programma: %1. Tra qualche secondo %2.").arg(lost, again);
+    case StoreCause::Unknown:
+        return QStringLiteral("Errore dell'archivio: %1. %2.").arg(lost, capitalized(again));
+    default:
+        break;
+    }
+    return QStringLiteral("%1: %2. %3.").arg(capitalized(causeWords(cause)), lost, capitalized(again));
 }
 
 // The first course day whose date is the day's date; 0 when none is.
@@ -59,12 +90,39 @@ int dayIndex(const Cursor& course, const QString& day)
     return 0;
 }
 
-// Rewrites the whole enrollment row in one commit: day k gets value, the other days keep
-// theirs. A refused commit has already been reported by the store. before receives what
-// day k held.
-bool rewritePresences(Session& s, int k, const QString& value, QString* before = nullptr)
+// Re-read, checks and rewrite of day k's presence in one transaction under the store's
+// write lock: another desk's rename or deletion of the course falls before or after it,
+// never between. What the desk must be told afterwards goes into notFound or refused.
+bool writePresence(Session& s, bool cancelling, int* k, QString* before, QString* notFound, QString* refused)
 {
-    return setPresence(s.Data4(), k, value, before) == StoreStatus::Ok;
+    Store& store = s.store();
+    const Store::Quiet quiet(store);
+    const quint64 failuresBefore = store.failureCount();
+    bool written = false;
+    {
+        Transaction t(store);
+        if (t.ok()) {
+            *notFound = findEnrollment(s);
+            if (notFound->isEmpty()) {
+                if (s.betweenReadAndWrite)
+                    s.betweenReadAndWrite();
+                *k = dayIndex(s.Data1(), s.form1().dayDate());
+                written = setPresence(s.Data4(), *k, cancelling ? QString() : s.form1().dayDate(), before)
+                              == StoreStatus::Ok
+                          && t.commit() == StoreStatus::Ok;
+            }
+        }
+    }
+    if (store.failureCount() != failuresBefore) {
+        notFound->clear(); // a read that failed is no volunteer missing
+        *refused = lostPresenceText(s, store.lastFailure(), cancelling);
+        written = false;
+        if (store.lastFailure().cause == StoreCause::ReadOnly)
+            s.form1().showArchiveState(false);
+    } else if (written) {
+        s.form1().showArchiveState(true);
+    }
+    return written;
 }
 
 // Makes the registered volunteer's roster row current and visible; no click.
@@ -142,15 +200,17 @@ bool registerPresence(Session& s)
         return false;
     }
     s.pointer.hourglass();
-    if (!findEnrollment(s))
-        return false;
     const QString day = f.dayDate();
-    const int k = dayIndex(s.Data1(), day);
-    QString before;
-    const bool written = rewritePresences(s, k, day, &before);
+    int k = 0;
+    QString before, notFound, refused;
+    const bool written = writePresence(s, false, &k, &before, &notFound, &refused);
+    if (!notFound.isEmpty())
+        return failed(s, notFound);
     s.pointer.normal();
     if (!written && refusedForLostServer(s))
         return false;
+    if (!refused.isEmpty())
+        s.msg(refused);
     if (written) {
         if (k == 0)
             reading.conclude(BannerKind::Failure,
@@ -178,12 +238,17 @@ void cancellation(Session& s)
     DeskReading reading(s);
     Form1& f = s.form1();
     s.pointer.hourglass();
-    if (!findEnrollment(s))
+    int k = 0;
+    QString before, notFound, refused;
+    const bool written = writePresence(s, true, &k, &before, &notFound, &refused);
+    if (!notFound.isEmpty()) {
+        failed(s, notFound);
         return;
-    const bool written = rewritePresences(s, dayIndex(s.Data1(), f.dayDate()), QString());
+    }
     s.Data4().refresh();
     s.pointer.normal();
-    // A refused commit was reported by the store: do not announce it as done.
+    if (!refused.isEmpty())
+        s.msg(refused);
     if (written) {
         reading.conclude(BannerKind::Cancelled, QStringLiteral("Presenza annullata: ") + DeskReading::who(s));
         reading.notice(QStringLiteral("Presenza annullata."));

@@ -60,6 +60,8 @@ Session::Session(const QString& workingFolder, Services services)
     });
     // The first activation follows the start-up at once, whatever the window manager does.
     activation.activateNow(form1_.get());
+    if (!store_->writable())
+        form1_->showArchiveState(false);
 }
 
 Session::~Session()

@@ -82,6 +82,9 @@ public:
     Answer msg(const QString& text, Buttons buttons = Buttons::Ok);
     // The desk reading under way, if any (see DeskReading).
     ReadingState* reading = nullptr;
+    // Runs inside a registration's transaction, between reading the enrollment and
+    // rewriting it: where tests let another desk act.
+    std::function<void()> betweenReadAndWrite;
 
     // The windows; each but the main one is created at its first use and kept.
     Form1& form1() { return *form1_; }

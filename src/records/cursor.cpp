@@ -45,9 +45,10 @@ StoreStatus Cursor::fail(int code)
 
 StoreStatus Cursor::fail(StoreStatus status)
 {
-    lastError_ = describeStoreStatus(status, def().file);
+    const StoreFailure failure = store_->failure(status, def().file);
+    lastError_ = failure.description;
     if (status == StoreStatus::Locked || status == StoreStatus::Failed)
-        store_->report({status, def().file, lastError_});
+        store_->report(failure);
     return status;
 }
 

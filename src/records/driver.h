@@ -40,6 +40,16 @@ public:
     virtual int commit() = 0;
     virtual void rollback() = 0;
     virtual StoreStatus statusOf(int code) const = 0;
+    // Why a code refused, for the message; the engine's own words for it, which go to
+    // standard error only.
+    virtual StoreCause causeOf(int code) const
+    {
+        (void)code;
+        return StoreCause::Unknown;
+    }
+    virtual QString detailOf(int code) const { return QString::number(code); }
+    // False when nothing can be written (a read-only folder or files).
+    virtual bool writable() { return true; }
 
     // Runs a select; onRow returns false to stop early. Parameters are texts bound by
     // position, from 1.

@@ -1,10 +1,13 @@
 #include "records/sqlitedriver.h"
 
 #include "records/alphabetical.h"
+#include "records/sqlitecreation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace quendra {
@@ -26,7 +29,7 @@ void exec(sqlite3* db, const QString& sql, const QString& file)
         const auto reason = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED
                                 ? StoreOpenError::Reason::Locked
                                 : StoreOpenError::Reason::Unreadable;
-        throw StoreOpenError(file, reason, detail);
+        throw StoreOpenError(file, reason, detail, sqliteCause(rc));
     }
 }
 
@@ -54,7 +57,8 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, f.errorString());
+        throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, f.errorString(),
+                             QFileInfo(path).isReadable() ? StoreCause::IoError : StoreCause::PermissionDenied);
     const QByteArray header = f.read(16);
     f.close();
     if (header.isEmpty())
@@ -81,7 +85,8 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
         ~Closer() { sqlite3_close(db); }
     } closer{db};
     if (rc != SQLITE_OK)
-        throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)));
+        throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)),
+                             sqliteCause(rc));
     sqlite3_busy_timeout(db, busyTimeoutMs);
 
     QStringList columns;
@@ -99,7 +104,8 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
         throw StoreOpenError(def.file, StoreOpenError::Reason::Damaged, QString::fromUtf8(sqlite3_errstr(rc)));
     if (primary != SQLITE_DONE && primary != SQLITE_OK)
-        throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)));
+        throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)),
+                             sqliteCause(rc));
     for (const QString& field : def.fields)
         if (!columns.contains(field, Qt::CaseInsensitive))
             throw StoreOpenError(def.file, StoreOpenError::Reason::WrongContent,
@@ -187,30 +193,78 @@ std::vector<const TableDef*> SqliteDriver::defs() const
 
 SqliteDriver::~SqliteDriver()
 {
+    closeConnection();
+}
+
+void SqliteDriver::closeConnection()
+{
     for (const auto& [sql, c] : statements_)
         sqlite3_finalize(c.stmt);
+    statements_.clear();
     if (db_ && !sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+int SqliteDriver::reopenIfNeeded()
+{
+    if (!reopen_)
+        return SQLITE_OK;
+    if (db_ && !sqlite3_get_autocommit(db_))
+        return SQLITE_OK;
+    for (const auto& [sql, c] : statements_)
+        if (c.busy)
+            return SQLITE_OK; // a read runs further up: after it
+    closeConnection();
+    try {
+        openConnection();
+    } catch (const StoreOpenError&) {
+        closeConnection();
+        return SQLITE_CANTOPEN;
+    }
+    reopen_ = false;
+    ++reopens_;
+    return SQLITE_OK;
+}
+
+int SqliteDriver::noted(int rc)
+{
+    const StoreCause cause = causeOf(rc);
+    if (cause == StoreCause::ReadOnly || cause == StoreCause::PermissionDenied || cause == StoreCause::IoError)
+        reopen_ = true;
+    return rc;
 }
 
 void SqliteDriver::open()
 {
+    // A file under our name that holds nothing is what a first start cut short left:
+    // it is made again, like a missing one.
     std::vector<bool> missing;
     for (const TableDef* def : defs()) {
         const QString path = QDir(folder_).filePath(def->file);
-        const bool exists = QFileInfo::exists(path);
-        missing.push_back(!exists);
-        if (exists)
+        missing.push_back(!QFileInfo::exists(path) || holdsNothing(path));
+        if (!missing.back())
             checkExisting(path, *def, busyTimeoutMs_);
+    }
+    if (std::find(missing.begin(), missing.end(), true) != missing.end()) {
+        FileCreation creation(folder_);
+        for (size_t i = 0; i < defs().size(); ++i) {
+            const TableDef& def = *defs()[i];
+            const QString path = QDir(folder_).filePath(def.file);
+            if (!missing[i])
+                continue;
+            if (QFileInfo::exists(path) && !holdsNothing(path))
+                checkExisting(path, def, busyTimeoutMs_); // another desk made it meanwhile
+            else
+                creation.create(def);
+        }
     }
     try {
         openConnection();
-        createMissing(missing);
         addMissingIndexes();
     } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        closeConnection();
         throw;
     }
 }
@@ -223,7 +277,8 @@ void SqliteDriver::openConnection()
     const QByteArray mainPath = hasMain ? nativePath(QDir(folder_).filePath(first.file)) : QByteArray(":memory:");
     int rc = sqlite3_open_v2(mainPath.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
-        throw StoreOpenError(first.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)));
+        throw StoreOpenError(first.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)),
+                             sqliteCause(rc));
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_create_collation_v2(db_, "QUENDRA_NOCASE", SQLITE_UTF8, nullptr, compareIgnoringCase, nullptr);
@@ -239,37 +294,13 @@ void SqliteDriver::openConnection()
             rc = sqlite3_step(st);
             sqlite3_finalize(st);
             if (rc != SQLITE_DONE)
-                throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errmsg(db_)));
+                throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errmsg(db_)),
+                                     sqliteCause(rc));
         }
         // A rollback journal (not WAL) keeps a commit over several files atomic; FULL
         // syncing makes every commit survive a crash of the machine.
         exec(db_, QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(def.schemaName), def.file);
         exec(db_, QStringLiteral("PRAGMA %1.synchronous = FULL").arg(def.schemaName), def.file);
-    }
-}
-
-void SqliteDriver::createMissing(const std::vector<bool>& missing)
-{
-    for (size_t i = 0; i < defs().size(); ++i) {
-        if (!missing[i])
-            continue;
-        const TableDef& def = *defs()[i];
-        // Two desks starting on an empty folder may race here: IMMEDIATE serialises them.
-        exec(db_, QStringLiteral("BEGIN IMMEDIATE"), def.file);
-        try {
-            QString create = def.createSql;
-            create.replace(QStringLiteral("CREATE TABLE %1").arg(def.table),
-                           QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2").arg(def.schemaName, def.table));
-            exec(db_, create, def.file);
-            if (def.table == QLatin1String("Tabella1"))
-                exec(db_, QStringLiteral("INSERT INTO last.Tabella1 (CORSO) SELECT '' WHERE NOT EXISTS "
-                                         "(SELECT 1 FROM last.Tabella1)"),
-                     def.file);
-            exec(db_, QStringLiteral("COMMIT"), def.file);
-        } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
     }
 }
 
@@ -314,17 +345,19 @@ void SqliteDriver::addMissingIndexes()
 
 int SqliteDriver::begin()
 {
-    return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (const int rc = reopenIfNeeded(); rc != SQLITE_OK)
+        return rc;
+    return noted(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
 }
 
 int SqliteDriver::commit()
 {
-    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    return noted(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
 }
 
 void SqliteDriver::rollback()
 {
-    if (!sqlite3_get_autocommit(db_))
+    if (db_ && !sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -340,6 +373,62 @@ StoreStatus SqliteDriver::statusOf(int rc) const
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return StoreStatus::Locked;
     return StoreStatus::Failed;
+}
+
+StoreCause SqliteDriver::causeOf(int rc) const
+{
+    return sqliteCause(rc);
+}
+
+StoreCause sqliteCause(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return StoreCause::DiskFull;
+    case SQLITE_READONLY:
+        return StoreCause::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreCause::Locked;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return StoreCause::PermissionDenied;
+    case SQLITE_CANTOPEN:
+        // The journal beside the file could not be made: a folder that may not be written.
+        return StoreCause::ReadOnly;
+    case SQLITE_IOERR:
+        return StoreCause::IoError;
+    case SQLITE_NOTADB:
+        return StoreCause::NotDatabase;
+    case SQLITE_CORRUPT:
+        return StoreCause::Damaged;
+    default:
+        return StoreCause::Unknown;
+    }
+}
+
+QString SqliteDriver::detailOf(int rc) const
+{
+    QString detail = QString::fromUtf8(sqlite3_errstr(rc));
+    if (db_ && sqlite3_extended_errcode(db_) == rc) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        if (message != detail)
+            detail += QStringLiteral(" (%1)").arg(message);
+    }
+    return QStringLiteral("%1 [%2]").arg(detail).arg(rc);
+}
+
+bool SqliteDriver::writable()
+{
+    // Writing a file there is the one sure test: permissions alone say nothing for root,
+    // a read-only mount or a network share.
+    QTemporaryFile probe(QDir(folder_).filePath(QStringLiteral(".quendra-prova-XXXXXX")));
+    if (!probe.open())
+        return false;
+    for (const TableDef* def : defs())
+        if (db_ && sqlite3_db_readonly(db_, def->schemaName.toUtf8().constData()) == 1)
+            return false;
+    return true;
 }
 
 SqliteDriver::Cached* SqliteDriver::prepared(const QString& sql, int* rc)
@@ -363,6 +452,8 @@ SqliteDriver::Cached* SqliteDriver::prepared(const QString& sql, int* rc)
 int SqliteDriver::query(const QString& sql, const QStringList& params,
                         const std::function<bool(const RowView&)>& onRow)
 {
+    if (!db_ && reopenIfNeeded() != SQLITE_OK)
+        return SQLITE_CANTOPEN;
     int rc = SQLITE_OK;
     Cached* cached = prepared(sql, &rc);
     if (!cached)
@@ -389,7 +480,9 @@ int SqliteDriver::query(const QString& sql, const QStringList& params,
 
 int SqliteDriver::execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
 {
-    int rc = SQLITE_OK;
+    int rc = reopenIfNeeded();
+    if (rc != SQLITE_OK)
+        return rc;
     Cached* cached = prepared(sql, &rc);
     if (!cached)
         return rc;
@@ -400,7 +493,7 @@ int SqliteDriver::execute(const QString& sql, const QStringList& params, int* ch
     bind(cached->stmt, params);
     rc = sqlite3_step(cached->stmt);
     if (rc != SQLITE_DONE)
-        return rc;
+        return noted(rc);
     if (changed)
         *changed = sqlite3_changes(db_);
     if (inserted)
@@ -410,9 +503,10 @@ int SqliteDriver::execute(const QString& sql, const QStringList& params, int* ch
 
 quint64 SqliteDriver::changeStamp(TableId table)
 {
-    quint64 version = 0;
+    // A new connection counts its versions afresh.
+    quint64 version = reopens_ << 32;
     query(QStringLiteral("PRAGMA %1.data_version").arg(tableDef(table).schemaName), {}, [&](const RowView& row) {
-        version = static_cast<quint64>(row.key());
+        version += static_cast<quint64>(row.key());
         return false;
     });
     return version;

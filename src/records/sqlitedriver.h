@@ -11,6 +11,9 @@ struct sqlite3_stmt;
 
 namespace quendra {
 
+// Why SQLite refused, from its result code.
+StoreCause sqliteCause(int rc);
+
 class SqliteDriver : public Driver {
 public:
     SqliteDriver(QString folder, int busyTimeoutMs);
@@ -25,6 +28,9 @@ public:
     int commit() override;
     void rollback() override;
     StoreStatus statusOf(int code) const override;
+    StoreCause causeOf(int code) const override;
+    QString detailOf(int code) const override;
+    bool writable() override;
     int query(const QString& sql, const QStringList& params,
               const std::function<bool(const RowView&)>& onRow) override;
     int execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
@@ -46,7 +52,12 @@ private:
     };
     std::vector<const TableDef*> defs() const;
     void openConnection();
-    void createMissing(const std::vector<bool>& missing);
+    void closeConnection();
+    // A write refused because the folder or a file could not be written leaves the
+    // connection as it opened the files (read-only ones stay so): the next write opens
+    // them again, so that the desk recovers once the folder is writable.
+    int reopenIfNeeded();
+    int noted(int rc);
     void addMissingIndexes();
     // A prepared statement for sql, kept for the next call; nullptr with *rc set on failure.
     Cached* prepared(const QString& sql, int* rc);
@@ -56,6 +67,8 @@ private:
     std::vector<TableId> tables_;
     sqlite3* db_ = nullptr;
     std::map<QString, Cached> statements_; // nodes stay put while a nested call adds one
+    bool reopen_ = false;
+    quint64 reopens_ = 0;
 };
 
 } // namespace quendra

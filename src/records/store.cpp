@@ -1,6 +1,8 @@
 #include "records/store.h"
 #include "records/sqlitedriver.h"
 
+#include <cstdio>
+
 namespace quendra {
 
 Store::Store(const QString& folder, int busyTimeoutMs)
@@ -45,7 +47,22 @@ Cursor& Store::cursor(TableId id)
 
 StoreStatus Store::statusOf(int code) const
 {
+    if (code != 0)
+        lastCode_ = code;
     return driver_->statusOf(code);
+}
+
+StoreFailure Store::failure(StoreStatus status, const QString& file) const
+{
+    StoreCause cause = StoreCause::Unknown;
+    if (status == StoreStatus::Failed || status == StoreStatus::Locked) {
+        cause = driver_->causeOf(lastCode_);
+        // The engine's words are English: for whoever reads the program's output, not
+        // for the message.
+        std::fprintf(stderr, "QUENDRA: %s: %s\n", qUtf8Printable(file.isEmpty() ? QStringLiteral("archivi") : file),
+                     qUtf8Printable(driver_->detailOf(lastCode_)));
+    }
+    return {status, file, describeStoreStatus(status, file, cause), cause};
 }
 
 quint64 Store::changeStamp(TableId table)
@@ -54,9 +71,11 @@ quint64 Store::changeStamp(TableId table)
     return (rollbacks_ << 40) ^ driver(table).changeStamp(table);
 }
 
-void Store::report(const StoreFailure& failure) const
+void Store::report(const StoreFailure& failure)
 {
-    if (onFailure)
+    lastFailure_ = failure;
+    ++failures_;
+    if (quiet_ == 0 && onFailure)
         onFailure(failure);
 }
 
@@ -68,7 +87,7 @@ StoreStatus Store::begin()
     if (rc != 0) {
         depth_ = 0;
         const StoreStatus status = statusOf(rc);
-        report({status, QString(), describeStoreStatus(status, QString())});
+        report(failure(status, QString()));
         return status;
     }
     return StoreStatus::Ok;
@@ -85,7 +104,7 @@ StoreStatus Store::commit()
         driver_->rollback();
         ++rollbacks_;
         const StoreStatus status = statusOf(rc);
-        report({status, QString(), describeStoreStatus(status, QString())});
+        report(failure(status, QString()));
         return status;
     }
     return StoreStatus::Ok;

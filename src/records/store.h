@@ -46,8 +46,30 @@ public:
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
 
-    void report(const StoreFailure& failure) const;
+    void report(const StoreFailure& failure);
+    // The status of an engine code; a refusal is remembered for failure().
     StoreStatus statusOf(int code) const;
+    // The Italian description of the refusal last met, with its cause; the engine's own
+    // words go to standard error.
+    StoreFailure failure(StoreStatus status, const QString& file) const;
+    // The last failure reported, even while quiet, and how many there were so far.
+    const StoreFailure& lastFailure() const { return lastFailure_; }
+    quint64 failureCount() const { return failures_; }
+    // False when nothing can be written now (a read-only folder or files).
+    bool writable() { return driver_->writable(); }
+
+    // While a window tells the user itself what a failure cost (the desk names the
+    // volunteer), failures are only remembered.
+    class Quiet {
+    public:
+        explicit Quiet(Store& store) : store_(store) { ++store_.quiet_; }
+        ~Quiet() { --store_.quiet_; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        Store& store_;
+    };
 
     // Changes when what a cursor read of the table may no longer be what is stored:
     // another desk committed to it, or a change of ours was rolled back.
@@ -60,6 +82,10 @@ private:
     std::unique_ptr<Driver> local_;
     int depth_ = 0;
     quint64 rollbacks_ = 0;
+    mutable int lastCode_ = 0;
+    int quiet_ = 0;
+    StoreFailure lastFailure_;
+    quint64 failures_ = 0;
 };
 
 // All-or-nothing scope: rolls back unless commit() succeeded.

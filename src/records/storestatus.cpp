@@ -2,10 +2,33 @@
 
 namespace quendra {
 
-StoreOpenError::StoreOpenError(QString file, Reason reason, QString detail)
+StoreOpenError::StoreOpenError(QString file, Reason reason, QString detail, StoreCause cause)
     : std::runtime_error(file.toStdString() + ": " + detail.toStdString()),
-      file_(std::move(file)), reason_(reason), detail_(std::move(detail))
+      file_(std::move(file)), reason_(reason), detail_(std::move(detail)), cause_(cause)
 {
+}
+
+QString causeWords(StoreCause cause)
+{
+    switch (cause) {
+    case StoreCause::Unknown:
+        break;
+    case StoreCause::DiskFull:
+        return QStringLiteral("disco pieno");
+    case StoreCause::ReadOnly:
+        return QStringLiteral("archivio in sola lettura");
+    case StoreCause::Locked:
+        return QStringLiteral("archivio bloccato da un altro programma");
+    case StoreCause::PermissionDenied:
+        return QStringLiteral("permesso negato");
+    case StoreCause::IoError:
+        return QStringLiteral("errore di lettura o scrittura sul disco");
+    case StoreCause::NotDatabase:
+        return QStringLiteral("il file non è un archivio");
+    case StoreCause::Damaged:
+        return QStringLiteral("archivio danneggiato");
+    }
+    return {};
 }
 
 QString StoreOpenError::message() const
@@ -21,6 +44,10 @@ QString StoreOpenError::message() const
     if (reason_ == Reason::BadSettings)
         return QStringLiteral("Il file \"%1\" della cartella di lavoro non è valido: %2\nIl programma non può partire.")
             .arg(file_, detail_);
+    if (reason_ == Reason::CannotCreate)
+        return QStringLiteral("Impossibile creare l'archivio \"%1\"%2. Nessun file è stato lasciato a metà: "
+                              "il programma non può partire.")
+            .arg(file_, cause_ == StoreCause::Unknown ? QString() : QStringLiteral(" (%1)").arg(causeWords(cause_)));
     QString why;
     switch (reason_) {
     case Reason::Empty:
@@ -42,7 +69,10 @@ QString StoreOpenError::message() const
     case Reason::ServerUnreachable:
     case Reason::ServerRefused:
     case Reason::BadSettings:
-        why = QStringLiteral("il file non si può leggere o scrivere (%1).").arg(detail_);
+    case Reason::CannotCreate:
+        why = cause_ == StoreCause::Unknown
+                  ? QStringLiteral("il file non si può leggere o scrivere.")
+                  : QStringLiteral("il file non si può leggere o scrivere (%1).").arg(causeWords(cause_));
         break;
     }
     return QStringLiteral("Impossibile aprire l'archivio \"%1\": %2\nIl file non è stato modificato. "
@@ -50,8 +80,9 @@ QString StoreOpenError::message() const
         .arg(file_, why);
 }
 
-QString describeStoreStatus(StoreStatus status, const QString& file)
+QString describeStoreStatus(StoreStatus status, const QString& file, StoreCause cause)
 {
+    const QString words = causeWords(cause);
     if (status == StoreStatus::Unreachable)
         return QStringLiteral("Server dell'archivio non raggiungibile: l'operazione non è stata eseguita.");
     if (file.isEmpty()) {
@@ -59,6 +90,8 @@ QString describeStoreStatus(StoreStatus status, const QString& file)
         if (status == StoreStatus::Locked)
             return QStringLiteral("Gli archivi sono bloccati da un altro programma: l'operazione non è stata eseguita. "
                                   "Riprovare tra qualche secondo.");
+        if (!words.isEmpty())
+            return QStringLiteral("Errore degli archivi (%1): l'operazione non è stata eseguita.").arg(words);
         return QStringLiteral("Errore degli archivi: l'operazione non è stata eseguita.");
     }
     switch (status) {
@@ -75,6 +108,8 @@ QString describeStoreStatus(StoreStatus status, const QString& file)
     case StoreStatus::Unreachable:
         break;
     }
+    if (!words.isEmpty())
+        return QStringLiteral("Errore dell'archivio \"%1\" (%2): l'operazione non è stata eseguita.").arg(file, words);
     return QStringLiteral("Errore dell'archivio \"%1\": l'operazione non è stata eseguita.").arg(file);
 }
 

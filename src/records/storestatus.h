@@ -14,10 +14,26 @@ enum class StoreStatus {
     Unreachable,   // the archive's server did not answer; nothing was stored
 };
 
+// Why the engine refused, as far as it tells: the message names it in Italian.
+enum class StoreCause {
+    Unknown,
+    DiskFull,
+    ReadOnly, // the folder or the file may not be written
+    Locked,
+    PermissionDenied,
+    IoError,
+    NotDatabase,
+    Damaged,
+};
+
+// The cause in a few Italian words ("disco pieno"); empty when unknown.
+QString causeWords(StoreCause cause);
+
 struct StoreFailure {
     StoreStatus status = StoreStatus::Ok;
     QString file;        // the database file concerned, e.g. "PRESENZE.mdb"
     QString description; // an Italian description for the user
+    StoreCause cause = StoreCause::Unknown;
 };
 
 // A database file that exists but cannot be used. The file is left untouched.
@@ -35,12 +51,16 @@ public:
         Unreadable,
         ServerUnreachable,
         ServerRefused,
-        BadSettings
+        BadSettings,
+        CannotCreate, // a missing file could not be made (nothing was left behind)
     };
-    StoreOpenError(QString file, Reason reason, QString detail);
+    // detail is the engine's own words: shown only for WrongContent and the server's
+    // reasons, which are ours or the server's Italian; the others go to standard error.
+    StoreOpenError(QString file, Reason reason, QString detail, StoreCause cause = StoreCause::Unknown);
     const QString& file() const { return file_; }
     Reason reason() const { return reason_; }
     const QString& detail() const { return detail_; }
+    StoreCause cause() const { return cause_; }
     // The Italian message for the user.
     QString message() const;
 
@@ -48,9 +68,10 @@ private:
     QString file_;
     Reason reason_;
     QString detail_;
+    StoreCause cause_;
 };
 
 // Italian description of a store condition, for messages.
-QString describeStoreStatus(StoreStatus status, const QString& file);
+QString describeStoreStatus(StoreStatus status, const QString& file, StoreCause cause = StoreCause::Unknown);
 
 } // namespace quendra

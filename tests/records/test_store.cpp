@@ -1,10 +1,12 @@
 // Opening the five files: created when missing, never touched when not ours; two desks
 // on one folder; a database locked by another program.
+#include "records/sqlitecreation.h"
 #include "records/store.h"
 #include "support/testworld.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -53,7 +55,6 @@ private slots:
                                          << int(StoreOpenError::Reason::NotDatabase);
         QTest::newRow("text file") << QStringLiteral("PRESENZE.mdb") << QByteArray("PRESCORSO;PRESCOD\r\n")
                                    << int(StoreOpenError::Reason::NotDatabase);
-        QTest::newRow("empty file") << QStringLiteral("part.mdb") << QByteArray() << int(StoreOpenError::Reason::Empty);
         QByteArray damaged("SQLite format 3");
         damaged.append('\0');
         damaged.append(QByteArray(4080, '\x5a'));
@@ -78,6 +79,50 @@ private slots:
         }
         QCOMPARE(fileBytes(w.path(file)), bytes);
         QCOMPARE(QDir(w.folder()).entryList(QDir::Files), QStringList{file}); // no journal, nothing created
+    }
+
+    void aFileThatHoldsNothingIsMadeAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("0 bytes") << QStringLiteral("empty");
+        QTest::newRow("an SQLite file without tables") << QStringLiteral("tableless");
+        QTest::newRow("one of each, and pieces of a creation cut short") << QStringLiteral("mixed");
+    }
+    void aFileThatHoldsNothingIsMadeAgain()
+    {
+        // What a first start killed or stopped by a full disk left under our names: each
+        // later start refused it, even as a file the program had made itself.
+        QFETCH(QString, kind);
+        TestWorld w;
+        int i = 0;
+        for (const TableDef& def : tableDefs()) {
+            const bool tableless = kind == QLatin1String("tableless") || (kind == QLatin1String("mixed") && i++ % 2);
+            if (!tableless) {
+                writeFile(w.path(def.file), QByteArray());
+                continue;
+            }
+            sqlite3* db = nullptr;
+            sqlite3_open(QFile::encodeName(w.path(def.file)).constData(), &db);
+            sqlite3_exec(db, "CREATE TABLE x (a); DROP TABLE x;", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            QVERIFY(QFileInfo(w.path(def.file)).size() > 0);
+        }
+        if (kind == QLatin1String("mixed"))
+            writeFile(w.path(QStringLiteral("corsi.mdb.nuovo-1a2b")), QByteArray("SQLite format 3"));
+        {
+            Store store(w.folder());
+            QCOMPARE(store.Data1.rowCount(), 0);
+        }
+        QCOMPARE(w.rows(TableId::Tabella1).size(), 1);
+        QStringList expected;
+        for (const TableDef& def : tableDefs()) {
+            expected << def.file;
+            QVERIFY2(!holdsNothing(w.path(def.file)), qPrintable(def.file));
+        }
+        expected.sort();
+        QStringList files = QDir(w.folder()).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, expected); // no temporary file, no lock, no journal left
     }
 
     void aDatabaseOfAnotherProgramIsLeftUntouched()
