@@ -108,6 +108,9 @@ int main(int argc, char* argv[])
     try {
         owner = std::make_unique<quendra::Session>(folder, quendra::Services{&messages, &printer, &launcher, &printerChoice});
     } catch (const quendra::StoreOpenError& e) {
+        // The engine's own words, in English, for whoever reads the output; the box says it in Italian.
+        if (!e.detail().isEmpty())
+            print(stderr, QStringLiteral("%1: %2: %3\n").arg(kCommandLine.program, e.file(), e.detail()));
         QMessageBox::critical(nullptr, QStringLiteral("QUENDRA"), e.message());
         return 1;
     }

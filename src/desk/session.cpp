@@ -22,9 +22,9 @@
 
 namespace quendra {
 
-Session::Session(const QString& workingFolder, Services services)
+Session::Session(const QString& workingFolder, Services services, int busyTimeoutMs)
     : folder_(workingFolder), archive_(archiveLocation(workingFolder)), services_(services),
-      store_(openArchive(archive_))
+      store_(openArchive(archive_, busyTimeoutMs))
 {
     store_->onFailure = [this](const StoreFailure& f) {
         pointer.normal();

@@ -50,8 +50,8 @@ class Session {
 public:
     // Opens the store in workingFolder and creates the main window (not shown yet).
     // Throws StoreOpenError when a database file is not ours or the archive's server
-    // does not answer.
-    Session(const QString& workingFolder, Services services);
+    // does not answer. busyTimeoutMs: how long a write waits for another desk's lock.
+    Session(const QString& workingFolder, Services services, int busyTimeoutMs = 5000);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace quendra {
@@ -58,7 +61,10 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, f.errorString(),
-                             QFileInfo(path).isReadable() ? StoreCause::IoError : StoreCause::PermissionDenied);
+                             ::faccessat(AT_FDCWD, nativePath(path).constData(), R_OK, AT_EACCESS) != 0
+                                     && errno == EACCES
+                                 ? StoreCause::PermissionDenied
+                                 : StoreCause::IoError);
     const QByteArray header = f.read(16);
     f.close();
     if (header.isEmpty())

@@ -1,6 +1,10 @@
 // Registering and cancelling presences at the desk, badge by badge, on real files.
 #include "desk/banner.h"
 #include "desk/deskworld.h"
+#include "support/fulldisk.h"
+
+#include <QFile>
+#include <sqlite3.h>
 
 #include <QPushButton>
 
@@ -439,6 +443,60 @@ private slots:
         QCOMPARE(f.List1->item(7)->text().left(11), QStringLiteral("ROSSI MARIO"));
         QCOMPARE(f.List1->item(7)->text().mid(40, 7), QStringLiteral("    X  "));
         QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aFullDiskNamesTheVolunteerAndRoomIsEnough()
+    {
+        // Two badges read with the disk full: neither stored, each named; once there is
+        // room the next badge is stored without starting again.
+        FullDisk disk;
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        FullDisk::full = true;
+        w.messages.expect(QStringLiteral("Disco pieno: la presenza di ROSSI MARIO (0010001) NON è stata registrata. "
+                                         "Liberare spazio e rileggere il tesserino."));
+        readBadge(f, kRossi);
+        w.messages.expect(QStringLiteral("Disco pieno: la presenza di NERI LUCA (0020001) NON è stata registrata. "
+                                         "Liberare spazio e rileggere il tesserino."));
+        readBadge(f, kNeri);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.lblesito->text(), QStringLiteral("0020001: Disco pieno: la presenza di NERI LUCA (0020001) NON è "
+                                                    "stata registrata. Liberare spazio e rileggere il tesserino."));
+        QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
+        QCOMPARE(f.textpres->text(), QStringLiteral("1")); // the roster shows what is stored
+
+        FullDisk::full = false;
+        readBadge(f, kRossi);
+        readBadge(f, kNeri);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(presences(w, kRossi), onDay(1, QStringLiteral("05/03/2020")));
+        QCOMPARE(presences(w, kNeri), onDay(1, QStringLiteral("05/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
+        QCOMPARE(f.textpres->text(), QStringLiteral("3"));
+    }
+
+    void aLockedArchiveNamesTheVolunteer()
+    {
+        // Another program holds the write lock past this desk's wait.
+        TestWorld w;
+        fillDesk(w);
+        auto desk = openOtherDesk(w.folder(), 50);
+        Form1& f = desk->session->form1();
+        QVERIFY(TestWorld::activate(&f));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        desk->messages.expect(QStringLiteral("Archivio bloccato da un altro programma: la presenza di BIANCHI ANNA "
+                                             "(0010002) NON è stata registrata. Tra qualche secondo rileggere il "
+                                             "tesserino."));
+        readBadge(f, kBianchi);
+        QVERIFY2(desk->messages.problems().isEmpty(), qPrintable(desk->messages.problems().join(QLatin1Char('\n'))));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        readBadge(f, kBianchi);
+        QVERIFY(desk->messages.problems().isEmpty());
+        QCOMPARE(presences(w, kBianchi), onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
     }
 };
 

@@ -5,7 +5,10 @@
 #include "masters/form3.h"
 #include "masters/masterwindows.h"
 
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <cstdio>
 #include <QTest>
 
 using namespace quendra;
@@ -37,6 +40,45 @@ void otherDeskWrites(TestWorld& w)
                    QStringLiteral("UPDATE PRESENZE SET PRESGG2 = '02/03/2020' WHERE PRESCOD = '0010001'; "
                                   "INSERT INTO PRESENZE (PRESCORSO, PRESCODATA, PRESCOD, PRESNOME, PRESASS) "
                                   "VALUES ('PRIMO SOCCORSO', '01/03/2020', '0010002', 'BIANCHI ANNA', 'CROCE VERDE')")));
+}
+
+const QString kRenamed = QStringLiteral("PRIMO SOCCORSO BASE");
+const QString kLocked = QStringLiteral("Gli archivi sono bloccati da un altro programma: l'operazione non è stata "
+                                       "eseguita. Riprovare tra qualche secondo.");
+
+// The enrollment renamed with the presence this desk registered.
+const QString kRenamedWithThePresence =
+    QStringLiteral("PRIMO SOCCORSO BASE|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE|01/03/2020|");
+
+// One volunteer enrolled, the desk on the course's first day.
+void oneEnrollment(TestWorld& w)
+{
+    w.addCourse(kCourse, {kStart, QStringLiteral("02/03/2020")});
+    w.addAssociation(QStringLiteral("001"), kAssoc, QStringLiteral("0001"));
+    w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
+    w.enroll(kCourse, kStart, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), kAssoc);
+    w.setLastUsed(kCourse, kStart, kStart);
+}
+
+// The other desk's "Aggiornamento corsi": the course picked and given its new name.
+Form2& renameReady(OtherDesk& desk)
+{
+    Form2& f = desk.session->form2();
+    choose(f.Combo1, kCourse);
+    f.Combo1->lineEdit()->setText(kRenamed);
+    return f;
+}
+
+// This program run as the other desk: renames the course once and says how it went.
+int renameAsTheOtherDesk(const QString& folder)
+{
+    auto desk = openOtherDesk(folder, 20000);
+    Form2& f = renameReady(*desk);
+    std::puts("pronto");
+    std::fflush(stdout);
+    f.cmdmod->click();
+    std::puts(qPrintable(desk->messages.shown.join(QLatin1Char('|'))));
+    return desk->messages.shown == QStringList{QStringLiteral("Corso modificato")} ? 0 : 1;
 }
 
 } // namespace
@@ -84,6 +126,73 @@ private slots:
         readBadge(f, QStringLiteral("0010001"));
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), expected);
+    }
+
+    void aRenameByTheOtherDeskFallsBeforeOrAfterTheRegistration()
+    {
+        // The other desk renames the course while this one has read the enrollment and
+        // not yet rewritten it. Without one transaction the row went back under the old
+        // name, its presence lost to the renamed course.
+        TestWorld w;
+        oneEnrollment(w);
+        Session& s = w.open();
+        auto other = openOtherDesk(w.folder(), 100);
+        Form2& f = renameReady(*other);
+        other->messages.expect(kLocked);
+        s.betweenReadAndWrite = [&] {
+            s.betweenReadAndWrite = nullptr;
+            f.cmdmod->click();
+        };
+        readBadge(s.form1(), QStringLiteral("0010001"));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY2(other->messages.problems().isEmpty(), qPrintable(other->messages.problems().join(QLatin1Char('\n'))));
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+                 QStringLiteral("PRIMO SOCCORSO|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE|01/03/2020|"));
+
+        // Tried again, the rename takes the new presence along.
+        other->messages.expect(QStringLiteral("Corso modificato"));
+        f.Combo1->lineEdit()->setText(kRenamed);
+        f.cmdmod->click();
+        QVERIFY(other->messages.problems().isEmpty());
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+                 kRenamedWithThePresence);
+
+        // The desk still on the old name is told so, and writes nothing.
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
+        f.cmdmod->setFocus();
+        s.form1().cmbcod->setFocus();
+        readBadge(s.form1(), QStringLiteral("0010001"));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+                 kRenamedWithThePresence);
+    }
+
+    void aRenameFromAnotherProcessWaitsForTheRegistration()
+    {
+        // The same with the other desk a program of its own, which tries its rename while
+        // this desk holds the enrollment it read.
+        TestWorld w;
+        oneEnrollment(w);
+        Session& s = w.open();
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUENDRA_OTHER_DESK"), w.folder());
+        other.setProcessEnvironment(env);
+        other.setProgram(QCoreApplication::applicationFilePath());
+        s.betweenReadAndWrite = [&] {
+            s.betweenReadAndWrite = nullptr;
+            other.start();
+            QVERIFY(other.waitForReadyRead(30000));
+            QCOMPARE(other.readLine().trimmed(), QByteArray("pronto"));
+            QTest::qSleep(300); // its rename is waiting for this desk's lock now
+        };
+        readBadge(s.form1(), QStringLiteral("0010001"));
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("Corso modificato"));
+        QCOMPARE(other.exitCode(), 0);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+                 kRenamedWithThePresence);
     }
 
     void courseRenameCarriesWhatTheOtherDeskWrote()
@@ -164,5 +273,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TwoDesksTest)
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (const QString folder = qEnvironmentVariable("QUENDRA_OTHER_DESK"); !folder.isEmpty())
+        return renameAsTheOtherDesk(folder);
+    TwoDesksTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_twodesks.moc"

@@ -246,6 +246,15 @@ bool TestWorld::activate(QWidget* w)
     return true;
 }
 
+std::unique_ptr<OtherDesk> openOtherDesk(const QString& folder, int busyTimeoutMs)
+{
+    auto desk = std::make_unique<OtherDesk>();
+    desk->printerChoice = std::make_unique<PrinterChoice>(QDir(folder).filePath(QStringLiteral(".altro-banco.conf")));
+    desk->session = std::make_unique<Session>(
+        folder, Services{&desk->messages, &desk->printer, &desk->launcher, desk->printerChoice.get()}, busyTimeoutMs);
+    return desk;
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);

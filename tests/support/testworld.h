@@ -54,6 +54,19 @@ using Row = QHash<QString, QString>;
 // a database of a throwaway PostgreSQL server named by the folder's quendra.ini.
 bool testsOnServer();
 
+// A second desk on a world's folder, with services of its own.
+struct OtherDesk {
+    ScriptedMessages messages;
+    RecordingPrinter printer;
+    RecordingLauncher launcher;
+    std::unique_ptr<PrinterChoice> printerChoice;
+    std::unique_ptr<Session> session;
+};
+
+// Opens a desk on folder whose writes wait busyTimeoutMs for another desk's lock; its
+// main window is not shown.
+std::unique_ptr<OtherDesk> openOtherDesk(const QString& folder, int busyTimeoutMs);
+
 class TestWorld {
 public:
     TestWorld();
