@@ -40,7 +40,7 @@ void Cursor::setRecordSource(const QString& literal)
 
 StoreStatus Cursor::fail(int code)
 {
-    return fail(store_->driver(table_).statusOf(code));
+    return fail(store_->statusOf(table_, code));
 }
 
 StoreStatus Cursor::fail(StoreStatus status)
@@ -149,7 +149,7 @@ StoreStatus Cursor::matching(const FieldMatch& match, int limit, std::vector<Row
         out->push_back(pack(row, n));
         return true;
     });
-    return store_->driver(table_).statusOf(rc);
+    return store_->statusOf(table_, rc);
 }
 
 StoreStatus Cursor::loadAll() const
@@ -165,7 +165,7 @@ StoreStatus Cursor::loadAll() const
         return true;
     });
     if (rc != 0)
-        return store_->driver(table_).statusOf(rc);
+        return store_->statusOf(table_, rc);
     // The row the cursor stood on keeps it standing there.
     size_t pos = 0;
     if (place_ != Place::First) {

@@ -47,20 +47,29 @@ Cursor& Store::cursor(TableId id)
 
 StoreStatus Store::statusOf(int code) const
 {
-    if (code != 0)
+    return statusOf(TableId::Corsi, code);
+}
+
+StoreStatus Store::statusOf(TableId table, int code) const
+{
+    const Driver& engine = driver(table);
+    if (code != 0) {
         lastCode_ = code;
-    return driver_->statusOf(code);
+        lastDriver_ = &engine;
+    }
+    return engine.statusOf(code);
 }
 
 StoreFailure Store::failure(StoreStatus status, const QString& file) const
 {
     StoreCause cause = StoreCause::Unknown;
     if (status == StoreStatus::Failed || status == StoreStatus::Locked) {
-        cause = driver_->causeOf(lastCode_);
+        const Driver& engine = lastDriver_ ? *lastDriver_ : *driver_;
+        cause = engine.causeOf(lastCode_);
         // The engine's words are English: for whoever reads the program's output, not
         // for the message.
         std::fprintf(stderr, "QUENDRA: %s: %s\n", qUtf8Printable(file.isEmpty() ? QStringLiteral("archivi") : file),
-                     qUtf8Printable(driver_->detailOf(lastCode_)));
+                     qUtf8Printable(engine.detailOf(lastCode_)));
     }
     return {status, file, describeStoreStatus(status, file, cause), cause};
 }

@@ -47,8 +47,10 @@ public:
     bool inTransaction() const { return depth_ > 0; }
 
     void report(const StoreFailure& failure);
-    // The status of an engine code; a refusal is remembered for failure().
+    // The status of an engine code (of the engine holding table); a refusal is
+    // remembered for failure().
     StoreStatus statusOf(int code) const;
+    StoreStatus statusOf(TableId table, int code) const;
     // The Italian description of the refusal last met, with its cause; the engine's own
     // words go to standard error.
     StoreFailure failure(StoreStatus status, const QString& file) const;
@@ -83,6 +85,7 @@ private:
     int depth_ = 0;
     quint64 rollbacks_ = 0;
     mutable int lastCode_ = 0;
+    mutable const Driver* lastDriver_ = nullptr;
     int quiet_ = 0;
     StoreFailure lastFailure_;
     quint64 failures_ = 0;

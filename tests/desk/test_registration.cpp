@@ -447,6 +447,8 @@ private slots:
 
     void aFullDiskNamesTheVolunteerAndRoomIsEnough()
     {
+        if (testsOnServer())
+            QSKIP("the database files' engine: the server has its own locks and disk");
         // Two badges read with the disk full: neither stored, each named; once there is
         // room the next badge is stored without starting again.
         FullDisk disk;
@@ -478,6 +480,8 @@ private slots:
 
     void aLockedArchiveNamesTheVolunteer()
     {
+        if (testsOnServer())
+            QSKIP("the database files' engine: the server has its own locks and disk");
         // Another program holds the write lock past this desk's wait.
         TestWorld w;
         fillDesk(w);

@@ -130,6 +130,8 @@ private slots:
 
     void aRenameByTheOtherDeskFallsBeforeOrAfterTheRegistration()
     {
+        if (testsOnServer())
+            QSKIP("the database files' engine: the server has its own locks and disk");
         // The other desk renames the course while this one has read the enrollment and
         // not yet rewritten it. Without one transaction the row went back under the old
         // name, its presence lost to the renamed course.
@@ -169,6 +171,8 @@ private slots:
 
     void aRenameFromAnotherProcessWaitsForTheRegistration()
     {
+        if (testsOnServer())
+            QSKIP("the database files' engine: the server has its own locks and disk");
         // The same with the other desk a program of its own, which tries its rename while
         // this desk holds the enrollment it read.
         TestWorld w;
