@@ -2,6 +2,7 @@
 // on one folder; a database locked by another program.
 #include "records/sqlitecreation.h"
 #include "records/store.h"
+#include "support/fulldisk.h"
 #include "support/testworld.h"
 
 #include <QDir>
@@ -123,6 +124,26 @@ private slots:
         QStringList files = QDir(w.folder()).entryList(QDir::Files | QDir::Hidden);
         files.sort();
         QCOMPARE(files, expected); // no temporary file, no lock, no journal left
+    }
+
+    void aFirstStartOnAFullDiskLeavesNothingHalfMade()
+    {
+        TestWorld w;
+        {
+            FullDisk disk;
+            FullDisk::full = true;
+            try {
+                Store store(w.folder());
+                QFAIL("an archive was made on a full disk");
+            } catch (const StoreOpenError& e) {
+                QCOMPARE(e.reason(), StoreOpenError::Reason::CannotCreate);
+                QCOMPARE(e.message(), QStringLiteral("Impossibile creare l'archivio \"corsi.mdb\" (disco pieno). Nessun file "
+                                                     "è stato lasciato a metà: il programma non può partire."));
+            }
+            QCOMPARE(QDir(w.folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+        Store store(w.folder()); // with room again
+        QCOMPARE(store.Data5.rowCount(), 1);
     }
 
     void aDatabaseOfAnotherProgramIsLeftUntouched()
