@@ -42,18 +42,9 @@ int startOnce(int argc, char** argv, const char* folder)
     RecordingPrinter printer;
     QuietLauncher launcher;
     Session session(QString::fromLocal8Bit(folder), Services{&messages, &printer, &launcher, nullptr});
-    bool activated = false;
-    const auto before = session.activation.beforeActivation;
-    session.activation.beforeActivation = [&] {
-        if (before)
-            before();
-        activated = true;
-    };
+    // The session runs the main window's first activation (the roster) as it starts.
     Form1& f = session.form1();
-    f.show();
     ActivationTracker::showWindow(&f);
-    while (!activated)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
     drawn(&f);
     std::printf("%f %ld %d\n", millisecondsSince(processStart), peakKilobytes(), f.List1->count());
     return 0;

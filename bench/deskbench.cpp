@@ -76,9 +76,12 @@ Desk::Desk(Size size) : dir_(archiveCopy(size)), course_(deskCourse(size))
             before();
         activated_ = true;
     };
+    // The session has run the main window's first activation already.
     Form1& f = form1();
-    f.show();
-    activate(&f);
+    ActivationTracker::showWindow(&f);
+    if (!QTest::qWaitForWindowExposed(&f, 5000))
+        qWarning("main window not exposed");
+    QApplication::processEvents();
 }
 
 Desk::~Desk()

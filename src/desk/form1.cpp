@@ -22,6 +22,7 @@
 #include "printing/form13.h"
 #include "printing/lists.h"
 #include "records/datecheck.h"
+#include "records/fields.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
 #include "statistics/statistica.h"
@@ -374,9 +375,9 @@ void Form1::load()
     d5.refresh();
     if (!d5.bof())
         d5.moveFirst();
-    cmbcorso->setText(d5.field(QStringLiteral("CORSO")));
-    datain->setText(d5.field(QStringLiteral("DATAIN")));
-    dataatt->setText(trimmedDate(d5.field(QStringLiteral("DATAATT"))));
+    cmbcorso->setText(d5.field(fields::CORSO));
+    datain->setText(d5.field(fields::DATAIN));
+    dataatt->setText(trimmedDate(d5.field(fields::DATAATT)));
     s_.state.posalt = 2850;
     s_.state.poslat = 6100;
 }
@@ -388,7 +389,7 @@ void Form1::activate()
     caricacorsi(s_);
     Cursor& d1 = s_.Data1();
     d1.refresh();
-    scanFor(d1, QStringLiteral("CORSO"), cmbcorso->text());
+    scanFor(d1, fields::CORSO, cmbcorso->text());
     if (!datain->text().isEmpty() && !cmbcorso->text().isEmpty() && !dayDate().isEmpty())
         listapresenze(s_);
     s_.pointer.normal();
@@ -404,9 +405,9 @@ void Form1::exitStoring()
     } else {
         d5.addNew(); // the one row went missing: make it again rather than lose the data
     }
-    d5.setField(QStringLiteral("CORSO"), cmbcorso->text());
-    d5.setField(QStringLiteral("DATAIN"), datain->text());
-    d5.setField(QStringLiteral("DATAATT"), dataatt->text());
+    d5.setField(fields::CORSO, cmbcorso->text());
+    d5.setField(fields::DATAIN, datain->text());
+    d5.setField(fields::DATAATT, dataatt->text());
     d5.update();
     d5.refresh();
     s_.pointer.normal();

@@ -9,6 +9,7 @@
 #include "platform/formcombo.h"
 #include "printing/lists.h"
 #include "records/codes.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 #include <QApplication>
@@ -129,15 +130,15 @@ void codeLookup(Session& s)
     // still find every other volunteer.
     if (inRosterClick == 0 && (s.Data2().recordSource().isFilter() || s.Data3().recordSource().isFilter()))
         restoreWholeTables(s);
-    if (!scanFor(s.Data2(), QStringLiteral("CODASS"), associationPart(code))) {
+    if (!scanFor(s.Data2(), fields::CODASS, associationPart(code))) {
         s.pointer.normal();
         if (!refusedForLostServer(s))
             s.msg(QStringLiteral("Associazione non trovata."));
         return;
     }
-    f.cmbass->setText(s.Data2().field(QStringLiteral("ASSOC")));
-    if (scanFor(s.Data3(), QStringLiteral("CODPART"), code)) {
-        f.cmbnome->setText(s.Data3().field(QStringLiteral("NOMEPART")));
+    f.cmbass->setText(s.Data2().field(fields::ASSOC));
+    if (scanFor(s.Data3(), fields::CODPART, code)) {
+        f.cmbnome->setText(s.Data3().field(fields::NOMEPART));
         s.pointer.normal();
     } else {
         s.pointer.normal();
@@ -160,19 +161,19 @@ void codeLookupThroughFilters(Session& s)
     s.pointer.hourglass();
     QString message;
     Cursor& d2 = s.Data2();
-    d2.setRecordSource(RecordSource::filter(TableId::Associazioni, QStringLiteral("CODASS"), codass));
+    d2.setRecordSource(RecordSource::filter(TableId::Associazioni, fields::CODASS, codass));
     d2.refresh();
-    if (!scanFor(d2, QStringLiteral("CODASS"), codass)) {
+    if (!scanFor(d2, fields::CODASS, codass)) {
         message = QStringLiteral("Associazione non trovata.");
     } else {
-        f.cmbass->setText(d2.field(QStringLiteral("ASSOC")));
+        f.cmbass->setText(d2.field(fields::ASSOC));
         Cursor& d3 = s.Data3();
-        d3.setRecordSource(RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), code));
+        d3.setRecordSource(RecordSource::filter(TableId::Part, fields::CODPART, code));
         d3.refresh();
-        if (!scanFor(d3, QStringLiteral("CODPART"), code.left(kCodeLength)))
+        if (!scanFor(d3, fields::CODPART, code.left(kCodeLength)))
             message = QStringLiteral("Partecipante non trovato.");
         else
-            f.cmbnome->setText(d3.field(QStringLiteral("NOMEPART")));
+            f.cmbnome->setText(d3.field(fields::NOMEPART));
     }
     restoreWholeTables(s);
     s.pointer.normal();
@@ -192,7 +193,7 @@ void associationPicked(Session& s)
     // A roster click that registered nothing leaves both cursors on its one volunteer.
     if (s.Data2().recordSource().isFilter() || s.Data3().recordSource().isFilter())
         restoreWholeTables(s);
-    if (scanFor(s.Data2(), QStringLiteral("ASSOC"), f.cmbass->text())) {
+    if (scanFor(s.Data2(), fields::ASSOC, f.cmbass->text())) {
         caricapartecipanti(s);
         s.pointer.normal();
     } else {
@@ -210,8 +211,8 @@ void namePicked(Session& s)
     }
     s.pointer.hourglass();
     Cursor& d3 = s.Data3();
-    if (scanFor(d3, QStringLiteral("NOMEPART"), f.cmbnome->text())) {
-        f.cmbcod->setText(d3.field(QStringLiteral("CODPART")));
+    if (scanFor(d3, fields::NOMEPART, f.cmbnome->text())) {
+        f.cmbcod->setText(d3.field(fields::CODPART));
         s.pointer.normal();
     } else {
         s.pointer.normal();
@@ -244,7 +245,7 @@ void listRowClicked(Session& s, int row)
         s.Data2().refresh();
     }
     Cursor& d3 = s.Data3();
-    d3.setRecordSource(RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), f.List2->item(row)->text()));
+    d3.setRecordSource(RecordSource::filter(TableId::Part, fields::CODPART, f.List2->item(row)->text()));
     d3.refresh();
     if (d3.bof()) {
         s.pointer.normal();
@@ -252,18 +253,18 @@ void listRowClicked(Session& s, int row)
         return;
     }
     ++inRosterClick;
-    f.cmbcod->setText(d3.field(QStringLiteral("CODPART")));
+    f.cmbcod->setText(d3.field(fields::CODPART));
     --inRosterClick;
     trovaassociazione(s);
-    f.cmbass->setText(s.Data2().field(QStringLiteral("ASSOC")));
+    f.cmbass->setText(s.Data2().field(fields::ASSOC));
 }
 
 void trovaassociazione(Session& s)
 {
     s.pointer.hourglass();
     Cursor& d2 = s.Data2();
-    d2.setRecordSource(RecordSource::filter(TableId::Associazioni, QStringLiteral("CODASS"),
-                                            associationPart(s.Data3().field(QStringLiteral("CODPART")))));
+    d2.setRecordSource(RecordSource::filter(TableId::Associazioni, fields::CODASS,
+                                            associationPart(s.Data3().field(fields::CODPART))));
     d2.refresh();
     if (!d2.bof())
         d2.moveFirst();

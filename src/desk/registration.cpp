@@ -172,7 +172,7 @@ void checkCourseDay(Session& s)
     // The course cursor stands on the chosen course once it was picked; a name typed by
     // hand and never chosen is not known yet, and the cursor is left where it is.
     const Cursor& d1 = s.Data1();
-    const bool known = !course.isEmpty() && d1.field(QStringLiteral("CORSO")) == course;
+    const bool known = !course.isEmpty() && d1.field(fields::CORSO) == course;
     const QString warning = known && !day.isEmpty() && dayIndex(d1, day) == 0
                                 ? notCourseDayText(day, course) + QLatin1Char('.')
                                 : QString();

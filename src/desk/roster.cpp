@@ -79,9 +79,9 @@ void standOnDeskCourse(Session& s)
 {
     Cursor& d1 = s.Data1();
     const QString course = s.form1().cmbcorso->text();
-    if (d1.bof() || d1.eof() || d1.field(QStringLiteral("CORSO")) != course) {
+    if (d1.bof() || d1.eof() || d1.field(fields::CORSO) != course) {
         d1.refresh();
-        scanFor(d1, QStringLiteral("CORSO"), course);
+        scanFor(d1, fields::CORSO, course);
     }
 }
 
@@ -90,12 +90,12 @@ void coursePicked(Session& s)
     Form1& f = s.form1();
     s.pointer.hourglass();
     Cursor& d1 = s.Data1();
-    if (!scanFor(d1, QStringLiteral("CORSO"), f.cmbcorso->text())) {
+    if (!scanFor(d1, fields::CORSO, f.cmbcorso->text())) {
         s.pointer.normal();
         s.msg(QStringLiteral("Corso non trovato"));
         return;
     }
-    f.datain->setText(d1.field(QStringLiteral("DATACORSO")));
+    f.datain->setText(d1.field(fields::DATACORSO));
     f.List1->clear();
     listapresenze(s);
     s.pointer.normal();

@@ -3,6 +3,7 @@
 #include "desk/form1.h"
 #include "desk/roster.h"
 #include "records/cursor.h"
+#include "records/fields.h"
 
 #include <QListWidget>
 #include <QStringList>
@@ -13,7 +14,7 @@ QString dayHeaderRow(const Cursor& course)
 {
     QStringList pieces;
     for (int k = 1; k <= 10; ++k)
-        pieces << course.field(QStringLiteral("GIORNO%1").arg(k)).left(5);
+        pieces << course.field(fields::GIORNO(k)).left(5);
     // An empty day before a dated one keeps its five characters, so that every later
     // date stands over its own mark column; empty days at the end add only their blanks.
     qsizetype lastDated = pieces.size() - 1;
@@ -30,8 +31,8 @@ QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* atten
     QString marks;
     int count = 0;
     for (int k = 1; k <= 10; ++k) {
-        const QString day = course.field(QStringLiteral("GIORNO%1").arg(k));
-        const bool present = !day.isEmpty() && enrollment.field(QStringLiteral("PRESGG%1").arg(k)) == day;
+        const QString day = course.field(fields::GIORNO(k));
+        const bool present = !day.isEmpty() && enrollment.field(fields::PRESGG(k)) == day;
         count += present ? 1 : 0;
         if (k == 1)
             marks += present ? QStringLiteral("  X  ") : QStringLiteral("     ");
@@ -45,7 +46,7 @@ QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* atten
 
 QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment)
 {
-    return enrollment.field(QStringLiteral("PRESNOME")).leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
+    return enrollment.field(fields::PRESNOME).leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
            + presenceMarks(course, enrollment);
 }
 

@@ -153,7 +153,7 @@ void Session::endProgram()
 
 DeskChoice Session::deskChoice() const
 {
-    return {form1_->cmbcorso->text(), form1_->datain->text(), form1_->dataatt->text()};
+    return {form1_->cmbcorso->text(), form1_->datain->text(), form1_->dayDate()};
 }
 
 void Session::setDeskChoice(const DeskChoice& choice)

@@ -193,13 +193,13 @@ void Form11::associationPicked()
     // button would print them for the new one, so say so.
     if (!emptySpool(s_.state.fileetichette))
         s_.msg(spoolNotWritableText());
-    if (scanFor(s_.Data2(), QStringLiteral("ASSOC"), cmbass->text())) {
+    if (scanFor(s_.Data2(), fields::ASSOC, cmbass->text())) {
         List1->clear();
-        const QString codass = s_.Data2().field(QStringLiteral("CODASS"));
+        const QString codass = s_.Data2().field(fields::CODASS);
         walk(s_.Data3(), [&](Cursor& c) {
-            if (associationPart(c.field(QStringLiteral("CODPART"))) != codass)
+            if (associationPart(c.field(fields::CODPART)) != codass)
                 return;
-            QListWidgetItem* item = insertSorted(List1, c.field(QStringLiteral("NOMEPART")));
+            QListWidgetItem* item = insertSorted(List1, c.field(fields::NOMEPART));
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         });
@@ -214,7 +214,7 @@ void Form11::nameClicked(QListWidgetItem* item)
         return;
     }
     s_.pointer.hourglass();
-    if (!scanFor(s_.Data2(), QStringLiteral("ASSOC"), cmbass->text())) {
+    if (!scanFor(s_.Data2(), fields::ASSOC, cmbass->text())) {
         s_.pointer.normal();
         s_.msg(QStringLiteral("Associazione non trovata"));
         return;
@@ -231,9 +231,9 @@ void Form11::nameClicked(QListWidgetItem* item)
 void Form11::accodaiscritto()
 {
     s_.pointer.hourglass();
-    const bool queued = appendToSpool(s_.state.fileetichette, {cmbcorso->text(), s_.Data2().field(QStringLiteral("ASSOC")),
-                                                              s_.Data3().field(QStringLiteral("NOMEPART")),
-                                                              s_.Data3().field(QStringLiteral("CODPART"))});
+    const bool queued = appendToSpool(s_.state.fileetichette, {cmbcorso->text(), s_.Data2().field(fields::ASSOC),
+                                                              s_.Data3().field(fields::NOMEPART),
+                                                              s_.Data3().field(fields::CODPART)});
     s_.pointer.normal();
     // A badge that did not reach the spool would be missing from the sheet unnoticed.
     if (!queued)
@@ -259,13 +259,13 @@ void Form11::enroll()
             continue;
         const QString name = item->text();
         s_.pointer.hourglass();
-        if (!scanFor(s_.Data1(), QStringLiteral("CORSO"), course) ||
-            !scanFor(s_.Data2(), QStringLiteral("ASSOC"), assoc) || !findVolunteer(s_, name)) {
+        if (!scanFor(s_.Data1(), fields::CORSO, course) ||
+            !scanFor(s_.Data2(), fields::ASSOC, assoc) || !findVolunteer(s_, name)) {
             s_.pointer.normal();
             s_.msg(QStringLiteral("Errore. Iscrizione non eseguita."));
             return;
         }
-        const QString start = s_.Data1().field(QStringLiteral("DATACORSO"));
+        const QString start = s_.Data1().field(fields::DATACORSO);
         Cursor& d4 = s_.Data4();
         // Another desk may have enrolled the same volunteer since this one read the table.
         d4.refresh();
@@ -279,13 +279,13 @@ void Form11::enroll()
             return;
         }
         d4.addNew();
-        d4.setField(QStringLiteral("PRESCORSO"), course);
-        d4.setField(QStringLiteral("PRESCODATA"), start);
-        d4.setField(QStringLiteral("PRESCOD"), s_.Data3().field(QStringLiteral("CODPART")));
-        d4.setField(QStringLiteral("PRESASS"), assoc);
-        d4.setField(QStringLiteral("PRESNOME"), name);
+        d4.setField(fields::PRESCORSO, course);
+        d4.setField(fields::PRESCODATA, start);
+        d4.setField(fields::PRESCOD, s_.Data3().field(fields::CODPART));
+        d4.setField(fields::PRESASS, assoc);
+        d4.setField(fields::PRESNOME, name);
         for (int k = 1; k <= 10; ++k)
-            d4.setField(QStringLiteral("PRESGG%1").arg(k), QString());
+            d4.setField(fields::PRESGG(k), QString());
         // Counting a refused row would claim an enrollment that is not on disk. Locked
         // and failed stores have already told the user.
         const StoreStatus stored = d4.update();

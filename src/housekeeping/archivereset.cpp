@@ -64,9 +64,9 @@ void emptyLastUsed(Session& s)
     if (!d5.bof()) {
         d5.moveFirst();
         d5.edit();
-        d5.setField(QStringLiteral("CORSO"), QString());
-        d5.setField(QStringLiteral("DATAIN"), QString());
-        d5.setField(QStringLiteral("DATAATT"), QString());
+        d5.setField(fields::CORSO, QString());
+        d5.setField(fields::DATAIN, QString());
+        d5.setField(fields::DATAATT, QString());
         const StoreStatus st = d5.update();
         d5.refresh();
         if (st != StoreStatus::Ok) {

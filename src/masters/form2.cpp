@@ -17,7 +17,7 @@ namespace quendra {
 
 namespace {
 
-const QString kCorso = QStringLiteral("CORSO");
+const QString kCorso = fields::CORSO;
 constexpr int kMaxName = 50;
 
 QString tooLong()
@@ -99,9 +99,9 @@ void Form2::fillNewCourse(const QString& name)
     Cursor& c = s_.Data1();
     c.addNew();
     c.setField(kCorso, name);
-    c.setField(QStringLiteral("DATACORSO"), dat[0]->text());
+    c.setField(fields::DATACORSO, dat[0]->text());
     for (int k = 1; k <= 10; ++k)
-        c.setField(QStringLiteral("GIORNO%1").arg(k), dat[k - 1]->text());
+        c.setField(fields::GIORNO(k), dat[k - 1]->text());
 }
 
 void Form2::pick()
@@ -110,9 +110,9 @@ void Form2::pick()
     s_.state.corsosel = Combo1->text();
     Cursor& c = s_.Data1();
     if (scanFor(c, kCorso, s_.state.corsosel)) {
-        s_.state.datacorsosel = c.field(QStringLiteral("DATACORSO"));
+        s_.state.datacorsosel = c.field(fields::DATACORSO);
         for (int k = 1; k <= 10; ++k)
-            dat[k - 1]->setText(c.field(QStringLiteral("GIORNO%1").arg(k)));
+            dat[k - 1]->setText(c.field(fields::GIORNO(k)));
     }
     s_.pointer.normal();
 }
@@ -209,8 +209,8 @@ void Form2::modify()
         refused = rewriteWhere(
             enrollments, {{fields::PRESCORSO, corsosel}, {fields::PRESCODATA, datacorsosel}},
             [&](Cursor& row) {
-                row.setField(QStringLiteral("PRESCORSO"), newName);
-                row.setField(QStringLiteral("PRESCODATA"), dat[0]->text());
+                row.setField(fields::PRESCORSO, newName);
+                row.setField(fields::PRESCODATA, dat[0]->text());
             });
         if (refused != StoreStatus::Ok)
             return false;

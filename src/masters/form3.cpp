@@ -25,8 +25,8 @@ namespace quendra {
 
 namespace {
 
-const QString kAssoc = QStringLiteral("ASSOC");
-const QString kCodass = QStringLiteral("CODASS");
+const QString kAssoc = fields::ASSOC;
+const QString kCodass = fields::CODASS;
 constexpr int kMaxName = 50;
 
 bool allDigits(const QString& text, int length)
@@ -102,12 +102,12 @@ void Form3::showCurrent()
 {
     const Cursor& c = s_.Data2();
     cmbass->setText(c.field(kAssoc));
-    indir->setText(c.field(QStringLiteral("INDASS")));
-    loc->setText(c.field(QStringLiteral("LOCASS")));
-    tel->setText(c.field(QStringLiteral("TELASS")));
-    mail->setText(c.field(QStringLiteral("MAILASS")));
+    indir->setText(c.field(fields::INDASS));
+    loc->setText(c.field(fields::LOCASS));
+    tel->setText(c.field(fields::TELASS));
+    mail->setText(c.field(fields::MAILASS));
     cod->setText(c.field(kCodass));
-    num->setText(c.field(QStringLiteral("NUMPART")));
+    num->setText(c.field(fields::NUMPART));
 }
 
 void Form3::clearFields()
@@ -167,11 +167,11 @@ void Form3::fillRecord(const QString& code, const QString& numpart)
     c.addNew();
     c.setField(kCodass, code);
     c.setField(kAssoc, cmbass->text().toUpper());
-    c.setField(QStringLiteral("INDASS"), indir->text().toUpper());
-    c.setField(QStringLiteral("LOCASS"), loc->text().toUpper());
-    c.setField(QStringLiteral("TELASS"), tel->text());
-    c.setField(QStringLiteral("MAILASS"), mail->text());
-    c.setField(QStringLiteral("NUMPART"), numpart);
+    c.setField(fields::INDASS, indir->text().toUpper());
+    c.setField(fields::LOCASS, loc->text().toUpper());
+    c.setField(fields::TELASS, tel->text());
+    c.setField(fields::MAILASS, mail->text());
+    c.setField(fields::NUMPART, numpart);
 }
 
 void Form3::insert()
@@ -283,7 +283,7 @@ void Form3::modify()
             return false;
         refused = rewriteWhere(
             enrollments, {{fields::PRESASS, assocsel}},
-            [&](Cursor& row) { row.setField(QStringLiteral("PRESASS"), newName); });
+            [&](Cursor& row) { row.setField(fields::PRESASS, newName); });
         if (refused != StoreStatus::Ok) {
             refusing = &enrollments;
             return false;
@@ -348,7 +348,7 @@ void Form3::remove()
         enrollments.refresh();
         if (deleteWhere(volunteers,
                         [&](const Cursor& row) {
-                            return associationPart(row.field(QStringLiteral("CODPART"))) == codass;
+                            return associationPart(row.field(fields::CODPART)) == codass;
                         })
             != StoreStatus::Ok)
             return false;

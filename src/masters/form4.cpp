@@ -21,10 +21,10 @@ namespace quendra {
 
 namespace {
 
-const QString kAssoc = QStringLiteral("ASSOC");
-const QString kCodass = QStringLiteral("CODASS");
-const QString kCodpart = QStringLiteral("CODPART");
-const QString kNome = QStringLiteral("NOMEPART");
+const QString kAssoc = fields::ASSOC;
+const QString kCodass = fields::CODASS;
+const QString kCodpart = fields::CODPART;
+const QString kNome = fields::NOMEPART;
 const QString kAllAssociations = QStringLiteral("select * from ASSOCIAZIONI ");
 const QString kAllVolunteers = QStringLiteral("select * from PART ");
 
@@ -156,10 +156,10 @@ void Form4::showVolunteer()
     const Cursor& c = s_.Data3();
     codpart->setText(c.field(kCodpart));
     codpart->show();
-    indir->setText(c.field(QStringLiteral("INDPART")));
-    loc->setText(c.field(QStringLiteral("LOCPART")));
-    tel->setText(c.field(QStringLiteral("TELPART")));
-    mail->setText(c.field(QStringLiteral("MAILPART")));
+    indir->setText(c.field(fields::INDPART));
+    loc->setText(c.field(fields::LOCPART));
+    tel->setText(c.field(fields::TELPART));
+    mail->setText(c.field(fields::MAILPART));
 }
 
 void Form4::volunteerPicked()
@@ -231,7 +231,7 @@ void Form4::insert()
         s_.pointer.normal();
     };
 
-    const std::optional<int> last = leadingNumber(assoc.field(QStringLiteral("NUMPART")));
+    const std::optional<int> last = leadingNumber(assoc.field(fields::NUMPART));
     if (!last) {
         refuse(QStringLiteral("Il numero progressivo dei partecipanti dell'associazione \"%1\" non è un numero: "
                               "correggerlo nella finestra delle associazioni. Il partecipante non è stato inserito.")
@@ -257,7 +257,7 @@ void Form4::insert()
     }
 
     assoc.edit();
-    assoc.setField(QStringLiteral("NUMPART"), progressive(next));
+    assoc.setField(fields::NUMPART, progressive(next));
     StoreStatus st = assoc.update();
     if (st != StoreStatus::Ok) {
         // Conditions the store has already described need no second, misleading message.
@@ -271,10 +271,10 @@ void Form4::insert()
     volunteers.addNew();
     volunteers.setField(kCodpart, *code);
     volunteers.setField(kNome, cmbpart->text().toUpper());
-    volunteers.setField(QStringLiteral("INDPART"), indir->text().toUpper());
-    volunteers.setField(QStringLiteral("LOCPART"), loc->text().toUpper());
-    volunteers.setField(QStringLiteral("TELPART"), tel->text().toUpper());
-    volunteers.setField(QStringLiteral("MAILPART"), mail->text().toUpper());
+    volunteers.setField(fields::INDPART, indir->text().toUpper());
+    volunteers.setField(fields::LOCPART, loc->text().toUpper());
+    volunteers.setField(fields::TELPART, tel->text().toUpper());
+    volunteers.setField(fields::MAILPART, mail->text().toUpper());
     st = volunteers.update();
     if (st != StoreStatus::Ok) {
         refuse(windowReports(st) ? duplicate : QString());
@@ -321,7 +321,7 @@ void Form4::modify()
             return false;
         refused = rewriteWhere(
             enrollments, {{fields::PRESCOD, code}},
-            [&](Cursor& row) { row.setField(QStringLiteral("PRESNOME"), newName); });
+            [&](Cursor& row) { row.setField(fields::PRESNOME, newName); });
         if (refused != StoreStatus::Ok) {
             refusing = &enrollments;
             return false;
@@ -337,10 +337,10 @@ void Form4::modify()
         volunteers.addNew();
         volunteers.setField(kCodpart, codpart->text());
         volunteers.setField(kNome, newName);
-        volunteers.setField(QStringLiteral("INDPART"), indir->text().toUpper());
-        volunteers.setField(QStringLiteral("LOCPART"), loc->text().toUpper());
-        volunteers.setField(QStringLiteral("TELPART"), tel->text().toUpper());
-        volunteers.setField(QStringLiteral("MAILPART"), mail->text().toUpper());
+        volunteers.setField(fields::INDPART, indir->text().toUpper());
+        volunteers.setField(fields::LOCPART, loc->text().toUpper());
+        volunteers.setField(fields::TELPART, tel->text().toUpper());
+        volunteers.setField(fields::MAILPART, mail->text().toUpper());
         if ((refused = volunteers.update()) != StoreStatus::Ok)
             return false;
         refusing = nullptr;

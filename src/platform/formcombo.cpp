@@ -39,13 +39,6 @@ private:
     std::function<void()> fn_;
 };
 
-// Sorted once, and not at all when already in order (codes are, names seldom).
-void sortAlphabetically(QStringList& texts)
-{
-    if (!std::is_sorted(texts.begin(), texts.end(), alphabeticallyBefore))
-        std::stable_sort(texts.begin(), texts.end(), alphabeticallyBefore);
-}
-
 int sortedPosition(const QStringList& items, const QString& text)
 {
     const auto it = std::upper_bound(items.begin(), items.end(), text, alphabeticallyBefore);

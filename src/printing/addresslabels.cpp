@@ -5,6 +5,7 @@
 #include "printing/form8.h"
 #include "printing/labelspool.h"
 #include "records/codes.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 #include <QListWidget>
@@ -69,8 +70,8 @@ void listaassociazioni(Session& s)
         d2.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
     d2.refresh();
     walk(d2, [&](Cursor& c) {
-        insertSorted(f.List1, associationRow(c.field(QStringLiteral("ASSOC")), c.field(QStringLiteral("CODASS")),
-                                             c.field(QStringLiteral("LOCASS"))));
+        insertSorted(f.List1, associationRow(c.field(fields::ASSOC), c.field(fields::CODASS),
+                                             c.field(fields::LOCASS)));
     });
 }
 
@@ -83,26 +84,26 @@ void listavolontari(Session& s)
     d3.setRecordSource(QStringLiteral("select * from PART order by NOMEPART"));
     d3.refresh();
     // Whatever Data2 stands on; on no row its code reads empty and no volunteer matches.
-    const QString codass = s.Data2().field(QStringLiteral("CODASS"));
+    const QString codass = s.Data2().field(fields::CODASS);
     walk(d3, [&](Cursor& c) {
-        const QString code = c.field(QStringLiteral("CODPART"));
+        const QString code = c.field(fields::CODPART);
         if (associationPart(code) == codass)
-            insertSorted(f.List1, volunteerRow(c.field(QStringLiteral("NOMEPART")), code));
+            insertSorted(f.List1, volunteerRow(c.field(fields::NOMEPART), code));
     });
 }
 
 bool accodaassociazione(Session& s)
 {
     const Cursor& d2 = s.Data2();
-    return append(s, LabelRecord{d2.field(QStringLiteral("ASSOC")), d2.field(QStringLiteral("INDASS")),
-                                 d2.field(QStringLiteral("LOCASS")), QStringLiteral(" ")});
+    return append(s, LabelRecord{d2.field(fields::ASSOC), d2.field(fields::INDASS),
+                                 d2.field(fields::LOCASS), QStringLiteral(" ")});
 }
 
 bool accodavolontario(Session& s)
 {
     const Cursor& d3 = s.Data3();
-    return append(s, LabelRecord{d3.field(QStringLiteral("NOMEPART")), d3.field(QStringLiteral("INDPART")),
-                                 d3.field(QStringLiteral("LOCPART")), QStringLiteral(" ")});
+    return append(s, LabelRecord{d3.field(fields::NOMEPART), d3.field(fields::INDPART),
+                                 d3.field(fields::LOCPART), QStringLiteral(" ")});
 }
 
 void stampaindirizzo(Session& s, const LabelRecord& record)

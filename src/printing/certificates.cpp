@@ -27,7 +27,7 @@ QString volunteerRow(const Cursor& course, const Cursor& enrollment)
 {
     int attended = 0;
     const QString marks = presenceMarks(course, enrollment, &attended);
-    return enrollment.field(QStringLiteral("PRESNOME")).leftJustified(kNameWidth, QLatin1Char(' '), true) +
+    return enrollment.field(fields::PRESNOME).leftJustified(kNameWidth, QLatin1Char(' '), true) +
            QLatin1Char('(') + QStringLiteral("%1").arg(attended, 2, 10, QLatin1Char('0')) + QLatin1Char(')') + marks;
 }
 

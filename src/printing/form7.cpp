@@ -50,8 +50,8 @@ bool accodacorso(Session& s)
     s.pointer.hourglass();
     Cursor& d4 = s.Data4();
     const bool ok = appendToSpool(s.state.fileetichette,
-                                  {d4.field(QStringLiteral("PRESCORSO")), d4.field(QStringLiteral("PRESASS")),
-                                   d4.field(QStringLiteral("PRESNOME")), d4.field(QStringLiteral("PRESCOD"))});
+                                  {d4.field(fields::PRESCORSO), d4.field(fields::PRESASS),
+                                   d4.field(fields::PRESNOME), d4.field(fields::PRESCOD)});
     s.pointer.normal();
     return ok;
 }
@@ -148,12 +148,12 @@ void Form7::listaetichette()
     walkCourseEnrollments(d4, course, [&](Cursor& row) {
         if (!courseRowMatches)
             return;
-        const QString assoc = row.field(QStringLiteral("PRESASS"));
+        const QString assoc = row.field(fields::PRESASS);
         if (assoc != previous) {
             List1->addItem(courseAssociationRow(assoc));
             previous = assoc;
         }
-        List1->addItem(courseVolunteerRow(row.field(QStringLiteral("PRESCOD")), row.field(QStringLiteral("PRESNOME"))));
+        List1->addItem(courseVolunteerRow(row.field(fields::PRESCOD), row.field(fields::PRESNOME)));
     });
 }
 

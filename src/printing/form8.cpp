@@ -6,6 +6,7 @@
 #include "platform/formwidgets.h"
 #include "printing/addresslabels.h"
 #include "printing/labelspool.h"
+#include "records/fields.h"
 #include "records/scan.h"
 
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ void Form8::listClicked(int row)
     s_.state.elencovolontari = QStringLiteral("1");
     const QString code = associationCodeOfRow(List1->item(row)->text());
     s_.pointer.hourglass();
-    if (scanFor(s_.Data2(), QStringLiteral("CODASS"), code)) {
+    if (scanFor(s_.Data2(), fields::CODASS, code)) {
         listavolontari(s_);
         s_.pointer.normal();
         return;
@@ -102,8 +103,8 @@ void Form8::stampaSelezionati()
             continue;
         const QString row = List1->item(i)->text();
         s_.pointer.hourglass();
-        const bool found = volunteers ? scanFor(s_.Data3(), QStringLiteral("CODPART"), volunteerCodeOfRow(row))
-                                      : scanFor(s_.Data2(), QStringLiteral("CODASS"), associationCodeOfRow(row));
+        const bool found = volunteers ? scanFor(s_.Data3(), fields::CODPART, volunteerCodeOfRow(row))
+                                      : scanFor(s_.Data2(), fields::CODASS, associationCodeOfRow(row));
         if (!found) {
             s_.pointer.normal();
             s_.msg(volunteers ? QStringLiteral("Volontario non trovato") : QStringLiteral("Associazione non trovata"));

@@ -42,8 +42,8 @@ void courseList(Session& s)
     d1.refresh();
     clearLists(f);
     walk(d1, [&](Cursor& c) {
-        f.List1->addItem(padded(c.field(QStringLiteral("CORSO")), kColumn) + QLatin1Char(' ') +
-                         c.field(QStringLiteral("DATACORSO")));
+        f.List1->addItem(padded(c.field(fields::CORSO), kColumn) + QLatin1Char(' ') +
+                         c.field(fields::DATACORSO));
     });
     s.state.modolista = QStringLiteral("C");
     s.pointer.normal();
@@ -58,8 +58,8 @@ void associationList(Session& s)
     d2.refresh();
     clearLists(f);
     walk(d2, [&](Cursor& c) {
-        f.List1->addItem(padded(c.field(QStringLiteral("ASSOC")), kColumn) + QLatin1Char(' ') +
-                         c.field(QStringLiteral("LOCASS")));
+        f.List1->addItem(padded(c.field(fields::ASSOC), kColumn) + QLatin1Char(' ') +
+                         c.field(fields::LOCASS));
     });
     s.state.modolista = QStringLiteral("A");
     s.pointer.normal();
@@ -92,7 +92,7 @@ void listaiscritti(Session& s)
     walkCourseEnrollments(d4, name, [&](Cursor& c) {
         if (!sameEdition)
             return;
-        const QString assoc = c.field(QStringLiteral("PRESASS"));
+        const QString assoc = c.field(fields::PRESASS);
         if (assoc != previous) {
             addCodedRow(f, QStringLiteral(" "), QString());
             addCodedRow(f, assoc, QString());
@@ -100,9 +100,9 @@ void listaiscritti(Session& s)
         }
         ++enrolled;
         for (int k = 1; k <= 10; ++k)
-            if (c.field(QStringLiteral("PRESGG%1").arg(k)) == day)
+            if (c.field(fields::PRESGG(k)) == day)
                 ++present;
-        addCodedRow(f, volunteerRosterRow(course, c), c.field(QStringLiteral("PRESCOD")));
+        addCodedRow(f, volunteerRosterRow(course, c), c.field(fields::PRESCOD));
     });
 
     s.state.numiscritti = QString::number(enrolled);
@@ -122,12 +122,12 @@ void courseListRowClicked(Session& s, int row)
     Cursor& d1 = s.Data1();
     d1.refresh();
     const bool found = scanFirst(d1, [&](const Cursor& c) {
-        return padded(c.field(QStringLiteral("CORSO")), kColumn) == text.left(kColumn) &&
-               c.field(QStringLiteral("DATACORSO")) == text.mid(kColumn + 1, 10);
+        return padded(c.field(fields::CORSO), kColumn) == text.left(kColumn) &&
+               c.field(fields::DATACORSO) == text.mid(kColumn + 1, 10);
     });
     if (found) {
-        f.datain->setText(d1.field(QStringLiteral("DATACORSO")));
-        f.cmbcorso->setText(d1.field(QStringLiteral("CORSO")));
+        f.datain->setText(d1.field(fields::DATACORSO));
+        f.cmbcorso->setText(d1.field(fields::CORSO));
         clearLists(f);
         listapresenze(s);
     }

@@ -3,6 +3,7 @@
 // one, case ignored. Texts that differ only in case compare equal, so a stable sort keeps
 // them in the order they came.
 #include <QString>
+#include <QStringList>
 #include <QByteArrayView>
 #include <QStringView>
 
@@ -17,5 +18,9 @@ inline bool alphabeticallyBefore(const QString& a, const QString& b)
 {
     return compareAlphabetically(a, b) < 0;
 }
+
+// Sorts texts by alphabeticallyBefore, stable, finding once per text what each comparison
+// would find again (thousands of names at every refill of a box).
+void sortAlphabetically(QStringList& texts);
 
 } // namespace quendra

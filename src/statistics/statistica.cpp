@@ -33,9 +33,9 @@ void statistica(Session& s, const QString& decimalSeparator)
     // positioned; the rows from the box's text.
     Cursor& d1 = s.Data1();
     ParticipationTable table;
-    table.title = d1.field(QStringLiteral("CORSO"));
+    table.title = d1.field(fields::CORSO);
     for (int k = 0; k < kCourseDays; ++k)
-        table.dates[k] = d1.field(QStringLiteral("GIORNO%1").arg(k + 1));
+        table.dates[k] = d1.field(fields::GIORNO(k + 1));
     const bool startMatches = d1.field(fields::DATACORSO) == choice.start;
 
     Cursor& d4 = s.Data4();
@@ -44,13 +44,13 @@ void statistica(Session& s, const QString& decimalSeparator)
     const StoreStatus read = walkCourseEnrollments(d4, course, [&](Cursor& row) {
             if (!startMatches)
                 return;
-            const QString assoc = row.field(QStringLiteral("PRESASS"));
+            const QString assoc = row.field(fields::PRESASS);
             if (table.blocks.empty() || table.blocks.back().name != assoc)
                 table.blocks.push_back(AssociationBlock{assoc, 0, {}});
             AssociationBlock& b = table.blocks.back();
             ++b.enrolled;
             for (int k = 0; k < kCourseDays; ++k)
-                if (!row.field(QStringLiteral("PRESGG%1").arg(k + 1)).isEmpty())
+                if (!row.field(fields::PRESGG(k + 1)).isEmpty())
                     ++b.present[k];
         });
     if (read != StoreStatus::Ok)
