@@ -106,21 +106,7 @@ void BM_Badge(benchmark::State& state)
 {
     Desk desk(sizeOf(state));
     Form1& f = desk.form1();
-    const QStringList& codes = desk.course().codes;
-    f.cmbcod->focusAndSelect();
-    std::vector<double> ms;
-    size_t i = 0;
-    for (auto _ : state) {
-        const QString code = codes[static_cast<qsizetype>(i++ % static_cast<size_t>(codes.size()))];
-        QTest::keyClicks(f.cmbcod, code.left(6));
-        const auto t0 = Clock::now();
-        QTest::keyClick(f.cmbcod, code.at(6).toLatin1());
-        QApplication::processEvents(); // the roster drawn
-        const double t = millisecondsSince(t0);
-        state.SetIterationTime(t / 1000);
-        ms.push_back(t);
-        QTest::keyClick(f.cmbcod, Qt::Key_Return); // the reader's suffix
-    }
+    const std::vector<double> ms = timeBadges(desk, state);
     reportPercentiles(state, ms);
     const auto size = static_cast<size_t>(sizeOf(state));
     badgeP99[size] = percentile(ms, 99);

@@ -1,5 +1,7 @@
 #include "deskbench.h"
 
+#include "platform/formcombo.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -67,7 +69,9 @@ std::unique_ptr<QTemporaryDir> archiveCopy(Size size)
     return dir;
 }
 
-Desk::Desk(Size size) : dir_(archiveCopy(size)), course_(deskCourse(size))
+Desk::Desk(Size size) : Desk(archiveCopy(size), deskCourse(size)) {}
+
+Desk::Desk(std::unique_ptr<QTemporaryDir> dir, DeskCourse course) : dir_(std::move(dir)), course_(std::move(course))
 {
     session_ = std::make_unique<Session>(dir_->path(), Services{&messages, &printer, &launcher, nullptr});
     const auto before = session_->activation.beforeActivation;
@@ -109,6 +113,27 @@ void Desk::activateBy(const std::function<void()>& open)
     while (!activated_ && millisecondsSince(t0) < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
+}
+
+std::vector<double> timeBadges(Desk& desk, benchmark::State& state)
+{
+    Form1& f = desk.form1();
+    const QStringList& codes = desk.course().codes;
+    f.cmbcod->focusAndSelect();
+    std::vector<double> ms;
+    size_t i = 0;
+    for (auto _ : state) {
+        const QString code = codes[static_cast<qsizetype>(i++ % static_cast<size_t>(codes.size()))];
+        QTest::keyClicks(f.cmbcod, code.left(6));
+        const auto t0 = Clock::now();
+        QTest::keyClick(f.cmbcod, code.at(6).toLatin1());
+        QApplication::processEvents(); // the roster drawn
+        const double t = millisecondsSince(t0);
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        QTest::keyClick(f.cmbcod, Qt::Key_Return); // the reader's suffix
+    }
+    return ms;
 }
 
 double percentile(std::vector<double> samples, double p)

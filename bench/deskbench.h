@@ -45,6 +45,8 @@ std::unique_ptr<QTemporaryDir> archiveCopy(Size size);
 class Desk {
 public:
     explicit Desk(Size size);
+    // A session on an archive already in place (a folder whose quendra.ini names a server).
+    Desk(std::unique_ptr<QTemporaryDir> dir, DeskCourse course);
     ~Desk();
     Session& session() { return *session_; }
     Form1& form1() { return session_->form1(); }
@@ -73,6 +75,10 @@ inline double millisecondsSince(Clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
+
+// Badge after badge of the desk's course into the real main window, each iteration timed
+// from its 7th character until the presence is durable and the roster redrawn.
+std::vector<double> timeBadges(Desk& desk, benchmark::State& state);
 
 // Percentile p (0..100) of the samples, nearest rank.
 double percentile(std::vector<double> samples, double p);

@@ -6,7 +6,7 @@
 #include "masters/form3.h"
 #include "masters/masterwindows.h"
 #include "records/pgconnection.h"
-#include "support/throwawayserver.h"
+#include "throwawayserver.h"
 
 #include <QDir>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "records/archivelocation.h"
 #include "records/pgconnection.h"
 #include "records/serverschema.h"
-#include "support/throwawayserver.h"
+#include "throwawayserver.h"
 
 #include <QDir>
 #include <QFile>

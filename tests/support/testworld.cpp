@@ -3,7 +3,7 @@
 #include "desk/form1.h"
 #include "records/archivelocation.h"
 #include "records/store.h"
-#include "support/throwawayserver.h"
+#include "throwawayserver.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // and the refusals (a database that holds rows, a folder that is no archive, misuse).
 #include "records/pgconnection.h"
 #include "support/testworld.h"
-#include "support/throwawayserver.h"
+#include "throwawayserver.h"
 
 #include <QDir>
 #include <QProcess>

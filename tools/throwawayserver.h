@@ -1,5 +1,5 @@
 #pragma once
-// A PostgreSQL cluster of the test's own: made by initdb in a temporary folder, reached
+// A PostgreSQL cluster of a test's (or a benchmark's) own: made by initdb in a temporary folder, reached
 // only through a Unix socket in that folder (no TCP), run as "nobody" when the test runs
 // as root. A small shell keeps watch: when the test ends, or dies, it stops the server
 // and removes the folder, so nothing is left behind and parallel runs never meet.
@@ -10,7 +10,10 @@ namespace quendra::test {
 
 class ThrowawayServer {
 public:
-    ThrowawayServer();
+    // Fast skips syncing to disk (tests); Durable syncs every commit as a real server does
+    // (benchmarks).
+    enum class Durability { Fast, Durable };
+    explicit ThrowawayServer(Durability durability = Durability::Fast);
     ~ThrowawayServer();
     ThrowawayServer(const ThrowawayServer&) = delete;
     ThrowawayServer& operator=(const ThrowawayServer&) = delete;

@@ -1,4 +1,4 @@
-#include "support/throwawayserver.h"
+#include "throwawayserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,9 +40,10 @@ QString serverBin()
 
 // Commands: "stop", "start"; end of input stops the server and removes everything.
 const char* const kKeeper = R"(
-top="$1"; bin="$2"; shift 2
-run() { "$@" "$bin/postgres" -D "$top/data" -k "$top" -c listen_addresses= -c fsync=off \
-          -c full_page_writes=off -c unix_socket_permissions=0777 -c max_connections=60 \
+top="$1"; bin="$2"; mode="$3"; shift 3
+fast=""; [ "$mode" = fast ] && fast="-c fsync=off -c full_page_writes=off"
+run() { "$@" "$bin/postgres" -D "$top/data" -k "$top" -c listen_addresses= $fast \
+          -c unix_socket_permissions=0777 -c max_connections=60 \
           -c shared_buffers=16MB -c log_min_messages=warning >>"$top/server.log" 2>&1 &
         pid=$!; }
 run "$@"; echo started
@@ -77,7 +78,7 @@ QString reachableTemp()
 
 } // namespace
 
-ThrowawayServer::ThrowawayServer()
+ThrowawayServer::ThrowawayServer(Durability durability)
 {
     signal(SIGPIPE, SIG_IGN); // a keeper gone must fail a command, not end the test
     QByteArray pattern = QDir(reachableTemp()).filePath(QStringLiteral("quendra-pg-XXXXXX")).toLocal8Bit();
@@ -121,7 +122,8 @@ ThrowawayServer::ThrowawayServer()
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    std::vector<QByteArray> argv{"sh", "-c", kKeeper, "keeper", top_.toLocal8Bit(), bin.toLocal8Bit()};
+    std::vector<QByteArray> argv{"sh", "-c", kKeeper, "keeper", top_.toLocal8Bit(), bin.toLocal8Bit(),
+                                 durability == Durability::Fast ? "fast" : "durable"};
     for (const QString& a : runas)
         argv.push_back(a.toLocal8Bit());
     std::vector<char*> ptrs;
