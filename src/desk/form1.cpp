@@ -407,7 +407,7 @@ void Form1::exitStoring()
     }
     d5.setField(fields::CORSO, cmbcorso->text());
     d5.setField(fields::DATAIN, datain->text());
-    d5.setField(fields::DATAATT, dataatt->text());
+    d5.setField(fields::DATAATT, dayDate());
     d5.update();
     d5.refresh();
     s_.pointer.normal();
