@@ -41,7 +41,7 @@ int startOnce(int argc, char** argv, const char* folder)
     QuietMessages messages;
     RecordingPrinter printer;
     QuietLauncher launcher;
-    Session session(QString::fromLocal8Bit(folder), Services{&messages, &printer, &launcher, nullptr});
+    Session session(QString::fromLocal8Bit(folder), Services{&messages, &printer, &launcher, nullptr, nullptr, {}});
     // The session runs the main window's first activation (the roster) as it starts.
     Form1& f = session.form1();
     ActivationTracker::showWindow(&f);

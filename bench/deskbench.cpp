@@ -73,7 +73,7 @@ Desk::Desk(Size size) : Desk(archiveCopy(size), deskCourse(size)) {}
 
 Desk::Desk(std::unique_ptr<QTemporaryDir> dir, DeskCourse course) : dir_(std::move(dir)), course_(std::move(course))
 {
-    session_ = std::make_unique<Session>(dir_->path(), Services{&messages, &printer, &launcher, nullptr});
+    session_ = std::make_unique<Session>(dir_->path(), Services{&messages, &printer, &launcher, nullptr, nullptr, {}});
     const auto before = session_->activation.beforeActivation;
     session_->activation.beforeActivation = [this, before] {
         if (before)

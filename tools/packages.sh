@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages QUENDRA needs that are missing. Usage: packages.sh run|test
 set -euo pipefail
-need=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libsqlite3-dev
+need=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-multimedia-dev libsqlite3-dev
       libxlsxwriter-dev libpq-dev fonts-liberation fonts-liberation2 fonts-dejavu-core qt6-translations-l10n librsvg2-bin
       dpkg-dev)
 if [ "${1:-run}" = test ]; then

@@ -2,10 +2,12 @@
 
 #include "desk/banner.h"
 #include "desk/fillers.h"
+#include "desk/form12.h"
 #include "desk/lookup.h"
 #include "desk/registration.h"
 #include "desk/roster.h"
 #include "desk/session.h"
+#include "desk/undo.h"
 #include "enrollment/form11.h"
 #include "housekeeping/archivereset.h"
 #include "housekeeping/helpwindow.h"
@@ -28,6 +30,8 @@
 #include "statistics/statistica.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +101,28 @@ void fitText(QWidget* box, const QString& sample)
 {
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(sample) + 2 * box->fontMetrics().averageCharWidth() + 8);
 }
+
+// In the code box Ctrl+Z undoes the last reading instead of the box's typing: the box
+// keeps the key (its line edit would take it before any shortcut) and hands it over.
+class ReadingUndoKey : public QObject {
+public:
+    ReadingUndoKey(QWidget* box, std::function<void()> undo) : QObject(box), undo_(std::move(undo)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const bool override = event->type() == QEvent::ShortcutOverride;
+        if (!override && event->type() != QEvent::KeyPress)
+            return false;
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo))
+            return false;
+        event->accept();
+        if (!override)
+            undo_();
+        return true;
+    }
+
+private:
+    std::function<void()> undo_;
+};
 
 } // namespace
 
@@ -182,6 +208,9 @@ void Form1::buildControls()
     // Across the window, under the boxes, where the operator looks after each badge.
     lblesito = new Banner(central);
     lblesito->setMinimumHeight(lblesito->fontMetrics().height() * 3 / 2);
+    cmdannultima = button(QStringLiteral("cmdannultima"), QStringLiteral("Annulla ultima lettura"),
+                          QStringLiteral("Premere (o Ctrl+Z) per annullare l'ultima lettura registrata o annullata."));
+    cmdannultima->setEnabled(false);
 
     List1 = new QListWidget(central);
     List1->setObjectName(QStringLiteral("List1"));
@@ -219,7 +248,8 @@ void Form1::buildControls()
                                  {nullptr, nullptr, 225}});
     for (QHBoxLayout* row : {codeRow, personRow, courseRow})
         row->setSpacing(px(central, 90));
-    auto* bannerRow = designRow({{nullptr, nullptr, 120}, {lblesito, nullptr, 11655}, {nullptr, nullptr, 105}});
+    auto* bannerRow = designRow({{nullptr, nullptr, 120}, {lblesito, nullptr, 9500}, {nullptr, nullptr, 105},
+                                 {cmdannultima, nullptr, 2050}, {nullptr, nullptr, 105}});
     auto* listRow = designRow({{nullptr, nullptr, 120}, {List1, nullptr, 11655}, {nullptr, nullptr, 105}});
     auto* buttonRow = designRow({{nullptr, nullptr, 8760}, {cmdstampa, nullptr, 1095}, {nullptr, nullptr, 345},
                                  {cmdexit, nullptr, 1095}, {nullptr, nullptr, 585}});
@@ -265,6 +295,13 @@ void Form1::buildControls()
     onRowChosenByKey(List1, [this](int row) { listRowClicked(s_, row); });
     connect(cmdregistra, &QPushButton::clicked, this, [this] { registration(s_); });
     connect(cmdann, &QPushButton::clicked, this, [this] { cancellation(s_); });
+    connect(cmdannultima, &QPushButton::clicked, this, [this] { undoLastReading(s_); });
+    // Ctrl+Z undoes the last reading from the window's buttons and lists too.
+    auto* undo = new QShortcut(QKeySequence::Undo, this, [this] { undoLastReading(s_); });
+    undo->setObjectName(QStringLiteral("tastoannultima"));
+    undo->setContext(Qt::WindowShortcut);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbcod, cmbcod->lineEdit()})
+        w->installEventFilter(new ReadingUndoKey(w, [this] { undoLastReading(s_); }));
     connect(cmbcorso, &FormCombo::clicked, this, [this] { coursePicked(s_); });
     onLostFocus(dataatt, [this] {
         dataatt->setText(dayDate());
@@ -328,6 +365,7 @@ void Form1::buildMenus()
         s_.pointer.normal();
     });
     addItem(part, QStringLiteral("mnstat1"), QStringLiteral("&Statistica Excel"), [this] { statistica(s_); });
+    addItem(part, QStringLiteral("mngiornale"), QStringLiteral("&Giornale letture"), [this] { s_.showWindow(&s_.form12()); });
 
     QMenu* etic = bar->addMenu(QStringLiteral("&Etichette"));
     etic->setObjectName(QStringLiteral("mnetic"));
@@ -356,6 +394,11 @@ void Form1::buildMenus()
     QMenu* settings = bar->addMenu(QStringLiteral("&Impostazioni"));
     settings->setObjectName(QStringLiteral("mnimpostazioni"));
     addItem(settings, QStringLiteral("mnstampanti"), QStringLiteral("&Stampanti"), [this] { s_.showWindow(&s_.form13()); });
+    QAction* sounds = settings->addAction(QStringLiteral("S&uoni"));
+    sounds->setObjectName(QStringLiteral("mnsuoni"));
+    sounds->setCheckable(true);
+    sounds->setChecked(s_.soundsOn());
+    connect(sounds, &QAction::toggled, this, [this](bool on) { s_.setSoundsOn(on); });
     QAction* help = bar->addAction(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("mnhelp"));
     // F1 opens the help from every window of the program.
@@ -412,6 +455,12 @@ void Form1::exitStoring()
     d5.refresh();
     s_.pointer.normal();
     s_.endProgram();
+}
+
+void Form1::rememberChange(const PresenceChange& change)
+{
+    changes.push_back(change);
+    cmdannultima->setEnabled(true);
 }
 
 QString Form1::dayDate() const

@@ -1,6 +1,9 @@
 #pragma once
 // The main window: the attendance desk and the menus that open every other window.
+#include "desk/undo.h"
+
 #include <QMainWindow>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -38,6 +41,10 @@ public:
     QPushButton* cmdexit = nullptr;
     // How the last reading ended.
     Banner* lblesito = nullptr;
+    QPushButton* cmdannultima = nullptr;
+    // The desk's changes still undone, the latest last.
+    std::vector<PresenceChange> changes;
+    void rememberChange(const PresenceChange& change);
     // The banner's warning about the day's date, while it stands.
     QString dayWarning;
 

@@ -10,6 +10,7 @@
 #include "startup/datafolder.h"
 #include "startup/displaycheck.h"
 #include "startup/qttranslations.h"
+#include "platform/tones.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,12 +102,13 @@ int main(int argc, char* argv[])
     quendra::QtMessageService messages;
     quendra::QtLauncher launcher;
     quendra::PrinterChoice printerChoice;
+    quendra::QtToneService tones;
     // The session shows where each print went in the main window's status bar.
     quendra::SystemPrinter printer(folder, {}, &printerChoice);
 
     std::unique_ptr<quendra::Session> owner;
     try {
-        owner = std::make_unique<quendra::Session>(folder, quendra::Services{&messages, &printer, &launcher, &printerChoice});
+        owner = std::make_unique<quendra::Session>(folder, quendra::Services{&messages, &printer, &launcher, &printerChoice, &tones, {}});
     } catch (const quendra::StoreOpenError& e) {
         // The engine's own words, in English, for whoever reads the output; the box says it in Italian.
         if (!e.detail().isEmpty())

@@ -3,14 +3,26 @@
 #include "desk/form1.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
+#include "records/store.h"
+
+#include <QLineEdit>
+#include <optional>
+#include <QSysInfo>
 
 namespace quendra {
 
 struct ReadingState {
     QDateTime started = QDateTime::currentDateTime();
-    QStringList shown; // banner texts, in order
-    bool concluded = false;
-    bool lostServer = false;
+    QStringList failures; // banner texts of the messages shown, in order
+    bool journaled = false;
+    bool storeRefused = false;
+    bool journalRefused = false; // the journal's own file refused: no second try
+    bool failureTone = false;
+    // A reader's burst closed a box: the rest of the reading shows none, and the burst
+    // is the next badge.
+    bool interrupted = false;
+    QString nextBadge;
+    bool lostServer = false; // the archive's server did not answer: refused once, aloud
 };
 
 DeskReading::DeskReading(Session& s) : s_(s), state_(s.reading), owner_(state_ == nullptr)
@@ -23,10 +35,38 @@ DeskReading::DeskReading(Session& s) : s_(s), state_(s.reading), owner_(state_ =
 
 DeskReading::~DeskReading()
 {
-    if (!owner_)
-        return;
+    if (owner_)
+        finish();
+}
+
+void DeskReading::finish()
+{
     s_.reading = nullptr;
+    const ReadingState st = *state_;
     delete state_;
+    state_ = nullptr;
+    if (!st.journaled && !st.journalRefused && !st.failures.isEmpty()) {
+        // Failures store nothing else: their line goes alone. After a refusal of the store
+        // the operator has been told already; a journal that refuses too says nothing more.
+        std::optional<Store::Quiet> quiet;
+        if (st.storeRefused)
+            quiet.emplace(s_.store());
+        JournalLine l = line(st.storeRefused ? QStringLiteral("Rifiuto dell'archivio") : QStringLiteral("Messaggio"),
+                             st.failures.join(QStringLiteral(" | ")));
+        l.time = JournalLine::timeText(st.started);
+        appendJournalLine(s_.store().Letture, l);
+    }
+    if (!st.nextBadge.isEmpty()) {
+        // The rest of the queue must reach the code box, also where no window manager
+        // gives the main window the keyboard back after the box.
+        s_.form1().activateWindow();
+        s_.form1().cmbcod->focusAndSelect();
+        FormCombo* box = s_.form1().cmbcod;
+        // The same code as before must still change the text to be read again.
+        if (box->text() == st.nextBadge)
+            box->setText(QString());
+        box->setText(st.nextBadge);
+    }
 }
 
 QString DeskReading::who(Session& s)
@@ -37,12 +77,34 @@ QString DeskReading::who(Session& s)
 
 Answer DeskReading::failure(Session& s, const QString& text, Buttons buttons)
 {
+    ReadingState& st = *s.reading;
     const QString code = s.form1().cmbcod->text();
-    const QString line = code.isEmpty() ? text : code + QStringLiteral(": ") + text;
-    s.reading->shown << line;
+    const QString shown = code.isEmpty() ? text : code + QStringLiteral(": ") + text;
+    st.failures << shown;
     // On the banner before the box opens: the operator sees it behind the box.
-    s.form1().lblesito->say(BannerKind::Failure, line);
-    return s.messages().show(text, buttons);
+    s.form1().lblesito->say(BannerKind::Failure, shown);
+    if (!st.failureTone) {
+        st.failureTone = true;
+        s.playTone(Tone::Failure);
+    }
+    if (st.interrupted)
+        return Answer::Ok;
+    if (buttons != Buttons::Ok)
+        return s.messages().show(text, buttons);
+    QString burst;
+    const Answer answer = s.messages().showInterruptible(text, burst);
+    if (!burst.isEmpty()) {
+        st.interrupted = true;
+        st.nextBadge = burst;
+    }
+    return answer;
+}
+
+void DeskReading::storeRefused(Session& s, const QString& file)
+{
+    s.reading->storeRefused = true;
+    if (file == tableDef(TableId::Letture).file)
+        s.reading->journalRefused = true;
 }
 
 bool DeskReading::refusedForLostServer(Session& s)
@@ -58,14 +120,62 @@ void DeskReading::markRefusedForLostServer(Session& s)
 
 Answer DeskReading::notice(const QString& text)
 {
-    return s_.messages().show(text, Buttons::Ok);
+    if (state_->interrupted)
+        return Answer::Ok;
+    QString burst;
+    const Answer answer = s_.messages().showInterruptible(text, burst);
+    if (!burst.isEmpty()) {
+        state_->interrupted = true;
+        state_->nextBadge = burst;
+    }
+    return answer;
+}
+
+JournalLine DeskReading::line(const QString& outcome, const QString& text) const
+{
+    Form1& f = s_.form1();
+    JournalLine l;
+    l.time = JournalLine::timeText(state_ ? state_->started : QDateTime::currentDateTime());
+    l.host = QSysInfo::machineHostName();
+    l.code = f.cmbcod->text();
+    l.course = f.cmbcorso->text();
+    l.start = f.datain->text();
+    l.day = f.dayDate();
+    l.name = f.cmbnome->text();
+    l.assoc = f.cmbass->text();
+    l.outcome = outcome;
+    l.text = text;
+    return l;
+}
+
+bool DeskReading::record(const JournalLine& line)
+{
+    return appendJournalLine(s_.store().Letture, line) == StoreStatus::Ok;
+}
+
+void DeskReading::recorded()
+{
+    state_->journaled = true;
+}
+
+bool DeskReading::commit(const std::function<bool()>& write, const JournalLine& line)
+{
+    Transaction t(s_.store());
+    if (!t.ok() || !write() || !record(line) || t.commit() != StoreStatus::Ok)
+        return false;
+    recorded();
+    return true;
 }
 
 void DeskReading::conclude(BannerKind kind, const QString& text)
 {
-    state_->concluded = true;
-    state_->shown << text;
     s_.form1().lblesito->say(kind, text);
+    if (kind == BannerKind::Registered)
+        s_.playTone(Tone::Registered);
+    else if (kind == BannerKind::Failure && !state_->failureTone) {
+        state_->failureTone = true;
+        s_.playTone(Tone::Failure);
+    }
 }
 
 } // namespace quendra

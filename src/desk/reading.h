@@ -1,13 +1,14 @@
 #pragma once
 // One reading at the desk: a code read into the code box (by a reader or by hand),
 // "Registra", "Annulla" or an undo. Every message shown while it runs also goes to the
-// banner, after the code read; the reading ends on one outcome.
+// banner, after the code read; the reading ends on one outcome, one line in the journal
+// of readings and, when it was a presence or a failure, a tone.
 #include "desk/banner.h"
 #include "platform/messages.h"
+#include "records/journal.h"
 
-#include <QDateTime>
 #include <QString>
-#include <QStringList>
+#include <functional>
 
 namespace quendra {
 
@@ -23,11 +24,26 @@ public:
     DeskReading(const DeskReading&) = delete;
     DeskReading& operator=(const DeskReading&) = delete;
 
-    // Session::msg while a reading runs: a failure, on the banner in red.
+    // Session::msg while a reading runs: a failure, on the banner in red. A reader's
+    // burst that reaches the box closes it and every further box of this reading; the
+    // burst is read as the next badge once this reading is over.
     static Answer failure(Session& s, const QString& text, Buttons buttons);
+    // The store refused a write of this reading to file (its message follows through
+    // failure).
+    static void storeRefused(Session& s, const QString& file);
     // A message of the reading that reports no failure ("Presenza annullata.").
     Answer notice(const QString& text);
-    // The reading's outcome, shown on the banner.
+
+    // This reading's journal line, from the main window's boxes.
+    JournalLine line(const QString& outcome, const QString& text) const;
+    // Appends line to the journal inside the caller's transaction; false when refused.
+    bool record(const JournalLine& line);
+    // The transaction holding this reading's line has committed.
+    void recorded();
+    // Runs write (cursor writes that return false when refused) and appends line to the
+    // journal in one commit: both are stored or neither is.
+    bool commit(const std::function<bool()>& write, const JournalLine& line);
+    // The reading's outcome, on the banner, with its tone.
     void conclude(BannerKind kind, const QString& text);
 
     // The reading under way was refused because the archive's server was lost: said
@@ -39,6 +55,7 @@ public:
     static QString who(Session& s);
 
 private:
+    void finish();
     Session& s_;
     ReadingState* state_;
     bool owner_;

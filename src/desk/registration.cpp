@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <functional>
 
 namespace quendra {
 
@@ -90,10 +91,28 @@ int dayIndex(const Cursor& course, const QString& day)
     return 0;
 }
 
+// What writing day k of the enrollment row found does, for a later undo.
+PresenceChange changeAtDesk(Session& s, int k, const QString& before, const QString& value)
+{
+    Form1& f = s.form1();
+    PresenceChange c;
+    c.course = f.cmbcorso->text();
+    c.assoc = f.cmbass->text();
+    c.code = f.cmbcod->text();
+    c.name = f.cmbnome->text();
+    c.day = k;
+    c.before = before;
+    c.after = value;
+    return c;
+}
+
 // Re-read, checks and rewrite of day k's presence in one transaction under the store's
 // write lock: another desk's rename or deletion of the course falls before or after it,
-// never between. What the desk must be told afterwards goes into notFound or refused.
-bool writePresence(Session& s, bool cancelling, int* k, QString* before, QString* notFound, QString* refused)
+// never between. alsoInCommit (the reading's journal line, from day k and what it held)
+// goes into the same commit. What the desk must be told afterwards goes into notFound or
+// refused.
+bool writePresence(Session& s, bool cancelling, int* k, QString* before, QString* notFound, QString* refused,
+                   const std::function<bool(int, const QString&)>& alsoInCommit)
 {
     Store& store = s.store();
     const Store::Quiet quiet(store);
@@ -109,13 +128,14 @@ bool writePresence(Session& s, bool cancelling, int* k, QString* before, QString
                 *k = dayIndex(s.Data1(), s.form1().dayDate());
                 written = setPresence(s.Data4(), *k, cancelling ? QString() : s.form1().dayDate(), before)
                               == StoreStatus::Ok
-                          && t.commit() == StoreStatus::Ok;
+                          && alsoInCommit(*k, *before) && t.commit() == StoreStatus::Ok;
             }
         }
     }
     if (store.failureCount() != failuresBefore) {
         notFound->clear(); // a read that failed is no volunteer missing
         *refused = lostPresenceText(s, store.lastFailure(), cancelling);
+        DeskReading::storeRefused(s, store.lastFailure().file);
         written = false;
         if (store.lastFailure().cause == StoreCause::ReadOnly)
             s.form1().showArchiveState(false);
@@ -125,7 +145,8 @@ bool writePresence(Session& s, bool cancelling, int* k, QString* before, QString
     return written;
 }
 
-// Makes the registered volunteer's roster row current and visible; no click.
+} // namespace
+
 void showRosterRow(Session& s, const QString& code)
 {
     Form1& f = s.form1();
@@ -137,8 +158,6 @@ void showRosterRow(Session& s, const QString& code)
         }
     }
 }
-
-} // namespace
 
 bool refusedForLostServer(Session& s)
 {
@@ -203,7 +222,25 @@ bool registerPresence(Session& s)
     const QString day = f.dayDate();
     int k = 0;
     QString before, notFound, refused;
-    const bool written = writePresence(s, false, &k, &before, &notFound, &refused);
+    BannerKind kind = BannerKind::Registered;
+    QString text;
+    PresenceChange change;
+    // The presence and its journal line in one commit.
+    const bool written = writePresence(s, false, &k, &before, &notFound, &refused, [&](int day_, const QString& held) {
+        QString outcome = QStringLiteral("Presenza registrata");
+        text = QStringLiteral("Presenza registrata: ") + DeskReading::who(s);
+        if (day_ == 0) {
+            kind = BannerKind::Failure;
+            outcome = QStringLiteral("Non è un giorno del corso");
+            text = notCourseDayText(day, f.cmbcorso->text()) + QStringLiteral(": presenza non registrata.");
+        } else if (held == day) {
+            kind = BannerKind::AlreadyPresent;
+            outcome = QStringLiteral("Già presente");
+            text = QStringLiteral("Già presente: ") + DeskReading::who(s);
+        }
+        change = changeAtDesk(s, day_, held, day);
+        return reading.record(reading.line(outcome, text));
+    });
     if (!notFound.isEmpty())
         return failed(s, notFound);
     s.pointer.normal();
@@ -212,13 +249,10 @@ bool registerPresence(Session& s)
     if (!refused.isEmpty())
         s.msg(refused);
     if (written) {
-        if (k == 0)
-            reading.conclude(BannerKind::Failure,
-                             notCourseDayText(day, f.cmbcorso->text()) + QStringLiteral(": presenza non registrata."));
-        else if (before == day)
-            reading.conclude(BannerKind::AlreadyPresent, QStringLiteral("Già presente: ") + DeskReading::who(s));
-        else
-            reading.conclude(BannerKind::Registered, QStringLiteral("Presenza registrata: ") + DeskReading::who(s));
+        reading.recorded();
+        reading.conclude(kind, text);
+        if (k > 0)
+            f.rememberChange(change);
     }
     // The roster reads the enrollments again itself (the day's date is filled here), so
     // the badge path reads them no third time.
@@ -240,7 +274,12 @@ void cancellation(Session& s)
     s.pointer.hourglass();
     int k = 0;
     QString before, notFound, refused;
-    const bool written = writePresence(s, true, &k, &before, &notFound, &refused);
+    const QString text = QStringLiteral("Presenza annullata: ") + DeskReading::who(s);
+    PresenceChange change;
+    const bool written = writePresence(s, true, &k, &before, &notFound, &refused, [&](int day, const QString& held) {
+        change = changeAtDesk(s, day, held, QString());
+        return reading.record(reading.line(QStringLiteral("Presenza annullata"), text));
+    });
     if (!notFound.isEmpty()) {
         failed(s, notFound);
         return;
@@ -250,7 +289,10 @@ void cancellation(Session& s)
     if (!refused.isEmpty())
         s.msg(refused);
     if (written) {
-        reading.conclude(BannerKind::Cancelled, QStringLiteral("Presenza annullata: ") + DeskReading::who(s));
+        reading.recorded();
+        if (k > 0)
+            f.rememberChange(change);
+        reading.conclude(BannerKind::Cancelled, text);
         reading.notice(QStringLiteral("Presenza annullata."));
     }
     listapresenze(s);

@@ -9,6 +9,9 @@ class Session;
 void registration(Session& s);
 void cancellation(Session& s);
 
+// Makes the roster row of a code current and visible, as no click does.
+void showRosterRow(Session& s, const QString& code);
+
 // The registration, telling whether a presence row was written to disk.
 bool registerPresence(Session& s);
 

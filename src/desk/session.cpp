@@ -1,6 +1,7 @@
 #include "desk/session.h"
 
 #include "desk/form1.h"
+#include "desk/form12.h"
 #include "desk/reading.h"
 #include "enrollment/form11.h"
 #include "housekeeping/helpwindow.h"
@@ -24,10 +25,15 @@ namespace quendra {
 
 Session::Session(const QString& workingFolder, Services services, int busyTimeoutMs)
     : folder_(workingFolder), archive_(archiveLocation(workingFolder)), services_(services),
+      settings_(services.settingsFile.isEmpty()
+                    ? std::make_unique<QSettings>(QStringLiteral("QUENDRA"), QStringLiteral("quendra"))
+                    : std::make_unique<QSettings>(services.settingsFile, QSettings::IniFormat)),
       store_(openArchive(archive_, busyTimeoutMs))
 {
     store_->onFailure = [this](const StoreFailure& f) {
         pointer.normal();
+        if (reading)
+            DeskReading::storeRefused(*this, f.file);
         msg(f.description);
     };
     // A roster click leaves the association and volunteer cursors on its one volunteer
@@ -73,6 +79,7 @@ Session::~Session()
         silenceWindow(w);
     help_.reset();
     form13_.reset();
+    form12_.reset();
     form11_.reset();
     form9_.reset();
     form8_.reset();
@@ -101,6 +108,7 @@ Form8& Session::form8() { return lazy(form8_, *this); }
 Form9& Session::form9() { return lazy(form9_, *this); }
 Form11& Session::form11() { return lazy(form11_, *this); }
 Form13& Session::form13() { return lazy(form13_, *this); }
+Form12& Session::form12() { return lazy(form12_, *this); }
 HelpWindow& Session::helpWindow() { return lazy(help_, *this); }
 
 std::vector<QWidget*> Session::windows() const
@@ -108,10 +116,27 @@ std::vector<QWidget*> Session::windows() const
     std::vector<QWidget*> out;
     for (QWidget* w : std::initializer_list<QWidget*>{form1_.get(), form2_.get(), form3_.get(), form4_.get(),
                                                       form6_.get(), form7_.get(), form8_.get(), form9_.get(),
-                                                      form11_.get(), form13_.get(), help_.get()})
+                                                      form11_.get(), form12_.get(), form13_.get(), help_.get()})
         if (w)
             out.push_back(w);
     return out;
+}
+
+bool Session::soundsOn() const
+{
+    return settings_->value(QStringLiteral("suoni"), true).toBool();
+}
+
+void Session::setSoundsOn(bool on)
+{
+    settings_->setValue(QStringLiteral("suoni"), on);
+    settings_->sync();
+}
+
+void Session::playTone(Tone tone)
+{
+    if (services_.tones && soundsOn())
+        services_.tones->play(tone);
 }
 
 Answer Session::msg(const QString& text, Buttons buttons)

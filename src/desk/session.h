@@ -8,9 +8,11 @@
 #include "platform/printer.h"
 #include "platform/printerchoice.h"
 #include "records/archivelocation.h"
+#include "platform/tones.h"
 #include "records/sharedstate.h"
 #include "records/store.h"
 
+#include <QSettings>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,6 +30,7 @@ class Form8;
 class Form9;
 class Form11;
 class Form13;
+class Form12;
 class HelpWindow;
 struct ReadingState;
 
@@ -36,6 +39,9 @@ struct Services {
     Printer* printer = nullptr;
     Launcher* launcher = nullptr;
     PrinterChoice* printerChoice = nullptr;
+    ToneService* tones = nullptr; // none: the desk is silent
+    // The desk's settings kept between starts; empty: the user's own QSettings.
+    QString settingsFile;
 };
 
 // What the operator chose at the desk: the course, its start date, the day's date, as
@@ -77,6 +83,12 @@ public:
     Printer* printerFor(PrintJob job);
     PrinterChoice& printerChoice() { return *services_.printerChoice; }
     Launcher& launcher() { return *services_.launcher; }
+    // The user's settings of this desk ("Impostazioni"), kept for the next start.
+    QSettings& settings() { return *settings_; }
+    bool soundsOn() const;
+    void setSoundsOn(bool on);
+    // A tone, unless the sounds are switched off.
+    void playTone(Tone tone);
     // A modal message; OK alone unless buttons say otherwise. During a desk reading it
     // goes to the banner too.
     Answer msg(const QString& text, Buttons buttons = Buttons::Ok);
@@ -101,6 +113,7 @@ public:
     Form9& form9();
     Form11& form11();
     Form13& form13();
+    Form12& form12();
     HelpWindow& helpWindow();
     bool hasForm7() const { return form7_ != nullptr; }
     bool hasForm4() const { return form4_ != nullptr; }
@@ -118,6 +131,7 @@ private:
     QString folder_;
     ArchiveLocation archive_;
     Services services_;
+    std::unique_ptr<QSettings> settings_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Form1> form1_;
     std::unique_ptr<Form2> form2_;
@@ -129,6 +143,7 @@ private:
     std::unique_ptr<Form9> form9_;
     std::unique_ptr<Form11> form11_;
     std::unique_ptr<Form13> form13_;
+    std::unique_ptr<Form12> form12_;
     std::unique_ptr<HelpWindow> help_;
     bool ended_ = false;
 };

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <vector>
 
 namespace quendra {
 
@@ -21,23 +23,38 @@ bool asked(Session& s, const QString& question)
     return s.msg(question, Buttons::OkCancelDefaultCancel) != Answer::Cancel;
 }
 
-// Deletes every row of the cursor's table and nothing else. The cursor may stand on a
-// filter or an ordered source another window left; the whole table goes all the same,
-// and the source in force comes back afterwards.
-void emptyTable(Session& s, TableId table)
+// Deletes every row of the cursors' tables, in one commit, and nothing else. A cursor may
+// stand on a filter or an ordered source another window left; the whole table goes all
+// the same, and the source in force comes back afterwards.
+void emptyTables(Session& s, std::initializer_list<TableId> tables)
 {
-    Cursor& c = s.store().cursor(table);
     s.pointer.hourglass();
-    const RecordSource kept = c.recordSource();
-    c.setRecordSource(RecordSource::table(table));
+    std::vector<RecordSource> kept;
+    for (TableId table : tables) {
+        Cursor& c = s.store().cursor(table);
+        kept.push_back(c.recordSource());
+        c.setRecordSource(RecordSource::table(table));
+    }
     {
         Transaction t(s.store());
-        if (t.ok() && deleteWhere(c, [](const Cursor&) { return true; }) == StoreStatus::Ok)
+        bool ok = t.ok();
+        for (TableId table : tables)
+            ok = ok && deleteWhere(s.store().cursor(table), [](const Cursor&) { return true; }) == StoreStatus::Ok;
+        if (ok)
             t.commit();
     }
-    c.setRecordSource(kept);
-    c.refresh();
+    size_t i = 0;
+    for (TableId table : tables) {
+        Cursor& c = s.store().cursor(table);
+        c.setRecordSource(kept[i++]);
+        c.refresh();
+    }
     s.pointer.normal();
+}
+
+void emptyTable(Session& s, TableId table)
+{
+    emptyTables(s, {table});
 }
 
 void resetNumbering(Session& s)
@@ -86,8 +103,13 @@ void emptyLastUsed(Session& s)
 
 void archiveReset(Session& s)
 {
-    if (asked(s, QStringLiteral("Azzeramento archivio Iscrizioni premi OK o cancel.")))
-        emptyTable(s, TableId::Presenze);
+    if (asked(s, QStringLiteral("Azzeramento archivio Iscrizioni premi OK o cancel."))) {
+        // The journal of readings goes with the enrollments it speaks of, and so does
+        // what the desk could undo.
+        emptyTables(s, {TableId::Presenze, TableId::Letture});
+        s.form1().changes.clear();
+        s.form1().cmdannultima->setEnabled(false);
+    }
     if (asked(s, QStringLiteral("Azzeramento archivio Volontari premi OK o cancel.")))
         emptyTable(s, TableId::Part);
     if (asked(s, QStringLiteral("Azzeramento archivio Associazioni premi OK o cancel.")))

@@ -32,9 +32,60 @@ private:
     QElapsedTimer shown_;
 };
 
+// Catches a barcode reader's burst reaching the box: its characters close the box as OK
+// and are kept for the caller, who reads them as the next badge.
+class ReaderBurst : public QObject {
+public:
+    explicit ReaderBurst(QMessageBox* box) : box_(box) { clock_.start(); }
+    QString burst;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || (w != box_ && !box_->isAncestorOf(w)))
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        // A person's Space presses the button; codes hold no blanks.
+        if (text.size() != 1 || !text.front().isPrint() || text.front().isSpace()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        if (event->type() == QEvent::KeyRelease)
+            return true;
+        const qint64 now = clock_.elapsed();
+        if (now - last_ >= kReaderGapMs)
+            typed_.clear();
+        last_ = now;
+        typed_ += text;
+        if (typed_.size() >= kReaderBurstLength && burst.isEmpty()) {
+            burst = typed_;
+            box_->done(QMessageBox::Ok);
+        }
+        return true;
+    }
+
+private:
+    QMessageBox* box_;
+    QElapsedTimer clock_;
+    qint64 last_ = -kReaderGapMs;
+    QString typed_;
+};
+
 } // namespace
 
 Answer QtMessageService::show(const QString& text, Buttons buttons)
+{
+    return run(text, buttons, nullptr);
+}
+
+Answer QtMessageService::showInterruptible(const QString& text, QString& burst)
+{
+    burst.clear();
+    return run(text, Buttons::Ok, &burst);
+}
+
+Answer QtMessageService::run(const QString& text, Buttons buttons, QString* burst)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("QUENDRA"), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
@@ -59,8 +110,15 @@ Answer QtMessageService::show(const QString& text, Buttons buttons)
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     EarlyKeyGuard guard(&box);
     qApp->installEventFilter(&guard);
+    // Installed last, so it sees a reader's keys first, also in the box's first moments.
+    ReaderBurst reader(&box);
+    if (burst)
+        qApp->installEventFilter(&reader);
     const int r = box.exec();
+    qApp->removeEventFilter(&reader);
     qApp->removeEventFilter(&guard);
+    if (burst)
+        *burst = reader.burst;
     QApplication::restoreOverrideCursor();
     switch (r) {
     case QMessageBox::Cancel:

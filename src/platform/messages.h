@@ -16,11 +16,27 @@ class MessageService {
 public:
     virtual ~MessageService() = default;
     virtual Answer show(const QString& text, Buttons buttons = Buttons::Ok) = 0;
+    // An OK box that a barcode reader's burst (seven or more characters less than 50 ms
+    // apart) closes as its OK would; burst receives those characters, or nothing when a
+    // person closed the box.
+    virtual Answer showInterruptible(const QString& text, QString& burst)
+    {
+        burst.clear();
+        return show(text);
+    }
 };
 
 class QtMessageService : public MessageService {
 public:
     Answer show(const QString& text, Buttons buttons = Buttons::Ok) override;
+    Answer showInterruptible(const QString& text, QString& burst) override;
+
+private:
+    Answer run(const QString& text, Buttons buttons, QString* burst);
 };
+
+// A reader's keys come less than this apart; a person's do not.
+constexpr qint64 kReaderGapMs = 50;
+constexpr int kReaderBurstLength = 7;
 
 } // namespace quendra

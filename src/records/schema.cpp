@@ -75,6 +75,15 @@ std::vector<TableDef> makeDefs()
                         QStringLiteral("CREATE TABLE Tabella1 (%1)").arg(columns(f)),
                         {}});
     }
+    {
+        QStringList f{QStringLiteral("LETORA"),  QStringLiteral("LETPOSTO"), QStringLiteral("LETCOD"),
+                      QStringLiteral("LETCORSO"), QStringLiteral("LETCODATA"), QStringLiteral("LETDATA"),
+                      QStringLiteral("LETNOME"),  QStringLiteral("LETASS"),   QStringLiteral("LETESITO"),
+                      QStringLiteral("LETTESTO")};
+        defs.push_back({QStringLiteral("LETTURE"), QStringLiteral("letture.mdb"), QStringLiteral("letture"), f,
+                        QStringLiteral("CREATE TABLE LETTURE (%1)").arg(columns(f)),
+                        {}});
+    }
     return defs;
 }
 

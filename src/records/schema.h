@@ -23,7 +23,8 @@ struct TableDef {
     bool readOnDemand = false;
 };
 
-enum class TableId { Corsi = 0, Associazioni = 1, Part = 2, Presenze = 3, Tabella1 = 4 };
+// Letture is the journal of the desk's readings, beside the five tables of the archive.
+enum class TableId { Corsi = 0, Associazioni = 1, Part = 2, Presenze = 3, Tabella1 = 4, Letture = 5 };
 
 const std::vector<TableDef>& tableDefs();
 const TableDef& tableDef(TableId id);

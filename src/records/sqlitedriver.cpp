@@ -180,7 +180,8 @@ struct InUse {
 
 SqliteDriver::SqliteDriver(QString folder, int busyTimeoutMs)
     : SqliteDriver(std::move(folder), busyTimeoutMs,
-                   {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1})
+                   {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1,
+                    TableId::Letture})
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The embedded engine: the five tables in five SQLite files in the working folder,
-// attached to one connection so that a change over several files commits all or none.
+// The embedded engine: the five tables and the journal of readings, each in an SQLite file
+// of the working folder, attached to one connection so that a change over several files
+// commits all or none.
 #include "records/driver.h"
 
 #include <map>

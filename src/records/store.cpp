@@ -12,8 +12,8 @@ Store::Store(const QString& folder, int busyTimeoutMs)
 
 Store::Store(std::unique_ptr<Driver> driver, QString folder, std::unique_ptr<Driver> local)
     : Data1(this, TableId::Corsi), Data2(this, TableId::Associazioni), Data3(this, TableId::Part),
-      Data4(this, TableId::Presenze), Data5(this, TableId::Tabella1), folder_(std::move(folder)),
-      driver_(std::move(driver)), local_(std::move(local))
+      Data4(this, TableId::Presenze), Data5(this, TableId::Tabella1), Letture(this, TableId::Letture),
+      folder_(std::move(folder)), driver_(std::move(driver)), local_(std::move(local))
 {
     driver_->open();
     if (local_)
@@ -39,6 +39,8 @@ Cursor& Store::cursor(TableId id)
         return Data3;
     case TableId::Presenze:
         return Data4;
+    case TableId::Letture:
+        return Letture;
     case TableId::Tabella1:
         break;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The five tables, reached through one database engine, so that an operation touching
+// The five tables and the journal of readings, reached through one database engine, so that an operation touching
 // several tables can commit them all or none.
 #include "records/cursor.h"
 #include "records/driver.h"
@@ -34,6 +34,8 @@ public:
     Cursor Data3; // PART
     Cursor Data4; // PRESENZE
     Cursor Data5; // Tabella1
+    // The journal of the desk's readings; no window scans it but its own.
+    Cursor Letture;
     Cursor& cursor(TableId id);
 
     // Called for conditions no window handles itself (locked, failed), so that the

@@ -190,6 +190,42 @@ bool writeParticipationWorkbook(const QString& path, const ParticipationTable& t
     return true;
 }
 
+bool writeTextWorkbook(const QString& path, const std::vector<QStringList>& rows)
+{
+    const QByteArray name = pathForLibrary(path);
+    const bool existed = QFileInfo::exists(path);
+    lxw_workbook* book = workbook_new(name.constData());
+    if (!book)
+        return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    bool ok = sheet != nullptr;
+    lxw_format* bold = ok ? workbook_add_format(book) : nullptr;
+    if (bold)
+        format_set_bold(bold);
+    std::vector<qsizetype> widths;
+    for (size_t r = 0; ok && r < rows.size(); ++r) {
+        for (qsizetype c = 0; ok && c < rows[r].size(); ++c) {
+            const QByteArray bytes = rows[r][c].toUtf8();
+            if (widths.size() <= size_t(c))
+                widths.resize(size_t(c) + 1, 0);
+            widths[size_t(c)] = std::max(widths[size_t(c)], rows[r][c].size());
+            if (bytes.isEmpty())
+                continue;
+            ok = worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), bytes.constData(),
+                                        r == 0 ? bold : nullptr) == LXW_NO_ERROR;
+        }
+    }
+    for (size_t c = 0; ok && c < widths.size(); ++c)
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), double(widths[c]) + 2, nullptr);
+    const lxw_error closed = workbook_close(book);
+    if (!ok || closed != LXW_NO_ERROR) {
+        if (!existed)
+            QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
 QString fileNameSafe(const QString& text)
 {
     static const QString refused = QStringLiteral("\\/:*?\"<>|");
@@ -207,10 +243,10 @@ QString fileNameSafe(const QString& text)
     return out;
 }
 
-QString newWorkbookPath(const QString& folder, const QString& course, const QDateTime& when)
+QString newWorkbookPath(const QString& folder, const QString& course, const QDateTime& when, const QString& kind)
 {
-    const QString stem = QStringLiteral("Statistica %1 %2")
-                             .arg(fileNameSafe(course), when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
+    const QString stem = QStringLiteral("%1 %2 %3")
+                             .arg(kind, fileNameSafe(course), when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
     const QDir dir(folder);
     QString candidate = dir.filePath(stem + QStringLiteral(".xlsx"));
     for (int n = 2; QFileInfo::exists(candidate); ++n)

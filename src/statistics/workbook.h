@@ -2,6 +2,7 @@
 // The participation worksheet as an .xlsx file: what goes in which cell, and the file.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -48,8 +49,14 @@ bool writeParticipationWorkbook(const QString& path, const ParticipationTable& t
 // A course name made fit for a file name on every desktop: no path separators, no
 // characters Windows refuses, no control characters.
 QString fileNameSafe(const QString& text);
-// "Statistica <course> <yyyy-MM-dd HH.mm.ss>.xlsx" in folder, with " (2)", " (3)" ...
-// added when such a file exists already, so that no earlier workbook is overwritten.
-QString newWorkbookPath(const QString& folder, const QString& course, const QDateTime& when);
+// "Statistica <course> <yyyy-MM-dd HH.mm.ss>.xlsx" in folder (another kind instead of
+// "Statistica" when given), with " (2)", " (3)" ... added when such a file exists
+// already, so that no earlier workbook is overwritten.
+QString newWorkbookPath(const QString& folder, const QString& course, const QDateTime& when,
+                        const QString& kind = QStringLiteral("Statistica"));
+
+// A table of texts as a workbook of one sheet, the first row as its header, columns
+// fitted to their longest text; false when the file cannot be written (none is left).
+bool writeTextWorkbook(const QString& path, const std::vector<QStringList>& rows);
 
 } // namespace quendra

@@ -219,7 +219,7 @@ private slots:
         Form1& f = s.form1();
         for (const char* name : {"cmbcod", "cmdregistra", "cmdann", "dataatt", "cmbass", "cmbnome", "cmbcorso",
                                  "datain", "textiscr", "textpres", "List1", "cmdstampa", "cmdexit", "Label1", "Label2",
-                                 "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"})
+                                 "Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "lblesito", "cmdannultima"})
             QVERIFY2(f.findChild<QWidget*>(QString::fromLatin1(name)), name);
         QVERIFY(!f.List2->isVisibleTo(&f));
         QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label1"))->buddy(), static_cast<QWidget*>(f.cmbcod));
@@ -248,6 +248,7 @@ private slots:
             {"mniscr", "Iscrizione", 'I'},
             {"mnvisiscr", "Visualizza iscritti", 'V'},
             {"mnstat1", "Statistica Excel", 'S'},
+            {"mngiornale", "Giornale letture", 'G'},
             {"mnetic", "Etichette", 'E'},
             {"mnstetic", "Stampa etichette corsi", 'C'},
             {"mnstetind", "Stampa etichette indirizzi", 'I'},
@@ -259,6 +260,7 @@ private slots:
             {"mnazzera", "Azzeramento Archivi", 'Z'},
             {"mnimpostazioni", "Impostazioni", 'I'},
             {"mnstampanti", "Stampanti", 'S'},
+            {"mnsuoni", "Suoni", 'U'},
             {"mnhelp", "?", '?'},
         };
         for (const auto& [name, caption, letter] : items) {

@@ -61,7 +61,7 @@ private slots:
         for (QWidget* c : f.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (c->isVisible())
                 shown << c;
-        QCOMPARE(shown.size(), 22); // 13 controls, their 8 captions and the banner
+        QCOMPARE(shown.size(), 23); // 14 controls, their 8 captions and the banner
         for (QWidget* c : shown) {
             const QRect r = inWindow(c, &f);
             QVERIFY2(controls.contains(r), qPrintable(c->objectName()));
@@ -81,7 +81,8 @@ private slots:
         QVERIFY(f.cmbass->geometry().bottom() < f.cmbcorso->geometry().top());
         QVERIFY(f.cmbcorso->geometry().bottom() < f.lblesito->geometry().top());
         QVERIFY(f.lblesito->geometry().bottom() < f.List1->geometry().top());
-        QVERIFY(f.lblesito->width() >= controls.width() * 9 / 10);
+        QVERIFY(f.lblesito->width() >= controls.width() * 7 / 10);
+        QVERIFY(f.lblesito->geometry().right() < f.cmdannultima->geometry().left());
         QVERIFY(f.List1->geometry().bottom() < f.cmdstampa->geometry().top());
         const QList<QWidget*> leftToRight{f.findChild<QLabel*>(QStringLiteral("Label1")), f.cmbcod, f.cmdregistra,
                                           f.cmdann, f.dataatt};

@@ -46,6 +46,10 @@ void fill(TestWorld& w)
         w.enroll(kCourse, QStringLiteral("01/03/2024"), QLatin1String(code), QLatin1String(name), QLatin1String(assoc),
                  {QStringLiteral("01/03/2024")});
     w.setLastUsed(kCourse, QStringLiteral("01/03/2024"), QStringLiteral("01/03/2024"));
+    w.addRow(TableId::Letture, {{QStringLiteral("LETORA"), QStringLiteral("2024-03-01 09:00:00.000")},
+                                {QStringLiteral("LETCOD"), QStringLiteral("0010001")},
+                                {QStringLiteral("LETCORSO"), kCourse},
+                                {QStringLiteral("LETESITO"), QStringLiteral("Presenza registrata")}});
     QFile f(w.path(QStringLiteral("numass.txt")));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(kNumbering);
@@ -62,7 +66,8 @@ struct Snapshot {
 Snapshot snapshot(TestWorld& w)
 {
     Snapshot s;
-    for (TableId t : {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1})
+    for (TableId t : {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1,
+                      TableId::Letture})
         s.tables << w.rows(t);
     s.numbering = fileBytes(w.path(QStringLiteral("numass.txt")));
     s.spool = fileBytes(w.path(QStringLiteral("etic.txt")));
@@ -127,15 +132,18 @@ private slots:
     {
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("table");
-        QTest::newRow("1 enrollments") << 1 << tableIndex(TableId::Presenze);
-        QTest::newRow("2 volunteers") << 2 << tableIndex(TableId::Part);
-        QTest::newRow("3 associations: volunteers and enrollments stay") << 3 << tableIndex(TableId::Associazioni);
-        QTest::newRow("4 courses") << 4 << tableIndex(TableId::Corsi);
+        QTest::addColumn<int>("alsoTable"); // emptied with it, or -1
+        QTest::newRow("1 enrollments and the journal of readings")
+            << 1 << tableIndex(TableId::Presenze) << tableIndex(TableId::Letture);
+        QTest::newRow("2 volunteers") << 2 << tableIndex(TableId::Part) << -1;
+        QTest::newRow("3 associations: volunteers and enrollments stay") << 3 << tableIndex(TableId::Associazioni) << -1;
+        QTest::newRow("4 courses") << 4 << tableIndex(TableId::Corsi) << -1;
     }
     void eachTableStepEmptiesItsOwnTableOnly()
     {
         QFETCH(int, step);
         QFETCH(int, table);
+        QFETCH(int, alsoTable);
         TestWorld w;
         fill(w);
         w.open();
@@ -150,8 +158,9 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY2(busy.isEmpty(), qPrintable(busy.join(QLatin1Char('\n'))));
         const Snapshot after = snapshot(w);
+        QVERIFY(!before.tables[tableIndex(TableId::Letture)].isEmpty());
         for (int t = 0; t < before.tables.size(); ++t) {
-            if (t == table)
+            if (t == table || t == alsoTable)
                 QVERIFY(after.tables[t].isEmpty());
             else
                 QCOMPARE(after.tables[t], before.tables[t]);

@@ -247,7 +247,7 @@ private slots:
         const QString all = titles.join(QLatin1Char('\n'));
         for (const char* part : {"banco", "Finestra principale", "Corsi", "Associazioni", "Partecipanti", "Iscrizione",
                                  "Stampa etichette", "Etichette indirizzi", "Setup indirizzi", "Attestati",
-                                 "Statistica", "Azzeramento archivi"})
+                                 "Statistica", "Azzeramento archivi", "Esito delle letture", "Giornale delle letture"})
             QVERIFY2(all.contains(QLatin1String(part)), part);
     }
 
@@ -258,7 +258,8 @@ private slots:
         const QString program = programTexts();
         QVERIFY(program.contains(QStringLiteral("Gestione corsi")));
         // Examples, not texts of a window.
-        const QStringList examples{QStringLiteral("Statistica NOME CORSO 2024-03-05 10.30.00.xlsx")};
+        const QStringList examples{QStringLiteral("Statistica NOME CORSO 2024-03-05 10.30.00.xlsx"),
+                                   QStringLiteral("0099999: Associazione non trovata.")};
         static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
         static const QRegularExpression trailingNumber(QStringLiteral("\\d+$"));
         QStringList unknown;

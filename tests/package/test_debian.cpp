@@ -138,7 +138,7 @@ private slots:
     {
         QTemporaryDir here;
         QVERIFY(startsOnFolder(program(), {}, here.path(), here.path()));
-        QCOMPARE(entries(here.path()).size(), 5); // the five database files, empty
+        QCOMPARE(entries(here.path()).size(), 6); // the five database files and the journal, empty
         const ProgramRun demo = runProgram(installed(QStringLiteral("usr/bin/quendra-demo")), {QStringLiteral("demo")},
                                            here.path());
         QCOMPARE(demo.exitCode, 0);

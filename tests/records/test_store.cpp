@@ -35,7 +35,7 @@ private slots:
         {
             Store store(w.folder());
         }
-        for (const char* f : {"corsi.mdb", "ASSOCIAZIONI.mdb", "part.mdb", "PRESENZE.mdb", "last.mdb"})
+        for (const char* f : {"corsi.mdb", "ASSOCIAZIONI.mdb", "part.mdb", "PRESENZE.mdb", "last.mdb", "letture.mdb"})
             QVERIFY2(QFile::exists(w.path(QString::fromLatin1(f))), f);
         const auto last = w.rows(TableId::Tabella1);
         QCOMPARE(last.size(), 1);
@@ -61,6 +61,8 @@ private slots:
         damaged.append(QByteArray(4080, '\x5a'));
         QTest::newRow("damaged database") << QStringLiteral("last.mdb") << damaged
                                           << int(StoreOpenError::Reason::Damaged);
+        QTest::newRow("journal of readings") << QStringLiteral("letture.mdb") << QByteArray("ORA;CODICE\r\n")
+                                             << int(StoreOpenError::Reason::NotDatabase);
     }
     void aFileThatIsNotOursIsLeftUntouched()
     {

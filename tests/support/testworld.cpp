@@ -212,8 +212,8 @@ Session& TestWorld::start()
 {
     close();
     session_ = std::make_unique<Session>(
-        dir_.path(), Services{&messages, usePrinter ? usePrinter : &printer, useLauncher ? useLauncher : &launcher,
-                              printerChoice_.get()});
+        dir_.path(), Services{useMessages ? useMessages : &messages, usePrinter ? usePrinter : &printer,
+                              useLauncher ? useLauncher : &launcher, printerChoice_.get(), &tones, settingsFile()});
     return *session_;
 }
 
@@ -251,7 +251,10 @@ std::unique_ptr<OtherDesk> openOtherDesk(const QString& folder, int busyTimeoutM
     auto desk = std::make_unique<OtherDesk>();
     desk->printerChoice = std::make_unique<PrinterChoice>(QDir(folder).filePath(QStringLiteral(".altro-banco.conf")));
     desk->session = std::make_unique<Session>(
-        folder, Services{&desk->messages, &desk->printer, &desk->launcher, desk->printerChoice.get()}, busyTimeoutMs);
+        folder,
+        Services{&desk->messages, &desk->printer, &desk->launcher, desk->printerChoice.get(), nullptr,
+                 QDir(folder).filePath(QStringLiteral(".altro-banco.ini"))},
+        busyTimeoutMs);
     return desk;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/printerchoice.h"
 #include "platform/recordingprinter.h"
+#include "platform/tones.h"
 #include "records/schema.h"
 
 #include <QHash>
@@ -46,6 +47,13 @@ public:
     bool startSucceeds = true;
     bool openSucceeds = true;
     std::function<void(const QString&)> onStart;
+};
+
+// Remembers the tones the desk asked for.
+class RecordingTones : public ToneService {
+public:
+    void play(Tone tone) override { played << tone; }
+    QList<Tone> played;
 };
 
 using Row = QHash<QString, QString>;
@@ -118,6 +126,11 @@ public:
     // The printers picked in "Stampanti", kept in a settings file of this world's own.
     QString printerSettingsFile() const;
     PrinterChoice& printerChoice() { return *printerChoice_; }
+    RecordingTones tones;
+    // The desk's settings, in the test's own folder.
+    QString settingsFile() const { return path(QStringLiteral("quendra.ini")); }
+    // Set before open() to show real message boxes (through a recorder of them) instead.
+    MessageService* useMessages = nullptr;
     // Set before open() to give the session another printer or launcher (a PDF printer,
     // the real launcher).
     Printer* usePrinter = nullptr;

@@ -1,0 +1,35 @@
+#pragma once
+// The journal of the desk's readings (table LETTURE): one line per reading, with its time
+// to the millisecond, the desk, the code read, the desk's choice and the outcome.
+#include "records/storestatus.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace quendra {
+
+class Cursor;
+
+struct JournalLine {
+    QString time; // AAAA-MM-GG HH:MM:SS.mmm, local time
+    QString host; // the desk's host name
+    QString code;
+    QString course;
+    QString start; // the course's start date
+    QString day;   // the day's date
+    QString name;
+    QString assoc;
+    QString outcome; // "Presenza registrata", "Messaggio", ...
+    QString text;    // what the banner said
+
+    static QString timeText(const QDateTime& t);
+};
+
+// Appends a line through the journal's cursor; inside the caller's transaction, if any.
+StoreStatus appendJournalLine(Cursor& letture, const JournalLine& line);
+
+// Every line, newest first; only those of one course edition when course is given.
+QList<JournalLine> journalLines(Cursor& letture, const QString& course = {}, const QString& start = {});
+
+} // namespace quendra

@@ -1,0 +1,180 @@
+// The journal of readings: one line per reading in letture.mdb, committed with the
+// presence it reports; the "Giornale delle letture" window and its export.
+#include "desk/banner.h"
+#include "desk/deskworld.h"
+#include "desk/form12.h"
+#include "records/storestatus.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTableWidget>
+#include <sqlite3.h>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+const QString kDay1 = QStringLiteral("05/03/2020");
+
+void execOn(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+QStringList column(const QList<Row>& rows, const char* field)
+{
+    QStringList out;
+    for (const Row& r : rows)
+        out << r.value(QString::fromLatin1(field));
+    return out;
+}
+
+} // namespace
+
+class JournalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneLinePerReading()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        w.messages.expect(QStringLiteral("Associazione non trovata."));
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
+        readBadge(f, QStringLiteral("0099999"), Suffix::Return);
+        readBadge(f, kRossi, Suffix::Return);
+        readBadge(f, kRossi, Suffix::Return);
+        f.dataatt->setText(QStringLiteral("25/12/2026"));
+        readBadge(f, kNeri, Suffix::Return);
+        QUENDRA_VERIFY_MESSAGES(w);
+
+        const QList<Row> lines = w.rows(TableId::Letture);
+        QCOMPARE(column(lines, "LETESITO"),
+                 (QStringList{QStringLiteral("Messaggio"), QStringLiteral("Presenza registrata"),
+                              QStringLiteral("Già presente"), QStringLiteral("Non è un giorno del corso")}));
+        QCOMPARE(column(lines, "LETCOD"), (QStringList{QStringLiteral("0099999"), kRossi, kRossi, kNeri}));
+        QCOMPARE(column(lines, "LETTESTO").front(),
+                 QStringLiteral("0099999: Associazione non trovata. | 0099999: Errore. Iscrizione non eseguita."));
+        QCOMPARE(column(lines, "LETTESTO")[1], QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(column(lines, "LETDATA"),
+                 (QStringList{kDay1, kDay1, kDay1, QStringLiteral("25/12/2026")}));
+        const Row& registered = lines[1];
+        QCOMPARE(registered.value(QStringLiteral("LETCORSO")), kFirstAid);
+        QCOMPARE(registered.value(QStringLiteral("LETCODATA")), kFirstAidDays[0]);
+        QCOMPARE(registered.value(QStringLiteral("LETNOME")), QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(registered.value(QStringLiteral("LETASS")), kGreen);
+        QCOMPARE(registered.value(QStringLiteral("LETPOSTO")), QSysInfo::machineHostName());
+        static const QRegularExpression time(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$)"));
+        for (const QString& t : column(lines, "LETORA"))
+            QVERIFY2(time.match(t).hasMatch(), qPrintable(t));
+        QVERIFY(column(lines, "LETORA") == [&] { QStringList l = column(lines, "LETORA"); l.sort(); return l; }());
+        QVERIFY(QFile::exists(w.path(QStringLiteral("letture.mdb"))));
+    }
+
+    void aPresenceAndItsLineAreCommittedTogether_data()
+    {
+        QTest::addColumn<QString>("refusing");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("journal refuses") << QStringLiteral("letture.mdb")
+                                         << QStringLiteral("CREATE TRIGGER no BEFORE INSERT ON LETTURE "
+                                                           "BEGIN SELECT RAISE(ABORT, 'no'); END;");
+        QTest::newRow("enrollments refuse") << QStringLiteral("PRESENZE.mdb")
+                                            << QStringLiteral("CREATE TRIGGER no BEFORE UPDATE ON PRESENZE "
+                                                              "BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    }
+
+    void aPresenceAndItsLineAreCommittedTogether()
+    {
+        QFETCH(QString, refusing);
+        QFETCH(QString, refusal);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        execOn(w.path(refusing), refusal.toUtf8().constData());
+        const QString message = QStringLiteral(
+            "Errore dell'archivio: la presenza di ROSSI MARIO (0010001) NON è stata registrata. Rileggere il tesserino.");
+        w.messages.expect(message);
+        readBadge(f, kRossi, Suffix::Return);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
+        QCOMPARE(f.lblesito->text(), kRossi + QStringLiteral(": ") + message);
+        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
+        QVERIFY(!f.cmdannultima->isEnabled());
+        const QStringList outcomes = column(w.rows(TableId::Letture), "LETESITO");
+        // The line of a refused presence says so; none says it was registered.
+        if (refusing == QLatin1String("letture.mdb"))
+            QCOMPARE(outcomes, QStringList());
+        else
+            QCOMPARE(outcomes, QStringList{QStringLiteral("Rifiuto dell'archivio")});
+        // Once the store takes writes again the next badge is stored with its line.
+        execOn(w.path(refusing), "DROP TRIGGER no;");
+        readBadge(f, kRossi, Suffix::Return);
+        QCOMPARE(presences(w, kRossi), onDay(1, kDay1));
+        QCOMPARE(column(w.rows(TableId::Letture), "LETESITO").back(), QStringLiteral("Presenza registrata"));
+    }
+
+    void theJournalWindowListsNewestFirstAndExports()
+    {
+        TestWorld w;
+        fillDesk(w);
+        w.addRow(TableId::Letture, {{QStringLiteral("LETORA"), QStringLiteral("2020-04-10 08:00:00.000")},
+                                    {QStringLiteral("LETCOD"), kGialli},
+                                    {QStringLiteral("LETCORSO"), kFire},
+                                    {QStringLiteral("LETCODATA"), kFireDays[0]},
+                                    {QStringLiteral("LETESITO"), QStringLiteral("Presenza registrata")}});
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kRossi, Suffix::Return);
+        readBadge(f, kNeri, Suffix::Return);
+        f.findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
+        Form12& g = s.form12();
+        QVERIFY(QTest::qWaitForWindowActive(&g, 2000));
+        QApplication::processEvents();
+        QCOMPARE(g.windowTitle(), QStringLiteral("Giornale delle letture"));
+        QVERIFY(g.chkcorso->isChecked());
+        QCOMPARE(g.List1->rowCount(), 2);
+        QCOMPARE(g.List1->item(0, 2)->text(), kNeri); // newest first
+        QCOMPARE(g.List1->item(1, 2)->text(), kRossi);
+        g.chkcorso->setChecked(false);
+        QCOMPARE(g.List1->rowCount(), 3);
+        QCOMPARE(g.List1->item(2, 2)->text(), kGialli);
+        g.chkcorso->setChecked(true);
+
+        QTest::mouseClick(g.cmdesporta, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.launcher.opened.size(), 1);
+        const QString xlsx = w.launcher.opened.front();
+        QCOMPARE(QFileInfo(xlsx).absolutePath(), QFileInfo(w.folder()).absoluteFilePath());
+        QVERIFY(QFileInfo(xlsx).fileName().startsWith(QStringLiteral("Giornale letture PRIMO SOCCORSO ")));
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "for r in ws.iter_rows(values_only=True): print('|'.join(v or '' for v in r))"),
+                 xlsx});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList rows = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(rows[0].startsWith(QStringLiteral("Ora|Postazione|Codice|Cognome Nome|")));
+        QVERIFY(rows[1].contains(QStringLiteral("|0020001|NERI LUCA|PROTEZIONE CIVILE|PRIMO SOCCORSO|")));
+
+        QTest::mouseClick(g.cmdesci, Qt::LeftButton);
+        QVERIFY(!g.isVisible());
+    }
+};
+
+QTEST_MAIN(JournalTest)
+#include "test_journal.moc"
