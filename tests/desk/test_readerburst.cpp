@@ -39,13 +39,14 @@ private:
 // is open, the code box otherwise.
 class Reader {
 public:
-    // A badge at ms from the start: its characters 2 ms apart, then Return.
-    void badge(int ms, const QString& code)
+    // A badge at ms from the start: its characters 2 ms apart, then the reader's suffix
+    // ('\r' Return, '\t' Tab, 0 none).
+    void badge(int ms, const QString& code, char suffix = '\r')
     {
         for (int i = 0; i < code.size(); ++i)
             key(ms + 2 * i, code[i].toLatin1());
-        key(ms + 2 * int(code.size()), '\r');
-        last_ = std::max(last_, ms + 2 * int(code.size()));
+        if (suffix)
+            key(ms + 2 * int(code.size()), suffix);
     }
     // A person's key, at ms.
     void key(int ms, char c)
@@ -61,6 +62,8 @@ public:
                 return;
             if (c == '\r')
                 QTest::keyClick(target, Qt::Key_Return);
+            else if (c == '\t')
+                QTest::keyClick(target, Qt::Key_Tab);
             else
                 QTest::keyClick(target, c);
         });
@@ -69,7 +72,6 @@ public:
 
 private:
     int pending_ = 0;
-    int last_ = 0;
 };
 
 } // namespace
@@ -78,8 +80,17 @@ class ReaderBurstTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void aBadCodeThenThreeGoodBadges_data()
+    {
+        QTest::addColumn<char>("suffix");
+        QTest::newRow("Return") << '\r';
+        QTest::newRow("Tab") << '\t';
+        QTest::newRow("no suffix") << char(0);
+    }
+
     void aBadCodeThenThreeGoodBadges()
     {
+        QFETCH(char, suffix);
         TestWorld w;
         fillDesk(w, QStringLiteral("12/03/2020"));
         WatchedMessages boxes;
@@ -87,10 +98,10 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         Reader reader;
-        reader.badge(0, QStringLiteral("0099999"));
-        reader.badge(300, kRossi);
-        reader.badge(600, kBianchi);
-        reader.badge(1000, kNeri);
+        reader.badge(0, QStringLiteral("0099999"), suffix);
+        reader.badge(300, kRossi, suffix);
+        reader.badge(600, kBianchi, suffix);
+        reader.badge(1000, kNeri, suffix);
         QTRY_VERIFY_WITH_TIMEOUT(reader.done(), 10000);
         QApplication::processEvents();
         const QString day = QStringLiteral("12/03/2020");
