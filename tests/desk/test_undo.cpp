@@ -58,7 +58,9 @@ private slots:
         QTest::mouseClick(f.cmdannultima, Qt::LeftButton);
         QCOMPARE(presences(w, kRossi), onDay(1, kDay1));
         QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata: ROSSI MARIO (CROCE VERDE)"));
-        pressCtrlZ(&f);
+        // Ctrl+Z with the focus elsewhere in the window.
+        f.List1->setFocus();
+        pressCtrlZ(f.List1);
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
         QCOMPARE(f.textpres->text(), QStringLiteral("1"));
         QVERIFY(!f.cmdannultima->isEnabled());
