@@ -63,11 +63,12 @@ void listapresenze(Session& s)
         rows.push_back({volunteerRosterRow(course, c), c.field(fields::PRESCOD)});
     });
     // Stable, so rows with the same text stay in table order.
-    std::stable_sort(rows.begin(), rows.end(), [](const RosterRow& a, const RosterRow& b) {
-        return alphabeticallyBefore(a.text, b.text);
-    });
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows.size()));
     for (const RosterRow& r : rows)
-        addCodedRow(f, r.text, r.code);
+        texts << r.text;
+    for (const qsizetype i : alphabeticalOrder(texts))
+        addCodedRow(f, rows[static_cast<size_t>(i)].text, rows[static_cast<size_t>(i)].code);
 
     s.state.numiscritti = QString::number(enrolled);
     s.state.numpresenti = QString::number(present);

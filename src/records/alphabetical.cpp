@@ -60,34 +60,47 @@ int compareAlphabetically(QByteArrayView a, QByteArrayView b)
     return italian().compare(QString::fromUtf8(a), QString::fromUtf8(b));
 }
 
-void sortAlphabetically(QStringList& texts)
+std::vector<qsizetype> alphabeticalOrder(const QStringList& texts)
 {
+    const auto n = static_cast<size_t>(texts.size());
+    std::vector<qsizetype> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = static_cast<qsizetype>(i);
     if (std::is_sorted(texts.begin(), texts.end(), alphabeticallyBefore))
-        return;
-    struct Entry {
-        qsizetype index;
-        bool plain;
-        mutable std::optional<QCollatorSortKey> key;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(static_cast<size_t>(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        entries.push_back({i, plain(texts[i]), std::nullopt});
-    const auto key = [&](const Entry& e) -> const QCollatorSortKey& {
-        if (!e.key)
-            e.key = italian().sortKey(texts[e.index]);
-        return *e.key;
+        return order;
+    // A plain text's case folding is its ASCII in lower case: compared byte by byte, it
+    // orders as the case-blind comparison does.
+    std::vector<bool> plainText(n);
+    std::vector<QByteArray> folded(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QString& text = texts[static_cast<qsizetype>(i)];
+        plainText[i] = plain(text);
+        if (plainText[i])
+            folded[i] = text.toLatin1().toLower();
+    }
+    std::vector<std::optional<QCollatorSortKey>> keys(n);
+    const auto key = [&](size_t i) -> const QCollatorSortKey& {
+        if (!keys[i])
+            keys[i] = italian().sortKey(texts[static_cast<qsizetype>(i)]);
+        return *keys[i];
     };
     // The same answers as compareAlphabetically: a sort key compares as its collator does.
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.plain && b.plain)
-            return QStringView(texts[a.index]).compare(texts[b.index], Qt::CaseInsensitive) < 0;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype ia, qsizetype ib) {
+        const auto a = static_cast<size_t>(ia), b = static_cast<size_t>(ib);
+        if (plainText[a] && plainText[b])
+            return folded[a] < folded[b];
         return key(a).compare(key(b)) < 0;
     });
+    return order;
+}
+
+void sortAlphabetically(QStringList& texts)
+{
+    const std::vector<qsizetype> order = alphabeticalOrder(texts);
     QStringList sorted;
     sorted.reserve(texts.size());
-    for (const Entry& e : entries)
-        sorted << texts[e.index];
+    for (const qsizetype i : order)
+        sorted << texts[i];
     texts = sorted;
 }
 

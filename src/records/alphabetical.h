@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QByteArrayView>
 #include <QStringView>
+#include <vector>
 
 namespace quendra {
 
@@ -19,8 +20,10 @@ inline bool alphabeticallyBefore(const QString& a, const QString& b)
     return compareAlphabetically(a, b) < 0;
 }
 
-// Sorts texts by alphabeticallyBefore, stable, finding once per text what each comparison
-// would find again (thousands of names at every refill of a box).
+// The positions of texts in the order of a stable sort by alphabeticallyBefore, finding
+// once per text what each comparison would find again (thousands of names at every
+// refill of a box, hundreds of roster rows at every badge).
+std::vector<qsizetype> alphabeticalOrder(const QStringList& texts);
 void sortAlphabetically(QStringList& texts);
 
 } // namespace quendra

@@ -7,7 +7,7 @@ namespace quendra::fields {
 // CORSI
 inline const QString CORSO = QStringLiteral("CORSO");
 inline const QString DATACORSO = QStringLiteral("DATACORSO");
-inline QString GIORNO(int day) { return QStringLiteral("GIORNO%1").arg(day); }
+const QString& GIORNO(int day); // 1..10
 // ASSOCIAZIONI
 inline const QString CODASS = QStringLiteral("CODASS");
 inline const QString ASSOC = QStringLiteral("ASSOC");
@@ -29,7 +29,7 @@ inline const QString PRESCODATA = QStringLiteral("PRESCODATA");
 inline const QString PRESCOD = QStringLiteral("PRESCOD");
 inline const QString PRESNOME = QStringLiteral("PRESNOME");
 inline const QString PRESASS = QStringLiteral("PRESASS");
-inline QString PRESGG(int day) { return QStringLiteral("PRESGG%1").arg(day); }
+const QString& PRESGG(int day); // 1..10
 // Tabella1 (CORSO as in CORSI)
 inline const QString DATAIN = QStringLiteral("DATAIN");
 inline const QString DATAATT = QStringLiteral("DATAATT");
