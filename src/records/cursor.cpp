@@ -552,9 +552,19 @@ StoreStatus Cursor::update()
     const Row* row = current();
     if (!row)
         throw std::logic_error("update with no current row in " + def().table.toStdString());
+    // Only the fields given new values are written: an unchanged indexed field costs no
+    // index update. With none changed, the last field (never indexed) is written as it is,
+    // so that a row another desk removed is still found missing.
     QStringList sets;
-    for (int i = 0; i < fieldCount(); ++i)
-        sets << QStringLiteral("%1 = %2").arg(d.fields[i], driver.param(i + 1));
+    params.clear();
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (buffer_[i] == unpack(*row, i, fieldCount()))
+            continue;
+        params << buffer_[i];
+        sets << QStringLiteral("%1 = %2").arg(d.fields[i], driver.param(static_cast<int>(params.size())));
+    }
+    if (sets.isEmpty())
+        sets << QStringLiteral("%1 = %1").arg(d.fields.last());
     params << QString::number(row->key);
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(driver.tableName(d), sets.join(QStringLiteral(", ")),
