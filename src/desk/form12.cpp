@@ -1,8 +1,6 @@
 #include "desk/form12.h"
 
-#include "desk/form1.h"
 #include "desk/session.h"
-#include "platform/formcombo.h"
 #include "platform/formwidgets.h"
 #include "records/journal.h"
 #include "statistics/workbook.h"
@@ -11,7 +9,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -79,9 +76,9 @@ Form12::Form12(Session& session) : QWidget(nullptr), s_(session)
 void Form12::activate()
 {
     s_.pointer.hourglass();
-    Form1& f = s_.form1();
+    const DeskChoice choice = s_.deskChoice();
     const QList<JournalLine> lines = chkcorso->isChecked()
-                                         ? journalLines(s_.store().Letture, f.cmbcorso->text(), f.datain->text())
+                                         ? journalLines(s_.store().Letture, choice.course, choice.start)
                                          : journalLines(s_.store().Letture);
     List1->setRowCount(0);
     List1->setRowCount(int(lines.size()));
@@ -103,7 +100,7 @@ void Form12::esporta()
             row << (List1->item(r, c) ? List1->item(r, c)->text() : QString());
         rows.push_back(row);
     }
-    const QString course = chkcorso->isChecked() ? s_.form1().cmbcorso->text() : QStringLiteral("tutti i corsi");
+    const QString course = chkcorso->isChecked() ? s_.deskChoice().course : QStringLiteral("tutti i corsi");
     const QString path =
         newWorkbookPath(s_.workingFolder(), course, QDateTime::currentDateTime(), QStringLiteral("Giornale letture"));
     const QString shown = QDir::toNativeSeparators(path);

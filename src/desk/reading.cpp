@@ -138,9 +138,10 @@ JournalLine DeskReading::line(const QString& outcome, const QString& text) const
     l.time = JournalLine::timeText(state_ ? state_->started : QDateTime::currentDateTime());
     l.host = QSysInfo::machineHostName();
     l.code = f.cmbcod->text();
-    l.course = f.cmbcorso->text();
-    l.start = f.datain->text();
-    l.day = f.dayDate();
+    const DeskChoice choice = s_.deskChoice();
+    l.course = choice.course;
+    l.start = choice.start;
+    l.day = choice.day;
     l.name = f.cmbnome->text();
     l.assoc = f.cmbass->text();
     l.outcome = outcome;
