@@ -19,9 +19,27 @@ private:
     int row_ = 0;
 };
 
-int codeOf(StoreStatus s)
+// An engine code: the store's condition in the low four bits, its cause above them.
+int codeOf(StoreStatus s, StoreCause cause = StoreCause::Unknown)
 {
-    return static_cast<int>(s);
+    return static_cast<int>(s) | (static_cast<int>(cause) << 4);
+}
+
+StoreCause causeOfSqlState(const QString& s)
+{
+    if (s == QLatin1String("53100"))
+        return StoreCause::DiskFull;
+    if (s == QLatin1String("25006"))
+        return StoreCause::ReadOnly;
+    if (s == QLatin1String("42501"))
+        return StoreCause::PermissionDenied;
+    if (s == QLatin1String("55P03") || s == QLatin1String("40P01"))
+        return StoreCause::Locked;
+    if (s == QLatin1String("58030"))
+        return StoreCause::IoError;
+    if (s == QLatin1String("XX001") || s == QLatin1String("XX002"))
+        return StoreCause::Damaged;
+    return StoreCause::Unknown;
 }
 
 } // namespace
@@ -61,7 +79,9 @@ QString PostgresDriver::label() const
 
 int PostgresDriver::code(const PgResult& r)
 {
-    const int c = codeOf(r.status());
+    const int c = r.ok() ? 0 : codeOf(r.status(), causeOfSqlState(r.sqlState()));
+    if (c != 0)
+        lastError_ = r.sqlState() + QLatin1Char(' ') + r.error();
     if (c != 0 && inTransaction_ && !spoiled_)
         spoiled_ = c; // the server has given the transaction up: it can only roll back
     return c;
@@ -119,9 +139,23 @@ void PostgresDriver::rollback()
 
 StoreStatus PostgresDriver::statusOf(int code) const
 {
-    if (code < 0 || code > codeOf(StoreStatus::Unreachable))
+    const int status = code & 0xf;
+    if (code < 0 || status > codeOf(StoreStatus::Unreachable))
         return StoreStatus::Failed;
-    return static_cast<StoreStatus>(code);
+    return static_cast<StoreStatus>(status);
+}
+
+StoreCause PostgresDriver::causeOf(int code) const
+{
+    const int cause = code >> 4;
+    if (code < 0 || cause > static_cast<int>(StoreCause::Damaged))
+        return StoreCause::Unknown;
+    return static_cast<StoreCause>(cause);
+}
+
+QString PostgresDriver::detailOf(int code) const
+{
+    return code == 0 ? QString() : lastError_;
 }
 
 int PostgresDriver::query(const QString& sql, const QStringList& params,

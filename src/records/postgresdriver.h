@@ -25,6 +25,9 @@ public:
     int commit() override;
     void rollback() override;
     StoreStatus statusOf(int code) const override;
+    StoreCause causeOf(int code) const override;
+    // The server's words for the last refusal.
+    QString detailOf(int code) const override;
     int query(const QString& sql, const QStringList& params,
               const std::function<bool(const RowView&)>& onRow) override;
     int execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
@@ -59,6 +62,7 @@ private:
     bool inTransaction_ = false;
     int spoiled_ = 0; // the code that spoiled the transaction, 0 while it is sound
     quint64 unknownStamps_ = 0;
+    QString lastError_;
 };
 
 } // namespace quendra

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <sqlite3.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,10 +24,10 @@ const QString kEnrolledOrder = QStringLiteral("select * from PRESENZE order by P
 // Removes a volunteer from disk behind the session's back, as another program would.
 void removeVolunteer(TestWorld& w, const QString& code)
 {
-    Store store(w.folder());
-    store.Data3.refresh();
-    if (scanFor(store.Data3, QStringLiteral("CODPART"), code))
-        store.Data3.deleteRow();
+    const auto store = w.openStore();
+    store->Data3.refresh();
+    if (scanFor(store->Data3, QStringLiteral("CODPART"), code))
+        store->Data3.deleteRow();
 }
 
 } // namespace
@@ -47,14 +46,10 @@ private slots:
         QVERIFY(pick(f->cmbcorso, kFirstAid));
         QVERIFY(pick(f->cmbass, kGreen));
         clickName(f->List1, kRossi);
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &other), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other,
-                              "INSERT INTO PRESENZE (PRESCORSO, PRESCODATA, PRESCOD, PRESNOME, PRESASS) VALUES "
-                              "('PRIMO SOCCORSO', '05/03/2020', '0010001', 'ROSSI MARIO', 'CROCE VERDE')",
-                              nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        sqlite3_close(other);
+        QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"),
+                            QStringLiteral("INSERT INTO PRESENZE (PRESCORSO, PRESCODATA, PRESCOD, PRESNOME, PRESASS) "
+                                           "VALUES ('PRIMO SOCCORSO', '05/03/2020', '0010001', 'ROSSI MARIO', "
+                                           "'CROCE VERDE')")));
         w.messages.expect(QStringLiteral("Errore. Nominativo già iscritto."));
         QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);

@@ -50,9 +50,7 @@ void fill(TestWorld& w)
                                 {QStringLiteral("LETCOD"), QStringLiteral("0010001")},
                                 {QStringLiteral("LETCORSO"), kCourse},
                                 {QStringLiteral("LETESITO"), QStringLiteral("Presenza registrata")}});
-    QFile f(w.path(QStringLiteral("numass.txt")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(kNumbering);
+    QVERIFY(w.setNumbering(kNumbering));
 }
 
 struct Snapshot {
@@ -69,7 +67,7 @@ Snapshot snapshot(TestWorld& w)
     for (TableId t : {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1,
                       TableId::Letture})
         s.tables << w.rows(t);
-    s.numbering = fileBytes(w.path(QStringLiteral("numass.txt")));
+    s.numbering = w.numbering();
     s.spool = fileBytes(w.path(QStringLiteral("etic.txt")));
     Form1& f = w.session().form1();
     s.cmbcorso = f.cmbcorso->text();
@@ -200,7 +198,7 @@ private slots:
         answer(w, {5});
         runReset(w);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("0  \r\n"));
+        QCOMPARE(w.numbering(), QByteArray("0  \r\n"));
         QCOMPARE(s.state.numass, QStringLiteral("0  "));
         QCOMPARE(w.rows(TableId::Associazioni).size(), 2);
 
@@ -217,12 +215,14 @@ private slots:
             if (r.value(QStringLiteral("ASSOC")) == QStringLiteral("MISERICORDIA"))
                 code = r.value(QStringLiteral("CODASS"));
         QCOMPARE(code, QStringLiteral("003"));
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("3  \r\n"));
+        QCOMPARE(w.numbering(), QByteArray("3  \r\n"));
     }
 
     void aNumberingFileThatCannotBeRewrittenIsReported()
     {
         TestWorld w;
+        if (!w.server().isEmpty())
+            QSKIP("the numbering is a table of the server, not a file");
         fill(w);
         QVERIFY(QFile::remove(w.path(QStringLiteral("numass.txt"))));
         QVERIFY(QDir(w.folder()).mkdir(QStringLiteral("numass.txt"))); // no file can be written there
@@ -284,7 +284,7 @@ private slots:
         for (TableId t : {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze})
             QVERIFY(w.rows(t).isEmpty());
         QCOMPARE(w.rows(TableId::Tabella1).size(), 1);
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("0  \r\n"));
+        QCOMPARE(w.numbering(), QByteArray("0  \r\n"));
         QCOMPARE(s.form1().cmbcorso->text(), QString());
         QCOMPARE(s.form1().List1->count(), 0);
     }

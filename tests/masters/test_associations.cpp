@@ -29,12 +29,6 @@ const QString kUnreadable = QStringLiteral("Il file di numerazione delle associa
 const QString kDuplicate =
     QStringLiteral("Valore già presente nell'archivio \"ASSOCIAZIONI.mdb\": la registrazione non è stata eseguita.");
 
-bool writeNumbering(const TestWorld& w, const QByteArray& bytes)
-{
-    QFile f(w.path(QStringLiteral("numass.txt")));
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class AssociationsTest : public QObject {
@@ -125,7 +119,7 @@ private slots:
     void theNumberingSequence()
     {
         TestWorld w;
-        QVERIFY(writeNumbering(w, "0  \r\n"));
+        QVERIFY(w.setNumbering("0  \r\n"));
         Session& s = w.open();
         Form3& f = open(s);
         typeInto(f.indir, QStringLiteral("via Roma 1"));
@@ -139,7 +133,7 @@ private slots:
             QCOMPARE(box->text(), QString());
         QCOMPARE(f.cmbass->text(), QString());
         QCOMPARE(f.cmbass->entries(), QStringList{QStringLiteral("CROCE VERDE")});
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("1  \r\n"));
+        QCOMPARE(w.numbering(), QByteArray("1  \r\n"));
         insert(w, f, QStringLiteral("anpas"));
         insert(w, f, QStringLiteral("misericordia"));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -147,7 +141,7 @@ private slots:
                  QStringLiteral("001|CROCE VERDE|VIA ROMA 1|10100 TORINO|011 123 ab|Info@Croce.it|0000\n"
                                 "002|ANPAS|||||0000\n"
                                 "003|MISERICORDIA|||||0000"));
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("3  \r\n"));
+        QCOMPARE(w.numbering(), QByteArray("3  \r\n"));
         QCOMPARE(s.state.numass, QStringLiteral("3  "));
         QVERIFY(!s.pointer.busy());
 
@@ -161,7 +155,7 @@ private slots:
         insert(w, f, QStringLiteral("AVIS"));
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.rows(TableId::Associazioni).last().value(QStringLiteral("CODASS")), QStringLiteral("004"));
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("4  \r\n"));
+        QCOMPARE(w.numbering(), QByteArray("4  \r\n"));
     }
 
     void theCounterFileWidths_data()
@@ -184,13 +178,13 @@ private slots:
         QFETCH(QByteArray, after);
         TestWorld w;
         if (!before.isNull())
-            QVERIFY(writeNumbering(w, before));
+            QVERIFY(w.setNumbering(before));
         Session& s = w.open();
         Form3& f = open(s);
         insert(w, f, QStringLiteral("CROCE"));
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.rows(TableId::Associazioni).value(0).value(QStringLiteral("CODASS")), code);
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), after);
+        QCOMPARE(w.numbering(), after);
     }
 
     void aNumberingFileThatCannotGiveACode_data()
@@ -213,18 +207,20 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
         TestWorld w;
+        if (content.isNull() && !w.server().isEmpty())
+            QSKIP("the numbering is a table of the server, not a file");
         const QString path = w.path(QStringLiteral("numass.txt"));
         if (content.isNull())
             QVERIFY(QDir(w.folder()).mkdir(QStringLiteral("numass.txt")));
         else
-            QVERIFY(writeNumbering(w, content));
+            QVERIFY(w.setNumbering(content));
         Session& s = w.open();
         Form3& f = open(s);
         typeInto(f.indir, QStringLiteral("VIA ROMA"));
         insert(w, f, QStringLiteral("CROCE"), message);
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(w.rows(TableId::Associazioni).isEmpty());
-        QCOMPARE(fileBytes(path), content.isNull() ? QByteArray() : content);
+        QCOMPARE(w.numbering(), content.isNull() ? QByteArray() : content);
         QCOMPARE(f.cmbass->text(), QStringLiteral("CROCE"));
         QCOMPARE(f.indir->text(), QStringLiteral("VIA ROMA"));
         QVERIFY(!s.pointer.busy());
@@ -257,7 +253,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QByteArray, after);
         TestWorld w;
-        QVERIFY(writeNumbering(w, before));
+        QVERIFY(w.setNumbering(before));
         for (const QString& c : held)
             w.addAssociation(c, QStringLiteral("ASSOCIAZIONE ") + c);
         Session& s = w.open();
@@ -276,32 +272,32 @@ private slots:
         }
         QCOMPARE(given, code);
         QCOMPARE(codes.size(), QSet<QString>(codes.begin(), codes.end()).size()); // no code twice
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), after);
+        QCOMPARE(w.numbering(), after);
     }
 
     void anInsertionRefusedLeavesTheNumberingFileUnchanged()
     {
         TestWorld w;
         w.addAssociation(QStringLiteral("001"), QStringLiteral("CROCE VERDE"));
-        QVERIFY(writeNumbering(w, "1  \r\n"));
+        QVERIFY(w.setNumbering("1  \r\n"));
         Session& s = w.open();
         Form3& f = open(s);
         insert(w, f, QStringLiteral("croce Verde"), kDuplicate); // the store's rule ignores case
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("1  \r\n"));
+        QCOMPARE(w.numbering(), QByteArray("1  \r\n"));
         QCOMPARE(w.rows(TableId::Associazioni).size(), 1);
         QCOMPARE(f.cmbass->text(), QStringLiteral("croce Verde"));
 
         insert(w, f, QString(51, QLatin1Char('a')), kTooLong);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("1  \r\n"));
+        QCOMPARE(w.numbering(), QByteArray("1  \r\n"));
 
         // The next successful insertion gets the code that was refused.
         insert(w, f, QString(50, QLatin1Char('a')));
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(rowsText(w.rows(TableId::Associazioni), {QStringLiteral("CODASS"), QStringLiteral("ASSOC")}),
                  QStringLiteral("001|CROCE VERDE\n002|") + QString(50, QLatin1Char('A')));
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("2  \r\n"));
+        QCOMPARE(w.numbering(), QByteArray("2  \r\n"));
         QVERIFY(!s.pointer.busy());
     }
 
@@ -313,6 +309,8 @@ private slots:
         if (content.isEmpty() || !content.startsWith('0'))
             QSKIP("no read-only numeric file to point the numbering file at");
         TestWorld w;
+        if (!w.server().isEmpty())
+            QSKIP("the numbering is a table of the server, not a file");
         QVERIFY(QFile::link(target, w.path(QStringLiteral("numass.txt"))));
         Session& s = w.open();
         Form3& f = open(s);
@@ -435,7 +433,7 @@ private slots:
         QFETCH(bool, insertedFirst);
         TestWorld w;
         twoAssociations(w);
-        QVERIFY(writeNumbering(w, QByteArray("2  \r\n")));
+        QVERIFY(w.setNumbering(QByteArray("2  \r\n")));
         Session& s = w.open();
         Form3& f = open(s);
         if (insertedFirst)
@@ -531,9 +529,7 @@ private slots:
     {
         TestWorld w;
         twoAssociations(w);
-        QVERIFY(execOn(w.path(QStringLiteral("ASSOCIAZIONI.mdb")),
-                       QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON ASSOCIAZIONI BEGIN SELECT RAISE(ABORT, "
-                                      "'no'); END")));
+        QVERIFY(w.refuseWrites(TableId::Associazioni, QStringLiteral("DELETE")));
         const auto associations = w.rows(TableId::Associazioni);
         const auto volunteers = w.rows(TableId::Part);
         const auto enrollments = w.rows(TableId::Presenze);

@@ -416,8 +416,7 @@ private slots:
     {
         TestWorld w;
         twoCourses(w);
-        QVERIFY(execOn(w.path(QStringLiteral("corsi.mdb")),
-                       QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON CORSI BEGIN SELECT RAISE(ABORT, 'no'); END")));
+        QVERIFY(w.refuseWrites(TableId::Corsi, QStringLiteral("DELETE")));
         const auto courses = w.rows(TableId::Corsi);
         const auto enrollments = w.rows(TableId::Presenze);
         Session& s = w.open();

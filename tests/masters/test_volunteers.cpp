@@ -341,8 +341,7 @@ private slots:
     {
         TestWorld w;
         world(w);
-        QVERIFY(execOn(w.path(QStringLiteral("part.mdb")),
-                       QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PART BEGIN SELECT RAISE(ABORT, 'no'); END")));
+        QVERIFY(w.refuseWrites(TableId::Part, QStringLiteral("INSERT")));
         const auto volunteers = w.rows(TableId::Part);
         const auto enrollments = w.rows(TableId::Presenze);
         Session& s = w.open();
@@ -506,7 +505,7 @@ private slots:
         QVERIFY(choose(f4.cmbpart, QStringLiteral("BIANCHI LUCA")));
         QTest::mouseClick(f4.cmdcodbar, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(fileBytes(w.path(QStringLiteral("numass.txt"))), QByteArray("1  \r\n"));
+        QCOMPARE(w.numbering(), QByteArray("1  \r\n"));
         QCOMPARE(fileBytes(w.path(QStringLiteral("etic.txt"))), QByteArray(" ,CROCE VERDE,BIANCHI LUCA,0010002\r\n"));
         QCOMPARE(w.printer.documents().size(), 1);
         QCOMPARE(w.rows(TableId::Corsi).size(), 1);

@@ -2,6 +2,9 @@
 
 #include "desk/form1.h"
 #include "records/archivelocation.h"
+#include "records/pgconnection.h"
+#include "records/serverschema.h"
+#include "records/sidefiles.h"
 #include "records/store.h"
 #include "throwawayserver.h"
 
@@ -90,6 +93,46 @@ void TestWorld::useServer(const QString& conninfo)
 std::unique_ptr<Store> TestWorld::openStore(int busyTimeoutMs) const
 {
     return openArchive(archiveLocation(dir_.path()), busyTimeoutMs);
+}
+
+QByteArray TestWorld::numbering() const
+{
+    if (server_.isEmpty())
+        return fileBytes(path(QStringLiteral("numass.txt")));
+    PgConnection c(server_);
+    const PgResult r = c.run(QStringLiteral("SELECT numass FROM numerazione"));
+    if (r.rows() == 0 || r.text(0, 0).isEmpty())
+        return {};
+    return toWindows1252(r.text(0, 0)) + "\r\n";
+}
+
+bool TestWorld::setNumbering(const QByteArray& bytes) const
+{
+    if (server_.isEmpty()) {
+        QFile f(path(QStringLiteral("numass.txt")));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    QByteArray line = bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n'));
+    if (line.endsWith('\r'))
+        line.chop(1);
+    PgConnection c(server_);
+    prepareServerArchive(c); // before the first desk makes it
+    return c.run(QStringLiteral("DELETE FROM numerazione")).ok()
+           && c.exec(QStringLiteral("INSERT INTO numerazione (numass) VALUES ($1)"), {fromWindows1252(line)}).ok();
+}
+
+bool TestWorld::refuseWrites(TableId table, const QString& operation) const
+{
+    const TableDef& def = tableDef(table);
+    if (server_.isEmpty())
+        return execOn(path(def.file), QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
+                                                     "'no'); END")
+                                          .arg(operation, def.table));
+    return otherDesk(def.file,
+                     QStringLiteral("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                    "$$ BEGIN RAISE EXCEPTION 'no'; END $$; "
+                                    "CREATE TRIGGER refuse BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION refuse()")
+                         .arg(operation, def.table));
 }
 
 bool TestWorld::otherDesk(const QString& file, const QString& sql) const

@@ -88,6 +88,14 @@ public:
     void useServer(const QString& conninfo);
     // A store on the world's archive, opened as a desk opens it.
     std::unique_ptr<Store> openStore(int busyTimeoutMs = 5000) const;
+    // The association numbering as its file holds it ("3  \r\n"); on a server, its line
+    // with the line end the program writes. Empty when there is none.
+    QByteArray numbering() const;
+    // Sets the numbering: the file's bytes, or on a server its first line.
+    bool setNumbering(const QByteArray& bytes) const;
+    // From now on the engine refuses every operation (INSERT, UPDATE or DELETE) on the
+    // table, as a full disk or a damaged file would.
+    bool refuseWrites(TableId table, const QString& operation) const;
     // What another desk writes meanwhile: sql run on the table's file (or on the server)
     // with a connection of its own.
     bool otherDesk(const QString& file, const QString& sql) const;
