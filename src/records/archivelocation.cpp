@@ -40,8 +40,13 @@ ArchiveLocation archiveLocation(const QString& folder)
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (inSection && eq > 0 && line.left(eq).trimmed().compare(QLatin1String("server"), Qt::CaseInsensitive) == 0)
+        if (inSection && eq > 0 && line.left(eq).trimmed().compare(QLatin1String("server"), Qt::CaseInsensitive) == 0) {
             where.server = line.mid(eq + 1).trimmed();
+            // As a settings editor may have written it.
+            if (where.server.size() >= 2 && where.server.startsWith(QLatin1Char('"'))
+                && where.server.endsWith(QLatin1Char('"')))
+                where.server = where.server.mid(1, where.server.size() - 2);
+        }
     }
     if (sawSection && where.server.isEmpty())
         throw StoreOpenError(QString::fromLatin1(kArchiveIni), StoreOpenError::Reason::BadSettings,

@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTableWidget>
-#include <sqlite3.h>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -21,14 +20,6 @@ using namespace quendra::test;
 namespace {
 
 const QString kDay1 = QStringLiteral("05/03/2020");
-
-void execOn(const QString& file, const char* sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(file).constData(), &db);
-    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
 
 QStringList column(const QList<Row>& rows, const char* field)
 {
@@ -79,30 +70,27 @@ private slots:
         for (const QString& t : column(lines, "LETORA"))
             QVERIFY2(time.match(t).hasMatch(), qPrintable(t));
         QVERIFY(column(lines, "LETORA") == [&] { QStringList l = column(lines, "LETORA"); l.sort(); return l; }());
-        QVERIFY(QFile::exists(w.path(QStringLiteral("letture.mdb"))));
+        // On a server the journal is the server's, with the desks' other tables.
+        QCOMPARE(QFile::exists(w.path(QStringLiteral("letture.mdb"))), w.server().isEmpty());
     }
 
     void aPresenceAndItsLineAreCommittedTogether_data()
     {
-        QTest::addColumn<QString>("refusing");
-        QTest::addColumn<QString>("refusal");
-        QTest::newRow("journal refuses") << QStringLiteral("letture.mdb")
-                                         << QStringLiteral("CREATE TRIGGER no BEFORE INSERT ON LETTURE "
-                                                           "BEGIN SELECT RAISE(ABORT, 'no'); END;");
-        QTest::newRow("enrollments refuse") << QStringLiteral("PRESENZE.mdb")
-                                            << QStringLiteral("CREATE TRIGGER no BEFORE UPDATE ON PRESENZE "
-                                                              "BEGIN SELECT RAISE(ABORT, 'no'); END;");
+        QTest::addColumn<int>("refusing");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("journal refuses") << int(TableId::Letture) << QStringLiteral("INSERT");
+        QTest::newRow("enrollments refuse") << int(TableId::Presenze) << QStringLiteral("UPDATE");
     }
 
     void aPresenceAndItsLineAreCommittedTogether()
     {
-        QFETCH(QString, refusing);
-        QFETCH(QString, refusal);
+        QFETCH(int, refusing);
+        QFETCH(QString, operation);
         TestWorld w;
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        execOn(w.path(refusing), refusal.toUtf8().constData());
+        QVERIFY(w.refuseWrites(TableId(refusing), operation));
         const QString message = QStringLiteral(
             "Errore dell'archivio: la presenza di ROSSI MARIO (0010001) NON è stata registrata. Rileggere il tesserino.");
         w.messages.expect(message);
@@ -114,12 +102,12 @@ private slots:
         QVERIFY(!f.cmdannultima->isEnabled());
         const QStringList outcomes = column(w.rows(TableId::Letture), "LETESITO");
         // The line of a refused presence says so; none says it was registered.
-        if (refusing == QLatin1String("letture.mdb"))
+        if (refusing == int(TableId::Letture))
             QCOMPARE(outcomes, QStringList());
         else
             QCOMPARE(outcomes, QStringList{QStringLiteral("Rifiuto dell'archivio")});
         // Once the store takes writes again the next badge is stored with its line.
-        execOn(w.path(refusing), "DROP TRIGGER no;");
+        QVERIFY(w.acceptWrites(TableId(refusing)));
         readBadge(f, kRossi, Suffix::Return);
         QCOMPARE(presences(w, kRossi), onDay(1, kDay1));
         QCOMPARE(column(w.rows(TableId::Letture), "LETESITO").back(), QStringLiteral("Presenza registrata"));

@@ -97,11 +97,11 @@ private slots:
         readBadge(f, kRossi, Suffix::Return);
         {
             // Another desk cancels ROSSI's presence and writes another date.
-            Store other(w.folder());
-            QVERIFY(scanFor(other.Data4, QStringLiteral("PRESCOD"), kRossi));
-            other.Data4.edit();
-            other.Data4.setField(QStringLiteral("PRESGG1"), QStringLiteral("06/03/2020"));
-            QCOMPARE(other.Data4.update(), StoreStatus::Ok);
+            const auto other = w.openStore();
+            QVERIFY(scanFor(other->Data4, QStringLiteral("PRESCOD"), kRossi));
+            other->Data4.edit();
+            other->Data4.setField(QStringLiteral("PRESGG1"), QStringLiteral("06/03/2020"));
+            QCOMPARE(other->Data4.update(), StoreStatus::Ok);
         }
         const QList<Row> before = w.rows(TableId::Presenze);
         QTest::mouseClick(f.cmdannultima, Qt::LeftButton);

@@ -226,6 +226,8 @@ private slots:
         QTest::newRow("commas and quotes kept")
             << QByteArray("; ufficio\n[Archivio]\nserver=host=a,b dbname='il mio, archivio'\n[altro]\nserver=x\n")
             << "host=a,b dbname='il mio, archivio'" << false;
+        QTest::newRow("quoted") << QByteArray("[archivio]\nserver=\"host=ufficio dbname=quendra\"\n")
+                                << "host=ufficio dbname=quendra" << false;
         QTest::newRow("other sections only") << QByteArray("[stampa]\nserver=x\n") << QString() << false;
         QTest::newRow("section without server") << QByteArray("[archivio]\nserver=\n") << QString() << true;
     }

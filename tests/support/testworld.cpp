@@ -135,6 +135,14 @@ bool TestWorld::refuseWrites(TableId table, const QString& operation) const
                          .arg(operation, def.table));
 }
 
+bool TestWorld::acceptWrites(TableId table) const
+{
+    const TableDef& def = tableDef(table);
+    if (server_.isEmpty())
+        return execOn(path(def.file), QStringLiteral("DROP TRIGGER refuse"));
+    return otherDesk(def.file, QStringLiteral("DROP TRIGGER refuse ON %1").arg(def.table));
+}
+
 bool TestWorld::otherDesk(const QString& file, const QString& sql) const
 {
     if (server_.isEmpty())
@@ -153,6 +161,11 @@ bool execOn(const QString& file, const QString& sql)
               && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+QString TestWorld::settingsFile() const
+{
+    return QDir(settingsDir_.path()).filePath(QStringLiteral("quendra-desk.ini"));
 }
 
 QString TestWorld::printerSettingsFile() const

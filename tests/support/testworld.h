@@ -96,6 +96,8 @@ public:
     // From now on the engine refuses every operation (INSERT, UPDATE or DELETE) on the
     // table, as a full disk or a damaged file would.
     bool refuseWrites(TableId table, const QString& operation) const;
+    // And from now on it accepts them again.
+    bool acceptWrites(TableId table) const;
     // What another desk writes meanwhile: sql run on the table's file (or on the server)
     // with a connection of its own.
     bool otherDesk(const QString& file, const QString& sql) const;
@@ -135,8 +137,9 @@ public:
     QString printerSettingsFile() const;
     PrinterChoice& printerChoice() { return *printerChoice_; }
     RecordingTones tones;
-    // The desk's settings, in the test's own folder.
-    QString settingsFile() const { return path(QStringLiteral("quendra.ini")); }
+    // The desk's settings, in a settings folder of this world's own (the working folder's
+    // quendra.ini names the archive's server).
+    QString settingsFile() const;
     // Set before open() to show real message boxes (through a recorder of them) instead.
     MessageService* useMessages = nullptr;
     // Set before open() to give the session another printer or launcher (a PDF printer,
