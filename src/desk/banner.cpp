@@ -11,6 +11,8 @@ Banner::Banner(QWidget* parent) : QLabel(parent)
     setAutoFillBackground(true);
     setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     setIndent(8);
+    // The longest names would otherwise widen the window past a small screen.
+    setWordWrap(true);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(14);

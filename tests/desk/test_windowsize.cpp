@@ -105,6 +105,38 @@ private slots:
         }
         QUENDRA_VERIFY_MESSAGES(w);
     }
+
+    // The longest names the tables hold: the banner wraps its text instead of widening
+    // the window past the netbook's screen.
+    void aLongReadingKeepsTheWindowOnTheScreen()
+    {
+        TestWorld w;
+        const QString association = QStringLiteral("ASSOCIAZIONE NAZIONALE VOLONTARI DI PROTEZIONE CIV");
+        const QString name = QStringLiteral("DELLA VALLE BONAVENTURA MARIA GIUSEPPINA ANTONIETT");
+        const QString course = QStringLiteral("CORSO DI AGGIORNAMENTO PER OPERATORI DI PRIMO SOCC");
+        w.addAssociation(QStringLiteral("001"), association, QStringLiteral("0001"));
+        w.addVolunteer(QStringLiteral("0010001"), name);
+        w.addCourse(course, {QStringLiteral("05/03/2020")});
+        w.enroll(course, QStringLiteral("05/03/2020"), QStringLiteral("0010001"), name, association);
+        w.setLastUsed(course, QStringLiteral("05/03/2020"), QStringLiteral("05/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const QSize available(1024, 560);
+        f.resize(available);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+
+        readBadge(f, QStringLiteral("0010001"));
+        QApplication::processEvents();
+        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: %1 (%2)").arg(name, association));
+        QVERIFY2(f.minimumSizeHint().width() <= available.width(), qPrintable(QString::number(f.minimumSizeHint().width())));
+        QCOMPARE(f.size(), available);
+        QVERIFY(f.rect().contains(inWindow(f.lblesito, &f)));
+        QVERIFY(f.lblesito->geometry().right() < f.cmdannultima->geometry().left());
+        QVERIFY2(f.lblesito->heightForWidth(f.lblesito->width()) <= f.lblesito->height(),
+                 qPrintable(QString::number(f.lblesito->height())));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
 };
 
 QTEST_MAIN(WindowSizeTest)
