@@ -122,7 +122,7 @@ void codeChanged(Session& s)
 
 void codeLookup(Session& s)
 {
-    const DeskReading reading(s);
+    DeskReading reading(s);
     Form1& f = s.form1();
     const QString code = f.cmbcod->text();
     s.pointer.hourglass();
@@ -131,13 +131,16 @@ void codeLookup(Session& s)
     if (inRosterClick == 0 && (s.Data2().recordSource().isFilter() || s.Data3().recordSource().isFilter()))
         restoreWholeTables(s);
     if (!scanFor(s.Data2(), fields::CODASS, associationPart(code))) {
+        reading.lookedUp(false, false);
         s.pointer.normal();
         if (!refusedForLostServer(s))
             s.msg(QStringLiteral("Associazione non trovata."));
         return;
     }
     f.cmbass->setText(s.Data2().field(fields::ASSOC));
-    if (scanFor(s.Data3(), fields::CODPART, code)) {
+    const bool found = scanFor(s.Data3(), fields::CODPART, code);
+    reading.lookedUp(true, found);
+    if (found) {
         f.cmbnome->setText(s.Data3().field(fields::NOMEPART));
         s.pointer.normal();
     } else {
@@ -152,7 +155,7 @@ void codeLookupThroughFilters(Session& s)
     Form1& f = s.form1();
     if (f.cmbcod->text().isEmpty())
         return;
-    const DeskReading reading(s);
+    DeskReading reading(s);
     const LeavingCodeBox leaving;
     // Cutting a longer text runs the trigger through changed().
     f.cmbcod->setText(f.cmbcod->text().left(kCodeLength));
@@ -164,13 +167,16 @@ void codeLookupThroughFilters(Session& s)
     d2.setRecordSource(RecordSource::filter(TableId::Associazioni, fields::CODASS, codass));
     d2.refresh();
     if (!scanFor(d2, fields::CODASS, codass)) {
+        reading.lookedUp(false, false);
         message = QStringLiteral("Associazione non trovata.");
     } else {
         f.cmbass->setText(d2.field(fields::ASSOC));
         Cursor& d3 = s.Data3();
         d3.setRecordSource(RecordSource::filter(TableId::Part, fields::CODPART, code));
         d3.refresh();
-        if (!scanFor(d3, fields::CODPART, code.left(kCodeLength)))
+        const bool found = scanFor(d3, fields::CODPART, code.left(kCodeLength));
+        reading.lookedUp(true, found);
+        if (!found)
             message = QStringLiteral("Partecipante non trovato.");
         else
             f.cmbnome->setText(d3.field(fields::NOMEPART));

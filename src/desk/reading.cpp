@@ -23,7 +23,22 @@ struct ReadingState {
     bool interrupted = false;
     QString nextBadge;
     bool lostServer = false; // the archive's server did not answer: refused once, aloud
+    // The association or name box still shows an earlier volunteer's text.
+    bool staleAssociation = false;
+    bool staleName = false;
 };
+
+namespace {
+
+void forgetStale(const ReadingState& st, JournalLine& l)
+{
+    if (st.staleAssociation)
+        l.assoc.clear();
+    if (st.staleName)
+        l.name.clear();
+}
+
+} // namespace
 
 DeskReading::DeskReading(Session& s) : s_(s), state_(s.reading), owner_(state_ == nullptr)
 {
@@ -53,6 +68,7 @@ void DeskReading::finish()
             quiet.emplace(s_.store());
         JournalLine l = line(st.storeRefused ? QStringLiteral("Rifiuto dell'archivio") : QStringLiteral("Messaggio"),
                              st.failures.join(QStringLiteral(" | ")));
+        forgetStale(st, l);
         l.time = JournalLine::timeText(st.started);
         appendJournalLine(s_.store().Letture, l);
     }
@@ -146,7 +162,15 @@ JournalLine DeskReading::line(const QString& outcome, const QString& text) const
     l.assoc = f.cmbass->text();
     l.outcome = outcome;
     l.text = text;
+    if (state_)
+        forgetStale(*state_, l);
     return l;
+}
+
+void DeskReading::lookedUp(bool associationFound, bool volunteerFound)
+{
+    state_->staleAssociation = !associationFound;
+    state_->staleName = !volunteerFound;
 }
 
 bool DeskReading::record(const JournalLine& line)

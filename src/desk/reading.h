@@ -34,6 +34,9 @@ public:
     // A message of the reading that reports no failure ("Presenza annullata.").
     Answer notice(const QString& text);
 
+    // What the code lookup found: the boxes keep the previous volunteer's texts where it
+    // found nothing, and this reading's line must not name that volunteer.
+    void lookedUp(bool associationFound, bool volunteerFound);
     // This reading's journal line, from the main window's boxes.
     JournalLine line(const QString& outcome, const QString& text) const;
     // Appends line to the journal inside the caller's transaction; false when refused.

@@ -74,6 +74,40 @@ private slots:
         QCOMPARE(QFile::exists(w.path(QStringLiteral("letture.mdb"))), w.server().isEmpty());
     }
 
+    // The boxes keep the previous volunteer after a failed lookup; the line of the bad
+    // code must not put the failure on that volunteer.
+    void aFailedLookupNamesNoOtherVolunteer_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("lookupMessage");
+        QTest::addColumn<QString>("association");
+        QTest::newRow("no association") << QStringLiteral("0099999") << QStringLiteral("Associazione non trovata.")
+                                        << QString();
+        QTest::newRow("no volunteer") << QStringLiteral("0010009") << QStringLiteral("Partecipante non trovato.")
+                                      << kGreen;
+    }
+
+    void aFailedLookupNamesNoOtherVolunteer()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, lookupMessage);
+        QFETCH(QString, association);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kRossi, Suffix::Return);
+        w.messages.expect(lookupMessage);
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
+        readBadge(f, code, Suffix::Return);
+        QUENDRA_VERIFY_MESSAGES(w);
+
+        const Row bad = w.rows(TableId::Letture).back();
+        QCOMPARE(bad.value(QStringLiteral("LETCOD")), code);
+        QCOMPARE(bad.value(QStringLiteral("LETNOME")), QString());
+        QCOMPARE(bad.value(QStringLiteral("LETASS")), association);
+    }
+
     void aPresenceAndItsLineAreCommittedTogether_data()
     {
         QTest::addColumn<int>("refusing");
