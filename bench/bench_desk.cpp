@@ -30,6 +30,7 @@ Size sizeOf(const benchmark::State& state)
 
 // p99 of the floor and of the badge per archive, for the ratios printed beside them.
 std::array<double, 2> floorP99{};
+std::array<double, 2> journalFloorP99{};
 std::array<double, 2> badgeP99{};
 
 // How many enrollments of the course hold date as the presence of day (1-based), read
@@ -101,6 +102,72 @@ void BM_BadgeFloor(benchmark::State& state)
 }
 BENCHMARK(BM_BadgeFloor)->Arg(0)->Arg(1)->ArgName("large")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same, with what the desk now also commits with each presence: its line in the
+// readings' journal (letture.mdb), in the same transaction, so the commit spans two files.
+void BM_BadgeFloorWithJournal(benchmark::State& state)
+{
+    const Size size = sizeOf(state);
+    const auto dir = archiveCopy(size);
+    const DeskCourse& course = deskCourse(size);
+    sqlite3* db = nullptr;
+    const QDir folder(dir->path());
+    sqlite3_open(QFile::encodeName(folder.filePath(QStringLiteral("PRESENZE.mdb"))).constData(), &db);
+    const QByteArray journal = QFile::encodeName(folder.filePath(QStringLiteral("letture.mdb")));
+    sqlite3_stmt* attach = nullptr;
+    sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS letture", -1, &attach, nullptr);
+    sqlite3_bind_text(attach, 1, journal.constData(), -1, SQLITE_STATIC);
+    sqlite3_step(attach);
+    sqlite3_finalize(attach);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
+                 "PRAGMA letture.journal_mode = DELETE; PRAGMA letture.synchronous = FULL",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *find = nullptr, *update = nullptr, *line = nullptr, *rows = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid FROM PRESENZE WHERE PRESCOD = ?1 AND PRESCORSO = ?2", -1, &find, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE PRESENZE SET PRESGG3 = ?1 WHERE rowid = ?2", -1, &update, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO letture.LETTURE (LETCOD, LETCORSO, LETDATA) VALUES (?1, ?2, ?3)", -1, &line,
+                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM PRESENZE WHERE PRESCORSO = ?1", -1, &rows, nullptr);
+    const QByteArray name = course.name.toUtf8(), day = course.day.toUtf8();
+    std::vector<double> ms;
+    size_t i = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray code = course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
+        const auto t0 = Clock::now();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(find, 1, code.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(find, 2, name.constData(), -1, SQLITE_STATIC);
+        const sqlite3_int64 rowid = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int64(find, 0) : 0;
+        sqlite3_reset(find);
+        sqlite3_bind_text(update, 1, day.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(update, 2, rowid);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        sqlite3_bind_text(line, 1, code.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(line, 2, name.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(line, 3, day.constData(), -1, SQLITE_STATIC);
+        sqlite3_step(line);
+        sqlite3_reset(line);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(rows, 1, name.constData(), -1, SQLITE_STATIC);
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            for (int c = 0; c < 15; ++c)
+                bytes += sqlite3_column_bytes(rows, c);
+        sqlite3_reset(rows);
+        const double t = millisecondsSince(t0);
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+    }
+    benchmark::DoNotOptimize(bytes);
+    reportPercentiles(state, ms);
+    journalFloorP99[static_cast<size_t>(size)] = percentile(ms, 99);
+    for (sqlite3_stmt* st : {find, update, line, rows})
+        sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_BadgeFloorWithJournal)->Arg(0)->Arg(1)->ArgName("large")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // 7th character -> presence durable -> roster rebuilt, through the real main window.
 void BM_Badge(benchmark::State& state)
 {
@@ -112,6 +179,8 @@ void BM_Badge(benchmark::State& state)
     badgeP99[size] = percentile(ms, 99);
     if (floorP99[size] > 0)
         state.counters["p99_over_floor_p99"] = badgeP99[size] / floorP99[size];
+    if (journalFloorP99[size] > 0)
+        state.counters["p99_over_journal_floor_p99"] = badgeP99[size] / journalFloorP99[size];
     if (size == 1 && badgeP99[0] > 0)
         state.counters["large_over_small_p99"] = badgeP99[1] / badgeP99[0];
     state.counters["roster_rows"] = f.List1->count();

@@ -82,7 +82,8 @@ std::vector<TableDef> makeDefs()
                       QStringLiteral("LETTESTO")};
         defs.push_back({QStringLiteral("LETTURE"), QStringLiteral("letture.mdb"), QStringLiteral("letture"), f,
                         QStringLiteral("CREATE TABLE LETTURE (%1)").arg(columns(f)),
-                        {}});
+                        {},
+                        true}); // a line per reading: it grows all day
     }
     return defs;
 }
