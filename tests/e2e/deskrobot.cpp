@@ -1,0 +1,88 @@
+// A desk in a process of its own, driven as an operator drives it, for the tests of
+// several desks working at once. Every message it shows is answered OK (or Yes) and
+// printed; every badge's outcome is printed as "BADGE code|banner text".
+//
+// Usage: quendra-deskrobot badges FOLDER PAUSE_MS CODE...
+//        quendra-deskrobot office FOLDER COURSE NEW_NAME ASSOCIATIONS PREFIX
+#include "desk/banner.h"
+#include "desk/form1.h"
+#include "masters/form2.h"
+#include "masters/form3.h"
+#include "masters/masterwindows.h"
+#include "platform/recordingprinter.h"
+#include "support/testworld.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+class SayingMessages : public MessageService {
+public:
+    Answer show(const QString& text, Buttons buttons) override
+    {
+        std::printf("MSG %s\n", qPrintable(text));
+        std::fflush(stdout);
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+};
+
+void readBadges(Session& s, int pause, const QStringList& codes)
+{
+    Form1& f = s.form1();
+    for (const QString& code : codes) {
+        QTest::keyClicks(f.cmbcod, code, Qt::NoModifier, 2); // a reader's pace
+        QTest::keyClick(f.cmbcod, Qt::Key_Return);
+        QApplication::processEvents();
+        std::printf("BADGE %s|%s\n", qPrintable(code), qPrintable(f.lblesito->text()));
+        std::fflush(stdout);
+        QTest::qWait(pause);
+    }
+}
+
+void runOffice(Session& s, const QString& course, const QString& renamed, int associations, const QString& prefix)
+{
+    Form2& courses = s.form2();
+    if (!openFromMenu(s, "mncorsoagg", &courses) || !choose(courses.Combo1, course))
+        std::printf("FAIL course window\n");
+    typeInto(courses.Combo1, renamed);
+    QTest::mouseClick(courses.cmdmod, Qt::LeftButton);
+    Form3& assoc = s.form3();
+    if (!openFromMenu(s, "mnassagg", &assoc))
+        std::printf("FAIL associations window\n");
+    for (int i = 1; i <= associations; ++i) {
+        typeInto(assoc.cmbass, QStringLiteral("%1 %2").arg(prefix).arg(i));
+        QTest::mouseClick(assoc.cmdins, Qt::LeftButton);
+        QTest::qWait(50);
+    }
+    std::printf("DONE\n");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 4)
+        return 2;
+    SayingMessages messages;
+    RecordingPrinter printer;
+    RecordingLauncher launcher;
+    QTemporaryDir settings;
+    Session s(args[2], Services{&messages, &printer, &launcher, nullptr, nullptr,
+                                QDir(settings.path()).filePath(QStringLiteral("desk.ini"))});
+    TestWorld::activate(&s.form1());
+    if (args[1] == QLatin1String("badges"))
+        readBadges(s, args[3].toInt(), args.mid(4));
+    else if (args[1] == QLatin1String("office") && args.size() == 7)
+        runOffice(s, args[3], args[4], args[5].toInt(), args[6]);
+    else
+        return 2;
+    return 0;
+}
