@@ -11,14 +11,35 @@ Banner::Banner(QWidget* parent) : QLabel(parent)
     setAutoFillBackground(true);
     setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     setIndent(8);
-    // The longest names would otherwise widen the window past a small screen.
+    // A long outcome (a refused reading of a long name) wraps, and shrinks where the
+    // lines still do not fit, instead of widening the window past a small screen.
     setWordWrap(true);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(14);
+    f.setPointSizeF(kPoints);
     f.setBold(true);
     setFont(f);
     blank();
+}
+
+void Banner::fitText()
+{
+    const QRect room = contentsRect().adjusted(indent(), 0, 0, 0);
+    QFont f = font();
+    for (qreal points = kPoints; points >= kSmallestPoints; --points) {
+        f.setPointSizeF(points);
+        if (QFontMetrics(f).boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text()).height()
+            <= room.height())
+            break;
+    }
+    if (f != font())
+        setFont(f);
+}
+
+void Banner::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    fitText();
 }
 
 QColor Banner::background(BannerKind kind)
@@ -51,6 +72,7 @@ void Banner::say(BannerKind kind, const QString& text)
     p.setColor(QPalette::WindowText, foreground(kind));
     setPalette(p);
     setText(text);
+    fitText();
 }
 
 void Banner::blank()

@@ -26,7 +26,15 @@ public:
     static QColor background(BannerKind kind);
     static QColor foreground(BannerKind kind);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    static constexpr qreal kPoints = 14;
+    static constexpr qreal kSmallestPoints = 8;
+
+    void fitText();
+
     BannerKind kind_ = BannerKind::Empty;
 };
 

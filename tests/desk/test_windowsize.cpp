@@ -137,6 +137,39 @@ private slots:
                  qPrintable(QString::number(f.lblesito->height())));
         QUENDRA_VERIFY_MESSAGES(w);
     }
+
+    // On the laptop at twice the scale the banner has no room for more lines: a refused
+    // reading of a long name still shows every word, in a smaller font.
+    void aLongOutcomeStaysWholeAtTwiceTheScale()
+    {
+        const QSize screen(683, 384);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const QSize available = screen - QSize(0, 40);
+        f.resize(available);
+        QApplication::processEvents();
+        const QString text = QStringLiteral("0010003: Server dell'archivio non raggiungibile: la presenza di "
+                                            "VERDI GIUSEPPE ANTONIO MARIA DE LUCA BIANCHI ROSSI (0010003) "
+                                            "NON è stata registrata.");
+        f.lblesito->say(BannerKind::Failure, text);
+        QApplication::processEvents();
+        QVERIFY2(f.minimumSizeHint().width() <= available.width() && f.minimumSizeHint().height() <= available.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(f.minimumSizeHint().width()).arg(f.minimumSizeHint().height())));
+        QCOMPARE(f.size(), available);
+        const QRect banner = inWindow(f.lblesito, &f);
+        QVERIFY(inWindow(f.centralWidget(), &f).contains(banner));
+        QVERIFY(f.lblesito->geometry().right() < f.cmdannultima->geometry().left());
+        // Every word shown: the text needs no more room than the banner has.
+        const QRect room = f.lblesito->contentsRect().adjusted(f.lblesito->indent(), 0, 0, 0);
+        const QRect needed =
+            f.lblesito->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text);
+        QVERIFY2(needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(room.height())));
+        QVERIFY(f.lblesito->geometry().bottom() < f.List1->geometry().top());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
 };
 
 QTEST_MAIN(WindowSizeTest)
