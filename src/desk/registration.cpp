@@ -168,11 +168,28 @@ bool refusedForLostServer(Session& s)
     DeskReading::markRefusedForLostServer(s);
     Form1& f = s.form1();
     const QString code = f.cmbcod->text();
-    // The name shown may still be the previous volunteer's when the lookup found nothing.
+    QString name;
     const Cursor& volunteers = s.Data3();
-    const QString who = volunteers.field(fields::CODPART) == code
-                            ? QStringLiteral("%1 (%2)").arg(volunteers.field(fields::NOMEPART), code)
-                            : code;
+    if (volunteers.field(fields::CODPART) == code) {
+        name = volunteers.field(fields::NOMEPART);
+    } else {
+        // The lookup could not read the archive: the boxes would still show the previous
+        // volunteer. The roster read before the server went away knows the course's own.
+        QString association;
+        for (int row = 0; row < f.List1->count(); ++row) {
+            const QListWidgetItem* item = f.List1->item(row);
+            if (item->data(kRosterCodeRole).toString() == code) {
+                name = item->data(kRosterNameRole).toString();
+                association = item->data(kRosterAssociationRole).toString();
+                break;
+            }
+        }
+        f.cmbnome->setText(name);
+        f.cmbass->setText(association);
+        if (s.reading)
+            DeskReading(s).lookedUp(!association.isEmpty(), !name.isEmpty());
+    }
+    const QString who = name.isEmpty() ? code : QStringLiteral("%1 (%2)").arg(name, code);
     s.pointer.normal();
     s.msg(QStringLiteral("Server dell'archivio non raggiungibile: la presenza di %1 NON è stata registrata.").arg(who));
     return true;

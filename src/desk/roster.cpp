@@ -21,6 +21,8 @@ namespace {
 struct RosterRow {
     QString text;
     QString code;
+    QString name;
+    QString association;
 };
 
 } // namespace
@@ -60,15 +62,18 @@ void listapresenze(Session& s)
         for (int k = 1; k <= 10; ++k)
             if (c.field(fields::PRESGG(k)) == day)
                 ++present;
-        rows.push_back({volunteerRosterRow(course, c), c.field(fields::PRESCOD)});
+        rows.push_back({volunteerRosterRow(course, c), c.field(fields::PRESCOD), c.field(fields::PRESNOME),
+                        c.field(fields::PRESASS)});
     });
     // Stable, so rows with the same text stay in table order.
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(rows.size()));
     for (const RosterRow& r : rows)
         texts << r.text;
-    for (const qsizetype i : alphabeticalOrder(texts))
-        addCodedRow(f, rows[static_cast<size_t>(i)].text, rows[static_cast<size_t>(i)].code);
+    for (const qsizetype i : alphabeticalOrder(texts)) {
+        const RosterRow& r = rows[static_cast<size_t>(i)];
+        addCodedRow(f, r.text, r.code, r.name, r.association);
+    }
 
     s.state.numiscritti = QString::number(enrolled);
     s.state.numpresenti = QString::number(present);

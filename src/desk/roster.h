@@ -19,6 +19,10 @@ void standOnDeskCourse(Session& s);
 // Every row the roster puts into List1 carries its participant code (empty for the
 // heading rows) under this role, so that a row of another list is told apart.
 constexpr int kRosterCodeRole = Qt::UserRole + 1;
+// The enrollment's volunteer and association names, whole, for the volunteer's rows: what
+// the desk can still say of a badge when its archive cannot be read.
+constexpr int kRosterNameRole = Qt::UserRole + 2;
+constexpr int kRosterAssociationRole = Qt::UserRole + 3;
 bool isRosterRow(const QListWidgetItem* item);
 
 } // namespace quendra

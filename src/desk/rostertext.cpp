@@ -50,10 +50,14 @@ QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment)
            + presenceMarks(course, enrollment);
 }
 
-void addCodedRow(Form1& f, const QString& text, const QString& code)
+void addCodedRow(Form1& f, const QString& text, const QString& code, const QString& name, const QString& association)
 {
     auto* item = new QListWidgetItem(text);
     item->setData(kRosterCodeRole, code);
+    if (!code.isEmpty()) {
+        item->setData(kRosterNameRole, name);
+        item->setData(kRosterAssociationRole, association);
+    }
     f.List1->addItem(item);
     f.List2->addItem(code);
 }

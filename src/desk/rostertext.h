@@ -25,6 +25,7 @@ QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment);
 
 // Appends a row to the main window's list with its participant code beside it (in List2
 // and on the row itself), empty for heading rows.
-void addCodedRow(Form1& f, const QString& text, const QString& code);
+void addCodedRow(Form1& f, const QString& text, const QString& code, const QString& name = {},
+                 const QString& association = {});
 
 } // namespace quendra

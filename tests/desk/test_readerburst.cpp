@@ -3,6 +3,7 @@
 // Real message boxes, keys at a reader's pace on a real clock.
 #include "desk/banner.h"
 #include "desk/deskworld.h"
+#include "throwawayserver.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -139,6 +140,33 @@ private slots:
                                            QStringLiteral("Errore. Iscrizione non eseguita.")}));
         QCOMPARE(boxes.bursts, (QStringList{QString(), QString()}));
         QCOMPARE(f.lblesito->text(), QStringLiteral("0099999: Errore. Iscrizione non eseguita."));
+    }
+
+    // With the archive's server gone, the badge that closes a refusal's box is refused in
+    // turn, naming its own volunteer, not the one before.
+    void aBurstIntoALostServersBoxNamesItsVolunteer()
+    {
+        ThrowawayServer own;
+        QVERIFY2(own.ok(), qPrintable(own.error()));
+        TestWorld w;
+        w.useServer(own.createDatabase());
+        fillDesk(w);
+        WatchedMessages boxes;
+        w.useMessages = &boxes;
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QVERIFY(own.stop());
+        Reader reader;
+        reader.badge(0, kBianchi);
+        reader.badge(300, kNeri);
+        reader.key(1500, ' ');
+        QTRY_VERIFY_WITH_TIMEOUT(reader.done(), 10000);
+        const QString refusal = QStringLiteral("Server dell'archivio non raggiungibile: la presenza di %1 NON è stata "
+                                               "registrata.");
+        QCOMPARE(boxes.shown, (QStringList{refusal.arg(QStringLiteral("BIANCHI ANNA (0010002)")),
+                                           refusal.arg(QStringLiteral("NERI LUCA (0020001)"))}));
+        QCOMPARE(f.lblesito->text(), kNeri + QStringLiteral(": ") + refusal.arg(QStringLiteral("NERI LUCA (0020001)")));
+        QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
     }
 };
 
