@@ -130,8 +130,12 @@ bool DeskReading::refusedForLostServer(Session& s)
 
 void DeskReading::markRefusedForLostServer(Session& s)
 {
-    if (s.reading)
-        s.reading->lostServer = true;
+    if (!s.reading)
+        return;
+    s.reading->lostServer = true;
+    // Its journal line, when the server is back in time, says the archive refused it;
+    // while it is away, trying says nothing more.
+    s.reading->storeRefused = true;
 }
 
 Answer DeskReading::notice(const QString& text)

@@ -63,6 +63,8 @@ QString lostPresenceText(Session& s, const StoreFailure& failure, bool cancellin
     const QString lost = QStringLiteral("la presenza di %1 (%2) NON è stata %3")
                              .arg(f.cmbnome->text(), f.cmbcod->text(),
                                   cancelling ? QStringLiteral("annullata") : QStringLiteral("registrata"));
+    if (failure.status == StoreStatus::Unreachable)
+        return QStringLiteral("Server dell'archivio non raggiungibile: %1.").arg(lost);
     const QString again = cancelling ? QStringLiteral("premere di nuovo \"Annulla\"") : QStringLiteral("rileggere il tesserino");
     StoreCause cause = failure.cause;
     if (cause == StoreCause::Unknown && failure.status == StoreStatus::Locked)

@@ -32,6 +32,9 @@ Session::Session(const QString& workingFolder, Services services, int busyTimeou
 {
     store_->onFailure = [this](const StoreFailure& f) {
         pointer.normal();
+        // A reading that loses the server says itself whose presence was not stored.
+        if (reading && f.status == StoreStatus::Unreachable)
+            return;
         if (reading)
             DeskReading::storeRefused(*this, f.file);
         msg(f.description);

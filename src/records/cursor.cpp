@@ -47,7 +47,7 @@ StoreStatus Cursor::fail(StoreStatus status)
 {
     const StoreFailure failure = store_->failure(status, def().file);
     lastError_ = failure.description;
-    if (status == StoreStatus::Locked || status == StoreStatus::Failed)
+    if (status == StoreStatus::Locked || status == StoreStatus::Failed || status == StoreStatus::Unreachable)
         store_->report(failure);
     return status;
 }

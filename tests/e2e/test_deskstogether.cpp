@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <memory>
@@ -159,9 +160,11 @@ private slots:
         QVERIFY(server_.stop());
         QTest::qWait(10000);
         QVERIFY(server_.start());
-        QHash<QString, QString> all = outcomes(a.lines());
-        all.insert(outcomes(b.lines()));
+        const QStringList lines = a.lines() + b.lines();
+        QHash<QString, QString> all = outcomes(lines);
         office.lines();
+        // One box for each badge refused, and no other.
+        const QStringList boxes = lines.filter(QRegularExpression(QStringLiteral("^MSG ")));
         QCOMPARE(all.size(), 300);
 
         PgConnection c(archive_);
@@ -177,6 +180,9 @@ private slots:
                 QVERIFY2(stored.contains(it.key()), qPrintable(it.key() + QStringLiteral(" registered but not stored")));
         }
         QVERIFY2(refused > 0, "the server was never missed");
+        QCOMPARE(boxes.size(), refused);
+        for (const QString& box : boxes)
+            QVERIFY2(box.startsWith(QStringLiteral("MSG ") + refusal), qPrintable(box));
         qInfo("%d badges refused while the server was away, %d stored", refused, int(all.size()) - refused);
         for (const QString& last : {QStringLiteral("0010150"), QStringLiteral("0020150")})
             QVERIFY2(stored.contains(last), qPrintable(last + QStringLiteral(" after the server came back: ") + all[last]));
