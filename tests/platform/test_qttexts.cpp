@@ -66,7 +66,7 @@ class QtTextsTest : public QObject {
 private slots:
     void init() { QVERIFY(installQtTranslations(QLocale(QLocale::Italian, QLocale::Italy))); }
 
-    // Qt's Italian catalog says "Rifai" for Redo.
+    // Qt's Italian catalog says "Rifai" for Redo; the office says "Ripeti".
     void theCodeBoxContextMenuIsItalian()
     {
         TestWorld w;
@@ -80,7 +80,7 @@ private slots:
         QVERIFY(menu);
         const QStringList texts = shownTexts(menu->actions());
         menu->close();
-        QCOMPARE(texts, (QStringList{QStringLiteral("Annulla"), QStringLiteral("Rifai"), QStringLiteral("Taglia"),
+        QCOMPARE(texts, (QStringList{QStringLiteral("Annulla"), QStringLiteral("Ripeti"), QStringLiteral("Taglia"),
                                      QStringLiteral("Copia"), QStringLiteral("Incolla"), QStringLiteral("Elimina"),
                                      QStringLiteral("Seleziona tutto")}));
         QUENDRA_VERIFY_MESSAGES(w);
