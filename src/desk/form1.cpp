@@ -314,7 +314,10 @@ void Form1::buildControls()
 
     statusBar()->setObjectName(QStringLiteral("statusbar"));
     // Which archive this desk works on: its folder's files, or the office's server.
-    auto* archive = new QLabel(QStringLiteral("Archivio: ") + s_.archive().description(), statusBar());
+    const QString server = s_.store().driver().location();
+    auto* archive = new QLabel(QStringLiteral("Archivio: ")
+                                   + (server.isEmpty() ? s_.archive().description() : QStringLiteral("server ") + server),
+                               statusBar());
     archive->setObjectName(QStringLiteral("lblarchivio"));
     statusBar()->addPermanentWidget(archive);
     lblsolalettura = new QLabel(statusBar());

@@ -76,6 +76,10 @@ public:
     // An ordering key of an ordered source, ignoring case as foldedEquals does.
     virtual QString foldedOrder(const QString& field) const = 0;
 
+    // Where the engine keeps the archive, as the user knows it ("host/database" of a
+    // server); empty for the working folder's files.
+    virtual QString location() const { return {}; }
+
     // Whether the archive answers now; an engine that lost its server tries to get it
     // back here, so that a desk goes on by itself once the server is back.
     virtual bool reachable() { return true; }

@@ -72,7 +72,7 @@ bool PostgresDriver::reachable()
     return !inTransaction_ && conn_->reconnect();
 }
 
-QString PostgresDriver::label() const
+QString PostgresDriver::location() const
 {
     return conn_ ? conn_->label() : serverLabel(conninfo_);
 }

@@ -47,8 +47,8 @@ public:
     int readNumbering(QString* line, bool* present) override;
     int writeNumbering(const QString& line) override;
 
-    // "host/database".
-    QString label() const;
+    // "host/database" of the live connection (a service's own host and database too).
+    QString location() const override;
 
 private:
     // A statement's outcome as an engine code; a refusal inside a transaction spoils it.
