@@ -60,9 +60,10 @@ void DeskReading::finish()
     const ReadingState st = *state_;
     delete state_;
     state_ = nullptr;
-    if (!st.journaled && !st.journalRefused && !st.failures.isEmpty()) {
+    if (!st.journaled && !st.failures.isEmpty()) {
         // Failures store nothing else: their line goes alone. After a refusal of the store
-        // the operator has been told already; a journal that refuses too says nothing more.
+        // the operator has been told already; a journal that refuses too says nothing more,
+        // and the line waits for the next one the journal takes.
         std::optional<Store::Quiet> quiet;
         if (st.storeRefused)
             quiet.emplace(s_.store());
@@ -70,7 +71,12 @@ void DeskReading::finish()
                              st.failures.join(QStringLiteral(" | ")));
         forgetStale(st, l);
         l.time = JournalLine::timeText(st.started);
-        appendJournalLine(s_.store().Letture, l);
+        s_.unjournaled << l;
+        if (!st.journalRefused) {
+            while (!s_.unjournaled.isEmpty() &&
+                   appendJournalLine(s_.store().Letture, s_.unjournaled.front()) == StoreStatus::Ok)
+                s_.unjournaled.removeFirst();
+        }
     }
     if (!st.nextBadge.isEmpty()) {
         // The rest of the queue must reach the code box, also where no window manager
@@ -177,14 +183,23 @@ void DeskReading::lookedUp(bool associationFound, bool volunteerFound)
     state_->staleName = !volunteerFound;
 }
 
+bool DeskReading::appendUnjournaled()
+{
+    for (const JournalLine& l : std::as_const(s_.unjournaled))
+        if (appendJournalLine(s_.store().Letture, l) != StoreStatus::Ok)
+            return false;
+    return true;
+}
+
 bool DeskReading::record(const JournalLine& line)
 {
-    return appendJournalLine(s_.store().Letture, line) == StoreStatus::Ok;
+    return appendUnjournaled() && appendJournalLine(s_.store().Letture, line) == StoreStatus::Ok;
 }
 
 void DeskReading::recorded()
 {
     state_->journaled = true;
+    s_.unjournaled.clear();
 }
 
 bool DeskReading::commit(const std::function<bool()>& write, const JournalLine& line)

@@ -39,7 +39,8 @@ public:
     void lookedUp(bool associationFound, bool volunteerFound);
     // This reading's journal line, from the main window's boxes.
     JournalLine line(const QString& outcome, const QString& text) const;
-    // Appends line to the journal inside the caller's transaction; false when refused.
+    // Appends line to the journal inside the caller's transaction, after the lines the
+    // journal refused earlier; false when refused.
     bool record(const JournalLine& line);
     // The transaction holding this reading's line has committed.
     void recorded();
@@ -59,6 +60,8 @@ public:
 
 private:
     void finish();
+    // Appends the lines the journal refused earlier, oldest first; false when refused.
+    bool appendUnjournaled();
     Session& s_;
     ReadingState* state_;
     bool owner_;

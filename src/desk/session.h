@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "platform/printerchoice.h"
 #include "records/archivelocation.h"
+#include "records/journal.h"
 #include "platform/tones.h"
 #include "records/sharedstate.h"
 #include "records/store.h"
@@ -94,6 +95,9 @@ public:
     Answer msg(const QString& text, Buttons buttons = Buttons::Ok);
     // The desk reading under way, if any (see DeskReading).
     ReadingState* reading = nullptr;
+    // Journal lines of readings the journal refused (a full disk, a read-only folder):
+    // written before the next line it takes.
+    QList<JournalLine> unjournaled;
     // Runs inside a registration's transaction, between reading the enrollment and
     // rewriting it: where tests let another desk act.
     std::function<void()> betweenReadAndWrite;

@@ -140,11 +140,16 @@ private slots:
             QCOMPARE(outcomes, QStringList());
         else
             QCOMPARE(outcomes, QStringList{QStringLiteral("Rifiuto dell'archivio")});
-        // Once the store takes writes again the next badge is stored with its line.
+        // Once the store takes writes again the next badge is stored with its line, after
+        // the line of the refused reading that the journal could not take then.
         QVERIFY(w.acceptWrites(TableId(refusing)));
         readBadge(f, kRossi, Suffix::Return);
         QCOMPARE(presences(w, kRossi), onDay(1, kDay1));
-        QCOMPARE(column(w.rows(TableId::Letture), "LETESITO").back(), QStringLiteral("Presenza registrata"));
+        const QList<Row> lines = w.rows(TableId::Letture);
+        QCOMPARE(column(lines, "LETESITO"),
+                 (QStringList{QStringLiteral("Rifiuto dell'archivio"), QStringLiteral("Presenza registrata")}));
+        QCOMPARE(column(lines, "LETTESTO").front(), kRossi + QStringLiteral(": ") + message);
+        QVERIFY(column(lines, "LETORA").front() < column(lines, "LETORA").back());
     }
 
     void theJournalWindowListsNewestFirstAndExports()
