@@ -152,8 +152,8 @@ private slots:
             QVERIFY(c.run(QStringLiteral("UPDATE presenze SET presgg1 = ''")).ok());
         }
         Robot a, b, office;
-        a.start(QStringList{QStringLiteral("badges"), desks_[0]->folder(), QStringLiteral("80")} + codesOf("001", 150));
-        b.start(QStringList{QStringLiteral("badges"), desks_[1]->folder(), QStringLiteral("80")} + codesOf("002", 150));
+        a.start(QStringList{QStringLiteral("badges"), desks_[0]->folder(), QStringLiteral("80")} + codesOf("001", 180));
+        b.start(QStringList{QStringLiteral("badges"), desks_[1]->folder(), QStringLiteral("80")} + codesOf("002", 180));
         office.start({QStringLiteral("office"), desks_[2]->folder(), QStringLiteral("CORSO C"), QStringLiteral("CORSO D"),
                       QStringLiteral("40"), QStringLiteral("GRUPPO")});
         QTest::qWait(3000);
@@ -165,7 +165,7 @@ private slots:
         office.lines();
         // One box for each badge refused, and no other.
         const QStringList boxes = lines.filter(QRegularExpression(QStringLiteral("^MSG ")));
-        QCOMPARE(all.size(), 300);
+        QCOMPARE(all.size(), 360);
 
         PgConnection c(archive_);
         const QSet<QString> stored = presentOnServer(c);
@@ -184,7 +184,7 @@ private slots:
         for (const QString& box : boxes)
             QVERIFY2(box.startsWith(QStringLiteral("MSG ") + refusal), qPrintable(box));
         qInfo("%d badges refused while the server was away, %d stored", refused, int(all.size()) - refused);
-        for (const QString& last : {QStringLiteral("0010150"), QStringLiteral("0020150")})
+        for (const QString& last : {QStringLiteral("0010180"), QStringLiteral("0020180")})
             QVERIFY2(stored.contains(last), qPrintable(last + QStringLiteral(" after the server came back: ") + all[last]));
         const int associations = static_cast<int>(c.run(QStringLiteral("SELECT count(*) FROM associazioni")).number(0, 0));
         QVERIFY(associations > 10);
