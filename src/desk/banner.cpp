@@ -36,6 +36,16 @@ void Banner::fitText()
         setFont(f);
 }
 
+int Banner::heightForWidth(int width) const
+{
+    QFont f = font();
+    f.setPointSizeF(kPoints);
+    const QMargins m = contentsMargins();
+    const int room = width - m.left() - m.right() - indent();
+    const int needed = QFontMetrics(f).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text()).height();
+    return qMax(minimumHeight(), needed + m.top() + m.bottom());
+}
+
 void Banner::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);

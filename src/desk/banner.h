@@ -26,6 +26,10 @@ public:
     static QColor background(BannerKind kind);
     static QColor foreground(BannerKind kind);
 
+    // The height the text takes in the full size: the layout grants it where the window
+    // has room, and the font shrinks only where it has not.
+    int heightForWidth(int width) const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -106,8 +106,8 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
-    // The longest names the tables hold: the banner wraps its text instead of widening
-    // the window past the netbook's screen.
+    // The longest names the tables hold: the banner wraps its text in its full size
+    // instead of widening the window past the netbook's screen.
     void aLongReadingKeepsTheWindowOnTheScreen()
     {
         TestWorld w;
@@ -135,6 +135,8 @@ private slots:
         QVERIFY(f.lblesito->geometry().right() < f.cmdannultima->geometry().left());
         QVERIFY2(f.lblesito->heightForWidth(f.lblesito->width()) <= f.lblesito->height(),
                  qPrintable(QString::number(f.lblesito->height())));
+        // Two lines have room on this screen: the outcome keeps its full size.
+        QCOMPARE(f.lblesito->font().pointSizeF(), 14.0);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
