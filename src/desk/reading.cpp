@@ -84,10 +84,12 @@ void DeskReading::finish()
         s_.form1().activateWindow();
         s_.form1().cmbcod->focusAndSelect();
         FormCombo* box = s_.form1().cmbcod;
+        const QString badge = st.nextBadge.left(kReaderBurstLength);
         // The same code as before must still change the text to be read again.
-        if (box->text() == st.nextBadge)
+        if (box->text() == badge)
             box->setText(QString());
-        box->setText(st.nextBadge);
+        box->setText(badge);
+        typeForReader(st.nextBadge.mid(kReaderBurstLength), box);
     }
 }
 

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace quendra {
 
@@ -42,11 +44,21 @@ public:
     {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (!burst.isEmpty()) {
+            // Closed, but its reading goes on until the box's loop ends: keys queued behind
+            // the burst on a busy machine (to the box, or to the code box that has the
+            // keyboard back) are the next badges, to be read after this one.
+            // Their suffixes only end codes that are read at their seventh character anyway.
+            if (event->type() == QEvent::KeyPress && text.size() == 1 && text.front().isPrint()
+                && !text.front().isSpace())
+                burst += text;
+            return true;
+        }
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || (w != box_ && !box_->isAncestorOf(w)))
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
         // A person's Space presses the button; codes hold no blanks.
         if (text.size() != 1 || !text.front().isPrint() || text.front().isSpace()
             || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
@@ -58,7 +70,7 @@ public:
             typed_.clear();
         last_ = now;
         typed_ += text;
-        if (typed_.size() >= kReaderBurstLength && burst.isEmpty()) {
+        if (typed_.size() >= kReaderBurstLength) {
             burst = typed_;
             box_->done(QMessageBox::Ok);
         }
@@ -73,6 +85,30 @@ private:
 };
 
 } // namespace
+
+void typeForReader(const QString& keys, QWidget* fallback)
+{
+    for (const QChar c : keys) {
+        // Queued one by one: a key that opens a box leaves the next ones to that box.
+        QMetaObject::invokeMethod(
+            qApp,
+            [c, fallback = QPointer<QWidget>(fallback)] {
+                QWidget* target = QApplication::activeModalWidget();
+                if (target && target->focusWidget())
+                    target = target->focusWidget();
+                if (!target)
+                    target = QApplication::focusWidget() ? QApplication::focusWidget() : fallback.data();
+                if (!target)
+                    return;
+                const int key = QKeySequence(QString(c))[0].key();
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(target, &press);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(target, &release);
+            },
+            Qt::QueuedConnection);
+    }
+}
 
 Answer QtMessageService::show(const QString& text, Buttons buttons)
 {

@@ -5,7 +5,11 @@
 #include "desk/deskworld.h"
 #include "throwawayserver.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <functional>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -14,33 +18,63 @@ using namespace quendra::test;
 
 namespace {
 
+QElapsedTimer clock_;
+QStringList trail; // what happened when, printed when the test fails
+
+void note(const QString& what)
+{
+    trail << QStringLiteral("%1 ms: %2").arg(clock_.elapsed(), 5).arg(what);
+}
+
+QString describe(QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("nothing");
+    QString d = QString::fromLatin1(w->metaObject()->className());
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+        d += QStringLiteral(" %1 \"%2\" selected \"%3\"")
+                 .arg(w->objectName(), combo->lineEdit()->text(), combo->lineEdit()->selectedText());
+    return d;
+}
+
 // Real boxes, with what they showed and how long each stayed open.
 class WatchedMessages : public MessageService {
 public:
     Answer show(const QString& text, Buttons buttons) override
     {
         shown << text;
+        note(QStringLiteral("box \"%1\"").arg(text));
         return real_.show(text, buttons);
     }
     Answer showInterruptible(const QString& text, QString& burst) override
     {
         shown << text;
+        note(QStringLiteral("box \"%1\"").arg(text));
+        if (whenOpen)
+            QTimer::singleShot(0, whenOpen); // runs in the box's own loop, once it is up
+        QElapsedTimer open;
+        open.start();
         const Answer a = real_.showInterruptible(text, burst);
+        openMs << open.elapsed();
+        note(QStringLiteral("box closed, burst \"%1\"").arg(burst));
         bursts << burst;
         return a;
     }
     QStringList shown;
     QStringList bursts;
+    QList<qint64> openMs;
+    std::function<void()> whenOpen;
 
 private:
     QtMessageService real_;
 };
 
 // Types into whatever has the keyboard at that moment, as a reader does: a box if one
-// is open, the code box otherwise.
+// is open, the code box otherwise. Between the two the window system still sends the
+// keys to the window that had the keyboard last.
 class Reader {
 public:
-    // A badge at ms from the start: its characters 2 ms apart, then the reader's suffix
+    // A badge at ms from now: its characters 2 ms apart, then the reader's suffix
     // ('\r' Return, '\t' Tab, 0 none).
     void badge(int ms, const QString& code, char suffix = '\r')
     {
@@ -49,30 +83,75 @@ public:
         if (suffix)
             key(ms + 2 * int(code.size()), suffix);
     }
-    // A person's key, at ms.
+    // A person's key, at ms from now.
     void key(int ms, char c)
     {
         ++pending_;
-        QTimer::singleShot(ms, [this, c] {
-            QWidget* target = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->focusWidget()
-                                                                : QApplication::focusWidget();
-            if (!target)
-                target = QApplication::activeModalWidget();
+        QTimer::singleShot(ms, [this, c, ms] {
             --pending_;
-            if (!target) // no window has the keyboard: the key is lost, as on a desktop
-                return;
-            if (c == '\r')
-                QTest::keyClick(target, Qt::Key_Return);
-            else if (c == '\t')
-                QTest::keyClick(target, Qt::Key_Tab);
-            else
-                QTest::keyClick(target, c);
+            type(c, ms);
         });
+    }
+    void type(char c, int due = -1)
+    {
+        QWidget* target = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                            : QApplication::focusWidget();
+        if (!target)
+            target = last_;
+        if (target && target->window()->focusWidget())
+            target = target->window()->focusWidget();
+        note(QStringLiteral("key %1 (due %2) to %3")
+                 .arg(c == '\r' ? QStringLiteral("Return") : c == '\t' ? QStringLiteral("Tab") : QString(QChar(c)))
+                 .arg(due)
+                 .arg(describe(target)));
+        if (!target) // no window has the keyboard: the key is lost, as on a desktop
+            return;
+        last_ = target->window();
+        if (c == '\r')
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (c == '\t')
+            QTest::keyClick(target, Qt::Key_Tab);
+        else
+            QTest::keyClick(target, c);
     }
     bool done() const { return pending_ == 0 && !QApplication::activeModalWidget(); }
 
 private:
     int pending_ = 0;
+    QPointer<QWidget> last_;
+};
+
+// A box left open with no key to come would hang the test: after a while the watchdog
+// prints what happened and closes every box, so that the test fails instead.
+class Watchdog {
+public:
+    explicit Watchdog(int ms = 8000)
+    {
+        clock_.start();
+        trail.clear();
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            fired = true;
+            timer_.setInterval(200); // and every box opened after it
+            if (QApplication::activeModalWidget())
+                note(QStringLiteral("watchdog: a box is still open"));
+            while (QWidget* box = QApplication::activeModalWidget())
+                if (auto* dialog = qobject_cast<QDialog*>(box))
+                    dialog->reject();
+                else
+                    box->close();
+        });
+        timer_.start(ms);
+    }
+    ~Watchdog()
+    {
+        if (fired || QTest::currentTestFailed())
+            qWarning().noquote() << trail.join(QLatin1Char('\n'));
+        fired = false;
+    }
+    static inline bool fired = false;
+
+private:
+    QTimer timer_;
 };
 
 } // namespace
@@ -98,12 +177,14 @@ private slots:
         w.useMessages = &boxes;
         Session& s = w.open();
         Form1& f = s.form1();
+        const Watchdog watchdog;
         Reader reader;
         reader.badge(0, QStringLiteral("0099999"), suffix);
         reader.badge(300, kRossi, suffix);
         reader.badge(600, kBianchi, suffix);
         reader.badge(1000, kNeri, suffix);
         QTRY_VERIFY_WITH_TIMEOUT(reader.done(), 10000);
+        QVERIFY(!Watchdog::fired);
         QApplication::processEvents();
         const QString day = QStringLiteral("12/03/2020");
         QCOMPARE(presences(w, kRossi), onDay(2, day));
@@ -112,7 +193,8 @@ private slots:
         // The lookup's box was shown and closed by the next badge; the registration's
         // box of the same reading never opened.
         QCOMPARE(boxes.shown, QStringList{QStringLiteral("Associazione non trovata.")});
-        QCOMPARE(boxes.bursts, QStringList{kRossi});
+        QCOMPARE(boxes.bursts.size(), 1);
+        QCOMPARE(boxes.bursts.front().left(kReaderBurstLength), kRossi);
         QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE)"));
         QCOMPARE(f.textpres->text(), QStringLiteral("3"));
         QVERIFY(codeBoxReady(f));
@@ -123,6 +205,51 @@ private slots:
                  QStringLiteral("0099999: Associazione non trovata. | 0099999: Errore. Iscrizione non eseguita."));
     }
 
+    // A busy machine hands the reader's queue over in one go: the keys behind the burst
+    // reach the box while it is closing, and are still the next badges.
+    void badgesQueuedBehindTheBurst_data()
+    {
+        QTest::addColumn<char>("suffix");
+        QTest::newRow("Return") << '\r';
+        QTest::newRow("Tab") << '\t';
+        QTest::newRow("no suffix") << char(0);
+    }
+
+    void badgesQueuedBehindTheBurst()
+    {
+        QFETCH(char, suffix);
+        TestWorld w;
+        fillDesk(w, QStringLiteral("12/03/2020"));
+        WatchedMessages boxes;
+        w.useMessages = &boxes;
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const Watchdog watchdog;
+        Reader reader;
+        boxes.whenOpen = [&] {
+            boxes.whenOpen = nullptr;
+            if (suffix) // the bad code's own, in the box's first moments
+                reader.type(suffix);
+            for (const QString& code : {kRossi, kBianchi, kNeri}) {
+                for (const QChar c : code)
+                    reader.type(c.toLatin1());
+                if (suffix)
+                    reader.type(suffix);
+            }
+        };
+        reader.badge(0, QStringLiteral("0099999"), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(reader.done() && !boxes.bursts.isEmpty(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.textpres->text(), QStringLiteral("3"), 5000);
+        QVERIFY(!Watchdog::fired);
+        const QString day = QStringLiteral("12/03/2020");
+        QCOMPARE(presences(w, kRossi), onDay(2, day));
+        QCOMPARE(presences(w, kBianchi), onDay(2, day));
+        QCOMPARE(presences(w, kNeri), onDay(2, day, onDay(5, QStringLiteral("26/03/2020"))));
+        QCOMPARE(boxes.shown, QStringList{QStringLiteral("Associazione non trovata.")});
+        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE)"));
+        QVERIFY(codeBoxReady(f));
+    }
+
     void aPersonsKeyClosesTheBoxAfterItsFirstMoments()
     {
         TestWorld w;
@@ -131,14 +258,18 @@ private slots:
         w.useMessages = &boxes;
         Session& s = w.open();
         Form1& f = s.form1();
+        const Watchdog watchdog;
         Reader reader;
+        // The operator's Space closes each box half a second after it came up.
+        boxes.whenOpen = [&] { reader.key(500, ' '); };
         reader.badge(0, QStringLiteral("0099999")); // its Return comes too early to close the box
-        reader.key(500, ' ');                        // the operator's Space closes the first
-        reader.key(1000, ' ');                       // and the second
-        QTRY_VERIFY_WITH_TIMEOUT(reader.done(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(reader.done() && boxes.openMs.size() == 2, 10000);
+        QVERIFY(!Watchdog::fired);
         QCOMPARE(boxes.shown, (QStringList{QStringLiteral("Associazione non trovata."),
                                            QStringLiteral("Errore. Iscrizione non eseguita.")}));
         QCOMPARE(boxes.bursts, (QStringList{QString(), QString()}));
+        for (const qint64 ms : std::as_const(boxes.openMs))
+            QVERIFY2(ms >= 500, qPrintable(QStringLiteral("a box closed after %1 ms").arg(ms)));
         QCOMPARE(f.lblesito->text(), QStringLiteral("0099999: Errore. Iscrizione non eseguita."));
     }
 
