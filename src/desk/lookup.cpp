@@ -106,8 +106,9 @@ void codeChanged(Session& s)
     Form1& f = s.form1();
     if (f.cmbcod->text().size() < kCodeLength)
         return;
-    // Only a badge read into the focused box is followed by a reader's suffix.
-    const bool typed = QApplication::focusWidget() == f.cmbcod;
+    // Only a badge read into the focused box is followed by a reader's suffix. The window's
+    // own focus: just after a box the window may not have the keyboard back yet.
+    const bool typed = f.focusWidget() == f.cmbcod;
     const DeskReading reading(s);
     if (refusedForLostServer(s))
         return;

@@ -65,10 +65,14 @@ public:
             return false;
         if (event->type() == QEvent::KeyRelease)
             return true;
-        const qint64 now = clock_.elapsed();
-        if (now - last_ >= kReaderGapMs)
+        // When the key was typed, as the window system stamped it: a busy machine that
+        // handles a burst's keys late, with a pause among them, must not split it.
+        const bool stamped = key->timestamp() != 0;
+        const qint64 now = stamped ? qint64(key->timestamp()) : clock_.elapsed();
+        if (stamped == lastStamped_ && now - last_ >= kReaderGapMs)
             typed_.clear();
         last_ = now;
+        lastStamped_ = stamped;
         typed_ += text;
         if (typed_.size() >= kReaderBurstLength) {
             burst = typed_;
@@ -81,6 +85,7 @@ private:
     QMessageBox* box_;
     QElapsedTimer clock_;
     qint64 last_ = -kReaderGapMs;
+    bool lastStamped_ = false;
     QString typed_;
 };
 

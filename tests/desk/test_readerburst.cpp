@@ -71,9 +71,11 @@ private:
 
 // Types into whatever has the keyboard at that moment, as a reader does: a box if one
 // is open, the code box otherwise. Between the two the window system still sends the
-// keys to the window that had the keyboard last.
+// keys to the window that had the keyboard last, and once a box is gone a window manager
+// gives it back to the desk's window.
 class Reader {
 public:
+    explicit Reader(QWidget* desk) : desk_(desk) {}
     // A badge at ms from now: its characters 2 ms apart, then the reader's suffix
     // ('\r' Return, '\t' Tab, 0 none).
     void badge(int ms, const QString& code, char suffix = '\r')
@@ -87,17 +89,20 @@ public:
     void key(int ms, char c)
     {
         ++pending_;
-        QTimer::singleShot(ms, [this, c, ms] {
+        const qint64 due = clock_.elapsed() + ms;
+        QTimer::singleShot(ms, [this, c, due] {
             --pending_;
-            type(c, ms);
+            type(c, due);
         });
     }
-    void type(char c, int due = -1)
+    // A key typed at due on the test's clock, stamped with that time as a window system
+    // stamps it: a busy machine may hand it over later.
+    void type(char c, qint64 due)
     {
         QWidget* target = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                             : QApplication::focusWidget();
         if (!target)
-            target = last_;
+            target = last_ ? last_.data() : desk_;
         if (target && target->window()->focusWidget())
             target = target->window()->focusWidget();
         note(QStringLiteral("key %1 (due %2) to %3")
@@ -107,18 +112,23 @@ public:
         if (!target) // no window has the keyboard: the key is lost, as on a desktop
             return;
         last_ = target->window();
-        if (c == '\r')
-            QTest::keyClick(target, Qt::Key_Return);
-        else if (c == '\t')
-            QTest::keyClick(target, Qt::Key_Tab);
-        else
-            QTest::keyClick(target, c);
+        const int code = c == '\r' ? int(Qt::Key_Return) : c == '\t' ? int(Qt::Key_Tab) : QChar(c).toUpper().unicode();
+        const QPointer<QWidget> receiver(target);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            if (!receiver) // the press closed its window
+                return;
+            QKeyEvent event(type, code, Qt::NoModifier, QString(QChar(c)));
+            event.setTimestamp(ulong(kStampBase + due));
+            QApplication::sendEvent(receiver, &event);
+        }
     }
     bool done() const { return pending_ == 0 && !QApplication::activeModalWidget(); }
 
 private:
+    static constexpr qint64 kStampBase = 1000000;
     int pending_ = 0;
     QPointer<QWidget> last_;
+    QWidget* desk_;
 };
 
 // A box left open with no key to come would hang the test: after a while the watchdog
@@ -178,7 +188,7 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         const Watchdog watchdog;
-        Reader reader;
+        Reader reader(&f);
         reader.badge(0, QStringLiteral("0099999"), suffix);
         reader.badge(300, kRossi, suffix);
         reader.badge(600, kBianchi, suffix);
@@ -225,16 +235,18 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         const Watchdog watchdog;
-        Reader reader;
+        Reader reader(&f);
         boxes.whenOpen = [&] {
             boxes.whenOpen = nullptr;
+            qint64 at = clock_.elapsed();
             if (suffix) // the bad code's own, in the box's first moments
-                reader.type(suffix);
+                reader.type(suffix, at);
             for (const QString& code : {kRossi, kBianchi, kNeri}) {
+                at += 300;
                 for (const QChar c : code)
-                    reader.type(c.toLatin1());
+                    reader.type(c.toLatin1(), at += 2);
                 if (suffix)
-                    reader.type(suffix);
+                    reader.type(suffix, at += 2);
             }
         };
         reader.badge(0, QStringLiteral("0099999"), 0);
@@ -259,7 +271,7 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         const Watchdog watchdog;
-        Reader reader;
+        Reader reader(&f);
         // The operator's Space closes each box half a second after it came up.
         boxes.whenOpen = [&] { reader.key(500, ' '); };
         reader.badge(0, QStringLiteral("0099999")); // its Return comes too early to close the box
@@ -287,11 +299,13 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         QVERIFY(own.stop());
-        Reader reader;
+        const Watchdog watchdog;
+        Reader reader(&f);
         reader.badge(0, kBianchi);
         reader.badge(300, kNeri);
         reader.key(1500, ' ');
         QTRY_VERIFY_WITH_TIMEOUT(reader.done(), 10000);
+        QVERIFY(!Watchdog::fired);
         const QString refusal = QStringLiteral("Server dell'archivio non raggiungibile: la presenza di %1 NON è stata "
                                                "registrata.");
         QCOMPARE(boxes.shown, (QStringList{refusal.arg(QStringLiteral("BIANCHI ANNA (0010002)")),
