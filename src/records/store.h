@@ -80,7 +80,6 @@ public:
     quint64 changeStamp(TableId table);
 
 private:
-    void openCursors();
     QString folder_;
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<Driver> local_;
