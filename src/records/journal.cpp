@@ -1,7 +1,6 @@
 #include "records/journal.h"
 
 #include "records/cursor.h"
-#include "records/scan.h"
 
 #include <algorithm>
 
@@ -40,10 +39,11 @@ QList<JournalLine> journalLines(Cursor& letture, const QString& course, const QS
 {
     QList<JournalLine> out;
     letture.refresh();
-    walk(letture, [&](Cursor& c) {
-        if (!course.isEmpty()
-            && (c.field(QStringLiteral("LETCORSO")) != course || c.field(QStringLiteral("LETCODATA")) != start))
-            return;
+    // One query for the lines wanted: a walk would ask the engine for each line after the last.
+    FieldMatch match;
+    if (!course.isEmpty())
+        match = {{QStringLiteral("LETCORSO"), course}, {QStringLiteral("LETCODATA"), start}};
+    letture.walkMatching(match, [&](Cursor& c) {
         JournalLine line;
         for (const Column& col : kColumns)
             line.*col.member = c.field(QString::fromLatin1(col.field));
