@@ -37,6 +37,15 @@ QString describe(QWidget* w)
     return d;
 }
 
+// The reader's suffix keys, as a data table: Return, Tab, or none.
+void readerSuffixes()
+{
+    QTest::addColumn<char>("suffix");
+    QTest::newRow("Return") << '\r';
+    QTest::newRow("Tab") << '\t';
+    QTest::newRow("no suffix") << char(0);
+}
+
 // Real boxes, with what they showed and how long each stayed open.
 class WatchedMessages : public MessageService {
 public:
@@ -172,10 +181,7 @@ class ReaderBurstTest : public QObject {
 private slots:
     void aBadCodeThenThreeGoodBadges_data()
     {
-        QTest::addColumn<char>("suffix");
-        QTest::newRow("Return") << '\r';
-        QTest::newRow("Tab") << '\t';
-        QTest::newRow("no suffix") << char(0);
+        readerSuffixes();
     }
 
     void aBadCodeThenThreeGoodBadges()
@@ -219,10 +225,7 @@ private slots:
     // reach the box while it is closing, and are still the next badges.
     void badgesQueuedBehindTheBurst_data()
     {
-        QTest::addColumn<char>("suffix");
-        QTest::newRow("Return") << '\r';
-        QTest::newRow("Tab") << '\t';
-        QTest::newRow("no suffix") << char(0);
+        readerSuffixes();
     }
 
     void badgesQueuedBehindTheBurst()
