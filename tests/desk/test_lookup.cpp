@@ -285,9 +285,7 @@ private slots:
         readBadge(f, kNeri, Suffix::Return);
         QCOMPARE(f.cmbass->text(), kCivil);
         QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
-        QStringList neri = onDay(2, QStringLiteral("12/03/2020"));
-        neri[4] = QStringLiteral("26/03/2020");
-        QCOMPARE(presences(w, kNeri), neri);
+        QCOMPARE(presences(w, kNeri), onDay(2, QStringLiteral("12/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
