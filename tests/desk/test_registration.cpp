@@ -495,11 +495,11 @@ private slots:
                                              "(0010002) NON è stata registrata. Tra qualche secondo rileggere il "
                                              "tesserino."));
         readBadge(f, kBianchi);
-        QVERIFY2(desk->messages.problems().isEmpty(), qPrintable(desk->messages.problems().join(QLatin1Char('\n'))));
+        QUENDRA_VERIFY_MESSAGES(*desk);
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         readBadge(f, kBianchi);
-        QVERIFY(desk->messages.problems().isEmpty());
+        QUENDRA_VERIFY_MESSAGES(*desk);
         QCOMPARE(presences(w, kBianchi), onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
     }
 };

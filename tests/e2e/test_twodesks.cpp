@@ -147,7 +147,7 @@ private slots:
         };
         readBadge(s.form1(), QStringLiteral("0010001"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QVERIFY2(other->messages.problems().isEmpty(), qPrintable(other->messages.problems().join(QLatin1Char('\n'))));
+        QUENDRA_VERIFY_MESSAGES(*other);
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
                  QStringLiteral("PRIMO SOCCORSO|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE|01/03/2020|"));
 
@@ -155,7 +155,7 @@ private slots:
         other->messages.expect(QStringLiteral("Corso modificato"));
         f.Combo1->lineEdit()->setText(kRenamed);
         f.cmdmod->click();
-        QVERIFY(other->messages.problems().isEmpty());
+        QUENDRA_VERIFY_MESSAGES(*other);
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
                  kRenamedWithThePresence);
 
