@@ -114,16 +114,22 @@ void BM_CertificatesWindow(benchmark::State& state)
 }
 BENCHMARK(BM_CertificatesWindow)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_VisualizzaIscritti(benchmark::State& state)
+// Each iteration triggers the main window's menu entry and waits for what it drew.
+std::vector<double> timeMenuEntry(benchmark::State& state, Desk& desk, const char* action)
 {
-    Desk desk(sizeOf(state));
     std::vector<double> ms;
     for (auto _ : state) {
-        const double t = timed([&] { desk.trigger("mnvisiscr"); });
+        const double t = timed([&] { desk.trigger(action); });
         state.SetIterationTime(t / 1000);
         ms.push_back(t);
     }
-    finish(state, ms, desk);
+    return ms;
+}
+
+void BM_VisualizzaIscritti(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    finish(state, timeMenuEntry(state, desk, "mnvisiscr"), desk);
     state.counters["rows"] = desk.form1().List1->count();
 }
 BENCHMARK(BM_VisualizzaIscritti)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -131,13 +137,7 @@ BENCHMARK(BM_VisualizzaIscritti)->Arg(0)->Arg(1)->ArgName("large")->Iterations(2
 void BM_StatisticaExcel(benchmark::State& state)
 {
     Desk desk(sizeOf(state));
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const double t = timed([&] { desk.trigger("mnstat1"); });
-        state.SetIterationTime(t / 1000);
-        ms.push_back(t);
-    }
-    finish(state, ms, desk);
+    finish(state, timeMenuEntry(state, desk, "mnstat1"), desk);
 }
 BENCHMARK(BM_StatisticaExcel)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
