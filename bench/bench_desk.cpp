@@ -54,6 +54,32 @@ int presencesOn(const QString& folder, const QString& course, int day, const QSt
     return n;
 }
 
+// The floor's lookup of the enrollment by code and course, and its UPDATE of the day.
+void presenceOnDay(sqlite3_stmt* find, sqlite3_stmt* update, const QByteArray& code, const QByteArray& name,
+                   const QByteArray& day)
+{
+    sqlite3_bind_text(find, 1, code.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(find, 2, name.constData(), -1, SQLITE_STATIC);
+    const sqlite3_int64 rowid = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int64(find, 0) : 0;
+    sqlite3_reset(find);
+    sqlite3_bind_text(update, 1, day.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_int64(update, 2, rowid);
+    sqlite3_step(update);
+    sqlite3_reset(update);
+}
+
+// The floor's reading of the course's rows, every field; returns the bytes read.
+qint64 readRoster(sqlite3_stmt* rows, const QByteArray& name)
+{
+    qint64 bytes = 0;
+    sqlite3_bind_text(rows, 1, name.constData(), -1, SQLITE_STATIC);
+    while (sqlite3_step(rows) == SQLITE_ROW)
+        for (int c = 0; c < 15; ++c)
+            bytes += sqlite3_column_bytes(rows, c);
+    sqlite3_reset(rows);
+    return bytes;
+}
+
 // The same store work done minimally: indexed lookup of the enrollment, one durable
 // UPDATE in the same journal mode, reading the course's 500 rows.
 void BM_BadgeFloor(benchmark::State& state)
@@ -75,19 +101,8 @@ void BM_BadgeFloor(benchmark::State& state)
     for (auto _ : state) {
         const QByteArray code = course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
         const auto t0 = Clock::now();
-        sqlite3_bind_text(find, 1, code.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(find, 2, name.constData(), -1, SQLITE_STATIC);
-        const sqlite3_int64 rowid = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int64(find, 0) : 0;
-        sqlite3_reset(find);
-        sqlite3_bind_text(update, 1, day.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(update, 2, rowid);
-        sqlite3_step(update);
-        sqlite3_reset(update);
-        sqlite3_bind_text(rows, 1, name.constData(), -1, SQLITE_STATIC);
-        while (sqlite3_step(rows) == SQLITE_ROW)
-            for (int c = 0; c < 15; ++c)
-                bytes += sqlite3_column_bytes(rows, c);
-        sqlite3_reset(rows);
+        presenceOnDay(find, update, code, name, day);
+        bytes += readRoster(rows, name);
         const double t = millisecondsSince(t0);
         state.SetIterationTime(t / 1000);
         ms.push_back(t);
@@ -136,25 +151,14 @@ void BM_BadgeFloorWithJournal(benchmark::State& state)
         const QByteArray code = course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
         const auto t0 = Clock::now();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_text(find, 1, code.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(find, 2, name.constData(), -1, SQLITE_STATIC);
-        const sqlite3_int64 rowid = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int64(find, 0) : 0;
-        sqlite3_reset(find);
-        sqlite3_bind_text(update, 1, day.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(update, 2, rowid);
-        sqlite3_step(update);
-        sqlite3_reset(update);
+        presenceOnDay(find, update, code, name, day);
         sqlite3_bind_text(line, 1, code.constData(), -1, SQLITE_STATIC);
         sqlite3_bind_text(line, 2, name.constData(), -1, SQLITE_STATIC);
         sqlite3_bind_text(line, 3, day.constData(), -1, SQLITE_STATIC);
         sqlite3_step(line);
         sqlite3_reset(line);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_bind_text(rows, 1, name.constData(), -1, SQLITE_STATIC);
-        while (sqlite3_step(rows) == SQLITE_ROW)
-            for (int c = 0; c < 15; ++c)
-                bytes += sqlite3_column_bytes(rows, c);
-        sqlite3_reset(rows);
+        bytes += readRoster(rows, name);
         const double t = millisecondsSince(t0);
         state.SetIterationTime(t / 1000);
         ms.push_back(t);
