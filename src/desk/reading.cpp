@@ -38,6 +38,21 @@ void forgetStale(const ReadingState& st, JournalLine& l)
         l.name.clear();
 }
 
+// A message box of the reading: none once a reader's burst closed one; a burst that
+// closes this one is the next badge.
+Answer showInterruptible(Session& s, ReadingState& st, const QString& text)
+{
+    if (st.interrupted)
+        return Answer::Ok;
+    QString burst;
+    const Answer answer = s.messages().showInterruptible(text, burst);
+    if (!burst.isEmpty()) {
+        st.interrupted = true;
+        st.nextBadge = burst;
+    }
+    return answer;
+}
+
 } // namespace
 
 DeskReading::DeskReading(Session& s) : s_(s), state_(s.reading), owner_(state_ == nullptr)
@@ -115,13 +130,7 @@ Answer DeskReading::failure(Session& s, const QString& text, Buttons buttons)
         return Answer::Ok;
     if (buttons != Buttons::Ok)
         return s.messages().show(text, buttons);
-    QString burst;
-    const Answer answer = s.messages().showInterruptible(text, burst);
-    if (!burst.isEmpty()) {
-        st.interrupted = true;
-        st.nextBadge = burst;
-    }
-    return answer;
+    return showInterruptible(s, st, text);
 }
 
 void DeskReading::storeRefused(Session& s, const QString& file)
@@ -148,15 +157,7 @@ void DeskReading::markRefusedForLostServer(Session& s)
 
 Answer DeskReading::notice(const QString& text)
 {
-    if (state_->interrupted)
-        return Answer::Ok;
-    QString burst;
-    const Answer answer = s_.messages().showInterruptible(text, burst);
-    if (!burst.isEmpty()) {
-        state_->interrupted = true;
-        state_->nextBadge = burst;
-    }
-    return answer;
+    return showInterruptible(s_, *state_, text);
 }
 
 JournalLine DeskReading::line(const QString& outcome, const QString& text) const
