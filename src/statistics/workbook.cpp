@@ -54,6 +54,19 @@ QByteArray pathForLibrary(const QString& path)
 #endif
 }
 
+// Closes the workbook, which frees it whatever happens; a file that was not there before
+// is not left behind when writing or closing failed.
+bool closeWorkbook(lxw_workbook* book, bool written, const QString& path, bool existed)
+{
+    const lxw_error closed = workbook_close(book);
+    if (!written || closed != LXW_NO_ERROR) {
+        if (!existed)
+            QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString formatPercent(double value, const QString& decimalSeparator)
@@ -181,13 +194,7 @@ bool writeParticipationWorkbook(const QString& path, const ParticipationTable& t
                 worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c], nullptr);
         worksheet_set_selection(sheet, 0, 0, 0, 0);
     }
-    const lxw_error closed = workbook_close(book); // frees the workbook whatever happens
-    if (!ok || closed != LXW_NO_ERROR) {
-        if (!existed)
-            QFile::remove(path);
-        return false;
-    }
-    return true;
+    return closeWorkbook(book, ok, path, existed);
 }
 
 bool writeTextWorkbook(const QString& path, const std::vector<QStringList>& rows)
@@ -217,13 +224,7 @@ bool writeTextWorkbook(const QString& path, const std::vector<QStringList>& rows
     }
     for (size_t c = 0; ok && c < widths.size(); ++c)
         worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), double(widths[c]) + 2, nullptr);
-    const lxw_error closed = workbook_close(book);
-    if (!ok || closed != LXW_NO_ERROR) {
-        if (!existed)
-            QFile::remove(path);
-        return false;
-    }
-    return true;
+    return closeWorkbook(book, ok, path, existed);
 }
 
 QString fileNameSafe(const QString& text)
