@@ -41,9 +41,8 @@ int presencesOn(const QString& folder, const QString& course, int day, const QSt
     sqlite3_open_v2(QFile::encodeName(QDir(folder).filePath(QStringLiteral("PRESENZE.mdb"))).constData(), &db,
                     SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT count(*) FROM PRESENZE WHERE PRESCORSO = ?1 AND PRESGG%1 = ?2")
-                               .arg(day)
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("SELECT count(*) FROM PRESENZE WHERE PRESCORSO = ?1 AND PRESGG%1 = ?2").arg(day).toUtf8();
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     const QByteArray c = course.toUtf8(), d = date.toUtf8();
     sqlite3_bind_text(st, 1, c.constData(), -1, SQLITE_TRANSIENT);
@@ -99,7 +98,8 @@ void BM_BadgeFloor(benchmark::State& state)
     size_t i = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray code = course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
+        const QByteArray code =
+            course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
         const auto t0 = Clock::now();
         presenceOnDay(find, update, code, name, day);
         bytes += readRoster(rows, name);
@@ -115,7 +115,13 @@ void BM_BadgeFloor(benchmark::State& state)
     sqlite3_finalize(rows);
     sqlite3_close(db);
 }
-BENCHMARK(BM_BadgeFloor)->Arg(0)->Arg(1)->ArgName("large")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BadgeFloor)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("large")
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same, with what the desk now also commits with each presence: its line in the
 // readings' journal (letture.mdb), in the same transaction, so the commit spans two files.
@@ -148,7 +154,8 @@ void BM_BadgeFloorWithJournal(benchmark::State& state)
     size_t i = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray code = course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
+        const QByteArray code =
+            course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
         const auto t0 = Clock::now();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         presenceOnDay(find, update, code, name, day);
@@ -170,7 +177,13 @@ void BM_BadgeFloorWithJournal(benchmark::State& state)
         sqlite3_finalize(st);
     sqlite3_close(db);
 }
-BENCHMARK(BM_BadgeFloorWithJournal)->Arg(0)->Arg(1)->ArgName("large")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BadgeFloorWithJournal)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("large")
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // 7th character -> presence durable -> roster rebuilt, through the real main window.
 void BM_Badge(benchmark::State& state)
@@ -223,10 +236,10 @@ void BM_ReaderBurst(benchmark::State& state)
             // Every key whose time has come goes to the queue, even while the program is busy.
             while (next < keys.size() && Clock::now() >= due(next)) {
                 QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f.cmbcod;
-                QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, keys[next].key, Qt::NoModifier,
-                                                              keys[next].text));
-                QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, keys[next].key, Qt::NoModifier,
-                                                              keys[next].text));
+                QApplication::postEvent(
+                    target, new QKeyEvent(QEvent::KeyPress, keys[next].key, Qt::NoModifier, keys[next].text));
+                QApplication::postEvent(
+                    target, new QKeyEvent(QEvent::KeyRelease, keys[next].key, Qt::NoModifier, keys[next].text));
                 ++next;
             }
             QApplication::processEvents();
@@ -263,7 +276,13 @@ void BM_BackToMainWindow(benchmark::State& state)
     }
     reportPercentiles(state, ms);
 }
-BENCHMARK(BM_BackToMainWindow)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackToMainWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("large")
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

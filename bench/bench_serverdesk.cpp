@@ -69,7 +69,8 @@ void BM_ServerBadgeFloor(benchmark::State& state)
     size_t i = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray code = course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
+        const QByteArray code =
+            course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
         const auto t0 = Clock::now();
         PGresult* found = run(c, "find", {code.constData(), name.constData()});
         const QByteArray rowid = PQntuples(found) > 0 ? QByteArray(PQgetvalue(found, 0, 0)) : QByteArray("0");

@@ -129,7 +129,13 @@ void BM_StartUntilRosterDrawn(benchmark::State& state)
     if (bareP50 > 0)
         state.counters["p50_over_bare_p50"] = state.counters["p50_ms"] / bareP50;
 }
-BENCHMARK(BM_StartUntilRosterDrawn)->Arg(0)->Arg(1)->ArgName("large")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUntilRosterDrawn)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("large")
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

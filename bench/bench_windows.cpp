@@ -85,14 +85,18 @@ void BM_Iscrizione50(benchmark::State& state)
         w.cmdann->click();
     }
     finish(state, ms, desk);
-    state.counters["last_message_count"] = desk.messages.shown.isEmpty()
-                                               ? 0
-                                               : desk.messages.shown.at(desk.messages.shown.size() - 2)
-                                                     .section(QLatin1Char(':'), 1)
-                                                     .trimmed()
-                                                     .toDouble();
+    state.counters["last_message_count"] =
+        desk.messages.shown.isEmpty()
+            ? 0
+            : desk.messages.shown.at(desk.messages.shown.size() - 2).section(QLatin1Char(':'), 1).trimmed().toDouble();
 }
-BENCHMARK(BM_Iscrizione50)->Arg(0)->Arg(1)->ArgName("large")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Iscrizione50)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("large")
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // "Stampa attestati partecipanti": the window opens and lists the desk's course.
 void BM_CertificatesWindow(benchmark::State& state)
@@ -112,7 +116,13 @@ void BM_CertificatesWindow(benchmark::State& state)
     finish(state, ms, desk);
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_CertificatesWindow)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CertificatesWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("large")
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Each iteration triggers the main window's menu entry and waits for what it drew.
 std::vector<double> timeMenuEntry(benchmark::State& state, Desk& desk, const char* action)
@@ -132,14 +142,26 @@ void BM_VisualizzaIscritti(benchmark::State& state)
     finish(state, timeMenuEntry(state, desk, "mnvisiscr"), desk);
     state.counters["rows"] = desk.form1().List1->count();
 }
-BENCHMARK(BM_VisualizzaIscritti)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisualizzaIscritti)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("large")
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StatisticaExcel(benchmark::State& state)
 {
     Desk desk(sizeOf(state));
     finish(state, timeMenuEntry(state, desk, "mnstat1"), desk);
 }
-BENCHMARK(BM_StatisticaExcel)->Arg(0)->Arg(1)->ArgName("large")->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticaExcel)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("large")
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The desk's course renamed (its 500 enrollments follow), then back, untimed.
 void BM_CourseRename(benchmark::State& state)
@@ -163,7 +185,13 @@ void BM_CourseRename(benchmark::State& state)
     }
     finish(state, ms, desk);
 }
-BENCHMARK(BM_CourseRename)->Arg(0)->Arg(1)->ArgName("large")->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CourseRename)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("large")
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // An association deleted with its volunteers and their enrollments, on a fresh copy each time.
 void BM_AssociationDelete(benchmark::State& state)
@@ -188,7 +216,13 @@ void BM_AssociationDelete(benchmark::State& state)
     reportPercentiles(state, ms);
     state.counters["messages"] = messages;
 }
-BENCHMARK(BM_AssociationDelete)->Arg(0)->Arg(1)->ArgName("large")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssociationDelete)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("large")
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

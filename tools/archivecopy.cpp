@@ -45,8 +45,9 @@ public:
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16))
-            throw CopyError(QStringLiteral("Il file \"%1\" non è un archivio di QUENDRA: la copia non è stata eseguita.")
-                                .arg(QDir::toNativeSeparators(path)));
+            throw CopyError(
+                QStringLiteral("Il file \"%1\" non è un archivio di QUENDRA: la copia non è stata eseguita.")
+                    .arg(QDir::toNativeSeparators(path)));
         f.close();
         const QByteArray native = QFile::encodeName(path);
         int rc = sqlite3_open_v2(native.constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
@@ -105,7 +106,6 @@ private:
     bool done_ = false;
 };
 
-
 void check(PgConnection& server, const PgResult& r)
 {
     if (!r.ok())
@@ -115,7 +115,8 @@ void check(PgConnection& server, const PgResult& r)
 
 // The copy itself, under the write lock of the transaction begun by the caller.
 CopyCounts copyLocked(const QDir& dir, PgConnection& server)
-{    QStringList tables;
+{
+    QStringList tables;
     for (const TableDef* d : serverTableDefs())
         tables << d->table;
     tables << QString::fromLatin1(kNumberingTable);
@@ -123,10 +124,11 @@ CopyCounts copyLocked(const QDir& dir, PgConnection& server)
         const PgResult r = server.run(QStringLiteral("SELECT count(*) FROM %1").arg(t));
         check(server, r);
         if (r.number(0, 0) > 0)
-            throw CopyError(QStringLiteral("Il database del server \"%1\" contiene già un archivio (tabella %2: %3 righe): "
-                                "la copia non è stata eseguita. Indicare un database vuoto.")
-                     .arg(server.label(), t.toLower())
-                     .arg(r.number(0, 0)));
+            throw CopyError(
+                QStringLiteral("Il database del server \"%1\" contiene già un archivio (tabella %2: %3 righe): "
+                               "la copia non è stata eseguita. Indicare un database vuoto.")
+                    .arg(server.label(), t.toLower())
+                    .arg(r.number(0, 0)));
     }
 
     CopyCounts counts;
@@ -137,13 +139,14 @@ CopyCounts copyLocked(const QDir& dir, PgConnection& server)
             continue;
         }
         FileReader reader(path, *d);
-        check(server, server.copyIn(QStringLiteral("COPY %1 (rowid, %2) FROM STDIN")
-                                .arg(d->table, d->fields.join(QStringLiteral(", "))),
-                            [&] { return reader.chunk(); }));
+        check(server,
+              server.copyIn(
+                  QStringLiteral("COPY %1 (rowid, %2) FROM STDIN").arg(d->table, d->fields.join(QStringLiteral(", "))),
+                  [&] { return reader.chunk(); }));
         // New rows go after the copied ones.
         check(server, server.run(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowid'), "
-                                        "coalesce(max(rowid), 0) + 1, false) FROM %1")
-                             .arg(d->table.toLower())));
+                                                "coalesce(max(rowid), 0) + 1, false) FROM %1")
+                                     .arg(d->table.toLower())));
         counts.rows.push_back({d->table, reader.rows()});
     }
 
@@ -151,15 +154,15 @@ CopyCounts copyLocked(const QDir& dir, PgConnection& server)
     if (numbering.exists()) {
         if (!numbering.open(QIODevice::ReadOnly))
             throw CopyError(QStringLiteral("Il file \"%1\" non si può leggere: la copia non è stata eseguita.")
-                     .arg(QDir::toNativeSeparators(numbering.fileName())));
+                                .arg(QDir::toNativeSeparators(numbering.fileName())));
         QByteArray line = numbering.readLine();
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         counts.hasNumbering = true;
         counts.numbering = fromWindows1252(line);
         check(server, server.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ($1)")
-                              .arg(QString::fromLatin1(kNumberingTable), QString::fromLatin1(kNumberingField)),
-                          {counts.numbering}));
+                                      .arg(QString::fromLatin1(kNumberingTable), QString::fromLatin1(kNumberingField)),
+                                  {counts.numbering}));
     }
     check(server, server.run(QStringLiteral("COMMIT")));
     return counts;

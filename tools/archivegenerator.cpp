@@ -15,36 +15,36 @@ namespace quendra {
 namespace {
 
 const QStringList kSurnames{
-    QStringLiteral("ROSSI"),   QStringLiteral("RUSSO"),    QStringLiteral("FERRARI"), QStringLiteral("ESPOSITO"),
-    QStringLiteral("BIANCHI"), QStringLiteral("ROMANO"),   QStringLiteral("COLOMBO"), QStringLiteral("RICCI"),
-    QStringLiteral("MARINO"),  QStringLiteral("GRECO"),    QStringLiteral("BRUNO"),   QStringLiteral("GALLO"),
-    QStringLiteral("CONTI"),   QStringLiteral("DE LUCA"),  QStringLiteral("MANCINI"), QStringLiteral("COSTA"),
-    QStringLiteral("GIORDANO"), QStringLiteral("RIZZO"),   QStringLiteral("LOMBARDI"), QStringLiteral("MORETTI"),
-    QStringLiteral("BARBIERI"), QStringLiteral("FONTANA"), QStringLiteral("SANTORO"), QStringLiteral("MARIANI"),
-    QStringLiteral("RINALDI"), QStringLiteral("CARUSO"),   QStringLiteral("FERRARA"), QStringLiteral("GALLI"),
-    QStringLiteral("MARTINI"), QStringLiteral("LEONE"),    QStringLiteral("LONGO"),   QStringLiteral("GENTILE"),
-    QStringLiteral("MARTINELLI"), QStringLiteral("VITALE"), QStringLiteral("LOMBARDO"), QStringLiteral("SERRA"),
-    QStringLiteral("COPPOLA"), QStringLiteral("DE SANTIS"), QStringLiteral("D'ANGELO"), QStringLiteral("MARCHETTI"),
-    QStringLiteral("PARISI"),  QStringLiteral("VILLA"),    QStringLiteral("CONTE"),   QStringLiteral("FERRO"),
-    QStringLiteral("FABBRI"),  QStringLiteral("BIANCO"),   QStringLiteral("MARINI"),  QStringLiteral("GRASSO"),
-    QStringLiteral("VALENTINI"), QStringLiteral("MESSINA")};
+    QStringLiteral("ROSSI"),      QStringLiteral("RUSSO"),     QStringLiteral("FERRARI"),  QStringLiteral("ESPOSITO"),
+    QStringLiteral("BIANCHI"),    QStringLiteral("ROMANO"),    QStringLiteral("COLOMBO"),  QStringLiteral("RICCI"),
+    QStringLiteral("MARINO"),     QStringLiteral("GRECO"),     QStringLiteral("BRUNO"),    QStringLiteral("GALLO"),
+    QStringLiteral("CONTI"),      QStringLiteral("DE LUCA"),   QStringLiteral("MANCINI"),  QStringLiteral("COSTA"),
+    QStringLiteral("GIORDANO"),   QStringLiteral("RIZZO"),     QStringLiteral("LOMBARDI"), QStringLiteral("MORETTI"),
+    QStringLiteral("BARBIERI"),   QStringLiteral("FONTANA"),   QStringLiteral("SANTORO"),  QStringLiteral("MARIANI"),
+    QStringLiteral("RINALDI"),    QStringLiteral("CARUSO"),    QStringLiteral("FERRARA"),  QStringLiteral("GALLI"),
+    QStringLiteral("MARTINI"),    QStringLiteral("LEONE"),     QStringLiteral("LONGO"),    QStringLiteral("GENTILE"),
+    QStringLiteral("MARTINELLI"), QStringLiteral("VITALE"),    QStringLiteral("LOMBARDO"), QStringLiteral("SERRA"),
+    QStringLiteral("COPPOLA"),    QStringLiteral("DE SANTIS"), QStringLiteral("D'ANGELO"), QStringLiteral("MARCHETTI"),
+    QStringLiteral("PARISI"),     QStringLiteral("VILLA"),     QStringLiteral("CONTE"),    QStringLiteral("FERRO"),
+    QStringLiteral("FABBRI"),     QStringLiteral("BIANCO"),    QStringLiteral("MARINI"),   QStringLiteral("GRASSO"),
+    QStringLiteral("VALENTINI"),  QStringLiteral("MESSINA")};
 const QStringList kNames{
-    QStringLiteral("MARIO"),  QStringLiteral("ANNA"),     QStringLiteral("GIUSEPPE"), QStringLiteral("MARIA"),
-    QStringLiteral("LUCA"),   QStringLiteral("GIULIA"),   QStringLiteral("MARCO"),    QStringLiteral("SARA"),
-    QStringLiteral("ANDREA"), QStringLiteral("FRANCESCA"), QStringLiteral("PAOLO"),   QStringLiteral("CHIARA"),
-    QStringLiteral("NICOLÒ"), QStringLiteral("ELENA"),    QStringLiteral("DAVIDE"),   QStringLiteral("LAURA"),
-    QStringLiteral("STEFANO"), QStringLiteral("SILVIA"),  QStringLiteral("MATTEO"),   QStringLiteral("FEDERICA"),
-    QStringLiteral("ALESSANDRO"), QStringLiteral("VALENTINA"), QStringLiteral("LORENZO"), QStringLiteral("MARTINA"),
-    QStringLiteral("SIMONE"), QStringLiteral("ILARIA"),   QStringLiteral("FABIO"),    QStringLiteral("ELISA"),
-    QStringLiteral("ROBERTO"), QStringLiteral("CRISTINA")};
-const QStringList kTowns{QStringLiteral("TORINO"), QStringLiteral("MILANO"), QStringLiteral("GENOVA"),
-                         QStringLiteral("BOLOGNA"), QStringLiteral("FIRENZE"), QStringLiteral("ROMA"),
-                         QStringLiteral("NAPOLI"), QStringLiteral("BARI"), QStringLiteral("PALERMO"),
+    QStringLiteral("MARIO"),      QStringLiteral("ANNA"),      QStringLiteral("GIUSEPPE"), QStringLiteral("MARIA"),
+    QStringLiteral("LUCA"),       QStringLiteral("GIULIA"),    QStringLiteral("MARCO"),    QStringLiteral("SARA"),
+    QStringLiteral("ANDREA"),     QStringLiteral("FRANCESCA"), QStringLiteral("PAOLO"),    QStringLiteral("CHIARA"),
+    QStringLiteral("NICOLÒ"),     QStringLiteral("ELENA"),     QStringLiteral("DAVIDE"),   QStringLiteral("LAURA"),
+    QStringLiteral("STEFANO"),    QStringLiteral("SILVIA"),    QStringLiteral("MATTEO"),   QStringLiteral("FEDERICA"),
+    QStringLiteral("ALESSANDRO"), QStringLiteral("VALENTINA"), QStringLiteral("LORENZO"),  QStringLiteral("MARTINA"),
+    QStringLiteral("SIMONE"),     QStringLiteral("ILARIA"),    QStringLiteral("FABIO"),    QStringLiteral("ELISA"),
+    QStringLiteral("ROBERTO"),    QStringLiteral("CRISTINA")};
+const QStringList kTowns{QStringLiteral("TORINO"),           QStringLiteral("MILANO"),  QStringLiteral("GENOVA"),
+                         QStringLiteral("BOLOGNA"),          QStringLiteral("FIRENZE"), QStringLiteral("ROMA"),
+                         QStringLiteral("NAPOLI"),           QStringLiteral("BARI"),    QStringLiteral("PALERMO"),
                          QStringLiteral("CITTÀ DI CASTELLO")};
-const QStringList kTopics{QStringLiteral("PRIMO SOCCORSO"), QStringLiteral("ANTINCENDIO"),
-                          QStringLiteral("PROTEZIONE CIVILE"), QStringLiteral("GUIDA SICURA"),
-                          QStringLiteral("RADIOCOMUNICAZIONI"), QStringLiteral("LOGISTICA"),
-                          QStringLiteral("BLSD"), QStringLiteral("TRASPORTO INFERMI")};
+const QStringList kTopics{
+    QStringLiteral("PRIMO SOCCORSO"), QStringLiteral("ANTINCENDIO"),        QStringLiteral("PROTEZIONE CIVILE"),
+    QStringLiteral("GUIDA SICURA"),   QStringLiteral("RADIOCOMUNICAZIONI"), QStringLiteral("LOGISTICA"),
+    QStringLiteral("BLSD"),           QStringLiteral("TRASPORTO INFERMI")};
 
 QString date(const QDate& d)
 {
@@ -89,7 +89,8 @@ DeskCourse writeArchive(const QString& folder, const ArchiveSize& size, std::uin
         const QString name = QStringLiteral("%1 %2").arg(kTowns[pick(kTowns.size())]).arg(a);
         const QString assoc = QStringLiteral("CROCE %1").arg(name);
         assocNames << assoc;
-        add(store.Data2, {{fields::CODASS, codass}, {fields::ASSOC, assoc},
+        add(store.Data2, {{fields::CODASS, codass},
+                          {fields::ASSOC, assoc},
                           {fields::INDASS, QStringLiteral("VIA ROMA %1").arg(a)},
                           {fields::LOCASS, QStringLiteral("10100 %1").arg(kTowns[pick(kTowns.size())])},
                           {fields::TELASS, QStringLiteral("011 %1").arg(1000000 + a)},
@@ -103,7 +104,8 @@ DeskCourse writeArchive(const QString& folder, const ArchiveSize& size, std::uin
                                           .arg(codes.size() + 1);
             codes << code;
             names << volunteer;
-            add(store.Data3, {{fields::CODPART, code}, {fields::NOMEPART, volunteer},
+            add(store.Data3, {{fields::CODPART, code},
+                              {fields::NOMEPART, volunteer},
                               {fields::INDPART, QStringLiteral("VIA GARIBALDI %1").arg(v)},
                               {fields::LOCPART, QStringLiteral("10100 %1").arg(kTowns[pick(kTowns.size())])},
                               {fields::TELPART, QStringLiteral("333 %1").arg(1000000 + codes.size())},
@@ -159,9 +161,11 @@ DeskCourse writeArchive(const QString& folder, const ArchiveSize& size, std::uin
     for (const Enrollment& e : enrollments) {
         const Course& course = courses[static_cast<size_t>(e.course)];
         const int v = e.volunteer;
-        QList<std::pair<QString, QString>> values{
-            {fields::PRESCORSO, course.name}, {fields::PRESCODATA, course.days[0]}, {fields::PRESCOD, codes[v]},
-            {fields::PRESNOME, names[v]},     {fields::PRESASS, assocNames[v / perAssociation]}};
+        QList<std::pair<QString, QString>> values{{fields::PRESCORSO, course.name},
+                                                  {fields::PRESCODATA, course.days[0]},
+                                                  {fields::PRESCOD, codes[v]},
+                                                  {fields::PRESNOME, names[v]},
+                                                  {fields::PRESASS, assocNames[v / perAssociation]}};
         // Earlier days attended by most; the desk's day itself is still to come.
         for (int d = 0; d < course.days.size(); ++d)
             if ((e.course != desk || d < 2) && pick(4) != 0)

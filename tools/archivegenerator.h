@@ -25,8 +25,8 @@ ArchiveSize largeArchive();
 struct DeskCourse {
     QString name;
     QString start;
-    QString day;            // the day's date the main window opens on
-    QStringList codes;      // the volunteers enrolled in it, in table order
+    QString day;       // the day's date the main window opens on
+    QStringList codes; // the volunteers enrolled in it, in table order
 };
 
 // Writes the archive into an empty folder. Throws StoreOpenError as the store does.

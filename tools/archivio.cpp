@@ -72,13 +72,13 @@ int copy(const QString& folder, const QString& conninfo)
     for (const auto& [table, rows] : counts.rows)
         out() << QStringLiteral("  %1 %2 righe").arg(table.leftJustified(14, QLatin1Char(' '))).arg(rows, 8)
               << Qt::endl;
-    out() << QStringLiteral("  %1 %2")
-                 .arg(QStringLiteral("numerazione").leftJustified(14, QLatin1Char(' ')),
-                      counts.hasNumbering ? QStringLiteral("\"%1\"").arg(counts.numbering)
-                                          : QStringLiteral("mai azzerata (manca numass.txt)"))
+    out() << QStringLiteral("  %1 %2").arg(QStringLiteral("numerazione").leftJustified(14, QLatin1Char(' ')),
+                                           counts.hasNumbering ? QStringLiteral("\"%1\"").arg(counts.numbering)
+                                                               : QStringLiteral("mai azzerata (manca numass.txt)"))
           << Qt::endl;
-    out() << QStringLiteral("Per lavorare sul server, scrivere nel file quendra.ini della cartella di ogni "
-                            "postazione:\n[archivio]\nserver=%1")
+    out() << QStringLiteral(
+                 "Per lavorare sul server, scrivere nel file quendra.ini della cartella di ogni "
+                 "postazione:\n[archivio]\nserver=%1")
                  .arg(conninfo)
           << Qt::endl;
     return 0;

@@ -116,16 +116,18 @@ int main(int argc, char* argv[])
 
         Transaction t(store);
         bool ok = t.ok();
-        ok = ok && add(store.Data2, {{QStringLiteral("CODASS"), QStringLiteral("001")},
-                                     {QStringLiteral("ASSOC"), green},
-                                     {QStringLiteral("INDASS"), QStringLiteral("VIA ROMA 1")},
-                                     {QStringLiteral("LOCASS"), QStringLiteral("10100 TORINO")},
-                                     {QStringLiteral("NUMPART"), QStringLiteral("0003")}});
-        ok = ok && add(store.Data2, {{QStringLiteral("CODASS"), QStringLiteral("002")},
-                                     {QStringLiteral("ASSOC"), civil},
-                                     {QStringLiteral("INDASS"), QStringLiteral("PIAZZA GARIBALDI 5")},
-                                     {QStringLiteral("LOCASS"), QStringLiteral("10121 TORINO")},
-                                     {QStringLiteral("NUMPART"), QStringLiteral("0003")}});
+        ok = ok
+             && add(store.Data2, {{QStringLiteral("CODASS"), QStringLiteral("001")},
+                                  {QStringLiteral("ASSOC"), green},
+                                  {QStringLiteral("INDASS"), QStringLiteral("VIA ROMA 1")},
+                                  {QStringLiteral("LOCASS"), QStringLiteral("10100 TORINO")},
+                                  {QStringLiteral("NUMPART"), QStringLiteral("0003")}});
+        ok = ok
+             && add(store.Data2, {{QStringLiteral("CODASS"), QStringLiteral("002")},
+                                  {QStringLiteral("ASSOC"), civil},
+                                  {QStringLiteral("INDASS"), QStringLiteral("PIAZZA GARIBALDI 5")},
+                                  {QStringLiteral("LOCASS"), QStringLiteral("10121 TORINO")},
+                                  {QStringLiteral("NUMPART"), QStringLiteral("0003")}});
         for (const Volunteer& v : volunteers)
             ok = ok && add(store.Data3, {{QStringLiteral("CODPART"), v.code}, {QStringLiteral("NOMEPART"), v.name}});
         for (const auto& [name, dates] : {std::pair{firstAidName, firstAid}, std::pair{fireName, fire}}) {
@@ -149,11 +151,12 @@ int main(int argc, char* argv[])
         }
         for (qsizetype i : {qsizetype(0), qsizetype(4)}) {
             const Volunteer& v = volunteers[i];
-            ok = ok && add(store.Data4, {{QStringLiteral("PRESCORSO"), fireName},
-                                         {QStringLiteral("PRESCODATA"), fire.first()},
-                                         {QStringLiteral("PRESCOD"), v.code},
-                                         {QStringLiteral("PRESNOME"), v.name},
-                                         {QStringLiteral("PRESASS"), v.assoc}});
+            ok = ok
+                 && add(store.Data4, {{QStringLiteral("PRESCORSO"), fireName},
+                                      {QStringLiteral("PRESCODATA"), fire.first()},
+                                      {QStringLiteral("PRESCOD"), v.code},
+                                      {QStringLiteral("PRESNOME"), v.name},
+                                      {QStringLiteral("PRESASS"), v.assoc}});
         }
         // The main window opens on the first course and today.
         Cursor& last = store.Data5;

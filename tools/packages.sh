@@ -5,7 +5,7 @@ need=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6pri
       libxlsxwriter-dev libpq-dev fonts-liberation fonts-liberation2 fonts-dejavu-core qt6-translations-l10n librsvg2-bin
       dpkg-dev)
 if [ "${1:-run}" = test ]; then
-  need+=(zbar-tools poppler-utils python3-openpyxl libbenchmark-dev desktop-file-utils libglib2.0-bin
+  need+=(clang-format zbar-tools poppler-utils python3-openpyxl libbenchmark-dev desktop-file-utils libglib2.0-bin
          postgresql cups printer-driver-cups-pdf)
 fi
 missing=()

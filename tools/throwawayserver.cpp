@@ -122,7 +122,12 @@ ThrowawayServer::ThrowawayServer(Durability durability)
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    std::vector<QByteArray> argv{"sh", "-c", kKeeper, "keeper", top_.toLocal8Bit(), bin.toLocal8Bit(),
+    std::vector<QByteArray> argv{"sh",
+                                 "-c",
+                                 kKeeper,
+                                 "keeper",
+                                 top_.toLocal8Bit(),
+                                 bin.toLocal8Bit(),
                                  durability == Durability::Fast ? "fast" : "durable"};
     for (const QString& a : runas)
         argv.push_back(a.toLocal8Bit());

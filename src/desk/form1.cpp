@@ -130,8 +130,9 @@ Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
 {
     // Where the windows' design font is missing, its metric stand-in keeps a full date
     // inside the boxes drawn for it.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Gestione corsi"));
     buildControls();
@@ -187,13 +188,15 @@ void Form1::buildControls()
     QLabel* label1 = caption(QStringLiteral("Label1"), QStringLiteral("Codice Partecipante:"), cmbcod);
     cmdregistra = button(QStringLiteral("cmdregistra"), QStringLiteral("Registra"),
                          QStringLiteral("Premi per registrare la presenza."));
-    cmdann = button(QStringLiteral("cmdann"), QStringLiteral("Annulla"), QStringLiteral("Premi per annullare la presenza"));
+    cmdann =
+        button(QStringLiteral("cmdann"), QStringLiteral("Annulla"), QStringLiteral("Premi per annullare la presenza"));
     const QString date = QStringLiteral("00/00/0000");
     dataatt = textBox(QStringLiteral("dataatt"), QStringLiteral("Data del giorno nel formato GG/MM/AAAA."), date);
     QLabel* label7 = caption(QStringLiteral("Label7"), QStringLiteral("Data"), dataatt);
     cmbass = combo(QStringLiteral("cmbass"), QStringLiteral("Associazione di appartenenza del partecipante."));
     QLabel* label4 = caption(QStringLiteral("Label4"), QStringLiteral("Associazione"), cmbass);
-    cmbnome = combo(QStringLiteral("cmbnome"), QStringLiteral("Scegliere il partecipante di cui registrare la presenza."));
+    cmbnome =
+        combo(QStringLiteral("cmbnome"), QStringLiteral("Scegliere il partecipante di cui registrare la presenza."));
     QLabel* label5 = caption(QStringLiteral("Label5"), QStringLiteral("Cognome Nome"), cmbnome);
     cmbcorso = combo(QStringLiteral("cmbcorso"), QStringLiteral("Corso."));
     QLabel* label6 = caption(QStringLiteral("Label6"), QStringLiteral("Corso"), cmbcorso);
@@ -222,37 +225,58 @@ void Form1::buildControls()
     List2->setObjectName(QStringLiteral("List2"));
     List2->hide();
 
-    cmdstampa = button(QStringLiteral("cmdstampa"), QStringLiteral("Stampa"), QStringLiteral("Premere per stampare la lista."));
-    cmdexit = button(QStringLiteral("cmdexit"), QStringLiteral("Esci"), QStringLiteral("Premere per chiudere l'applicazione."));
+    cmdstampa =
+        button(QStringLiteral("cmdstampa"), QStringLiteral("Stampa"), QStringLiteral("Premere per stampare la lista."));
+    cmdexit = button(QStringLiteral("cmdexit"), QStringLiteral("Esci"),
+                     QStringLiteral("Premere per chiudere l'applicazione."));
 
     // The design's rows with their widths in twips (11880 to the whole window); the
     // boxes keep their natural height and the roster takes every height left.
     auto* dayColumn = captioned(label7, dataatt);
-    auto* codeRow = designRow({{nullptr, nullptr, 240}, {label1, nullptr, 2535}, {nullptr, nullptr, 105},
-                               {cmbcod, nullptr, 1455}, {nullptr, nullptr, 345}, {cmdregistra, nullptr, 1215},
-                               {nullptr, nullptr, 225}, {cmdann, nullptr, 1215}, {nullptr, nullptr, 465},
-                               {nullptr, dayColumn, 1335}, {nullptr, nullptr, 2745}});
+    auto* codeRow = designRow({{nullptr, nullptr, 240},
+                               {label1, nullptr, 2535},
+                               {nullptr, nullptr, 105},
+                               {cmbcod, nullptr, 1455},
+                               {nullptr, nullptr, 345},
+                               {cmdregistra, nullptr, 1215},
+                               {nullptr, nullptr, 225},
+                               {cmdann, nullptr, 1215},
+                               {nullptr, nullptr, 465},
+                               {nullptr, dayColumn, 1335},
+                               {nullptr, nullptr, 2745}});
     // The code, its caption and the two buttons on the line of the day's date box; the
     // caption keeps to its box however wide the row grows.
     label1->setMinimumHeight(dataatt->sizeHint().height());
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QWidget* w : std::initializer_list<QWidget*>{label1, cmbcod, cmdregistra, cmdann})
         codeRow->setAlignment(w, Qt::AlignBottom);
-    auto* personRow = designRow({{nullptr, nullptr, 360}, {nullptr, captioned(label4, cmbass), 5415},
-                                 {nullptr, nullptr, 585}, {nullptr, captioned(label5, cmbnome), 5175},
+    auto* personRow = designRow({{nullptr, nullptr, 360},
+                                 {nullptr, captioned(label4, cmbass), 5415},
+                                 {nullptr, nullptr, 585},
+                                 {nullptr, captioned(label5, cmbnome), 5175},
                                  {nullptr, nullptr, 345}});
-    auto* courseRow = designRow({{nullptr, nullptr, 360}, {nullptr, captioned(label6, cmbcorso), 6855},
-                                 {nullptr, nullptr, 105}, {nullptr, captioned(label8, datain), 1335},
-                                 {nullptr, nullptr, 585}, {nullptr, captioned(label3, textiscr), 975},
-                                 {nullptr, nullptr, 345}, {nullptr, captioned(label2, textpres), 1095},
+    auto* courseRow = designRow({{nullptr, nullptr, 360},
+                                 {nullptr, captioned(label6, cmbcorso), 6855},
+                                 {nullptr, nullptr, 105},
+                                 {nullptr, captioned(label8, datain), 1335},
+                                 {nullptr, nullptr, 585},
+                                 {nullptr, captioned(label3, textiscr), 975},
+                                 {nullptr, nullptr, 345},
+                                 {nullptr, captioned(label2, textpres), 1095},
                                  {nullptr, nullptr, 225}});
     for (QHBoxLayout* row : {codeRow, personRow, courseRow})
         row->setSpacing(px(central, 90));
-    auto* bannerRow = designRow({{nullptr, nullptr, 120}, {lblesito, nullptr, 9500}, {nullptr, nullptr, 105},
-                                 {cmdannultima, nullptr, 2050}, {nullptr, nullptr, 105}});
+    auto* bannerRow = designRow({{nullptr, nullptr, 120},
+                                 {lblesito, nullptr, 9500},
+                                 {nullptr, nullptr, 105},
+                                 {cmdannultima, nullptr, 2050},
+                                 {nullptr, nullptr, 105}});
     auto* listRow = designRow({{nullptr, nullptr, 120}, {List1, nullptr, 11655}, {nullptr, nullptr, 105}});
-    auto* buttonRow = designRow({{nullptr, nullptr, 8760}, {cmdstampa, nullptr, 1095}, {nullptr, nullptr, 345},
-                                 {cmdexit, nullptr, 1095}, {nullptr, nullptr, 585}});
+    auto* buttonRow = designRow({{nullptr, nullptr, 8760},
+                                 {cmdstampa, nullptr, 1095},
+                                 {nullptr, nullptr, 345},
+                                 {cmdexit, nullptr, 1095},
+                                 {nullptr, nullptr, 585}});
     buttonRow->setSpacing(px(central, 90));
 
     auto* form = new QVBoxLayout(central);
@@ -279,7 +303,7 @@ void Form1::buildControls()
 
     // Tab order follows the desk's work: course, dates, then the code box ready for the
     // first badge; then the buttons, the pickers, the counters and the list.
-    const QList<QWidget*> order{cmbcorso, datain,  dataatt,  cmbcod, cmdregistra, cmdann,   cmbass,
+    const QList<QWidget*> order{cmbcorso, datain,   dataatt,  cmbcod, cmdregistra, cmdann, cmbass,
                                 cmbnome,  textiscr, textpres, List1,  cmdstampa,   cmdexit};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
@@ -291,7 +315,8 @@ void Form1::buildControls()
     installBadgeReaderKeys(cmbcod);
     connect(cmbass, &FormCombo::clicked, this, [this] { associationPicked(s_); });
     connect(cmbnome, &FormCombo::clicked, this, [this] { namePicked(s_); });
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { listRowClicked(s_, List1->row(item)); });
+    connect(List1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { listRowClicked(s_, List1->row(item)); });
     onRowChosenByKey(List1, [this](int row) { listRowClicked(s_, row); });
     connect(cmdregistra, &QPushButton::clicked, this, [this] { registration(s_); });
     connect(cmdann, &QPushButton::clicked, this, [this] { cancellation(s_); });
@@ -315,9 +340,10 @@ void Form1::buildControls()
     statusBar()->setObjectName(QStringLiteral("statusbar"));
     // Which archive this desk works on: its folder's files, or the office's server.
     const QString server = s_.store().driver().location();
-    auto* archive = new QLabel(QStringLiteral("Archivio: ")
-                                   + (server.isEmpty() ? s_.archive().description() : QStringLiteral("server ") + server),
-                               statusBar());
+    auto* archive =
+        new QLabel(QStringLiteral("Archivio: ")
+                       + (server.isEmpty() ? s_.archive().description() : QStringLiteral("server ") + server),
+                   statusBar());
     archive->setObjectName(QStringLiteral("lblarchivio"));
     statusBar()->addPermanentWidget(archive);
     lblsolalettura = new QLabel(statusBar());
@@ -341,7 +367,8 @@ void Form1::buildMenus()
     QMenuBar* bar = menuBar();
     QMenu* corso = bar->addMenu(QStringLiteral("&Corso"));
     corso->setObjectName(QStringLiteral("mncorso"));
-    addItem(corso, QStringLiteral("mncorsoagg"), QStringLiteral("&Aggiornamento"), [this] { s_.showWindow(&s_.form2()); });
+    addItem(corso, QStringLiteral("mncorsoagg"), QStringLiteral("&Aggiornamento"),
+            [this] { s_.showWindow(&s_.form2()); });
     addItem(corso, QStringLiteral("mncorsov"), QStringLiteral("&Visualizza"), [this] { courseList(s_); });
 
     QMenu* assoc = bar->addMenu(QStringLiteral("&Associazioni"));
@@ -368,11 +395,13 @@ void Form1::buildMenus()
         s_.pointer.normal();
     });
     addItem(part, QStringLiteral("mnstat1"), QStringLiteral("&Statistica Excel"), [this] { statistica(s_); });
-    addItem(part, QStringLiteral("mngiornale"), QStringLiteral("&Giornale letture"), [this] { s_.showWindow(&s_.form12()); });
+    addItem(part, QStringLiteral("mngiornale"), QStringLiteral("&Giornale letture"),
+            [this] { s_.showWindow(&s_.form12()); });
 
     QMenu* etic = bar->addMenu(QStringLiteral("&Etichette"));
     etic->setObjectName(QStringLiteral("mnetic"));
-    addItem(etic, QStringLiteral("mnstetic"), QStringLiteral("Stampa etichette &corsi"), [this] { s_.showWindow(&s_.form7()); });
+    addItem(etic, QStringLiteral("mnstetic"), QStringLiteral("Stampa etichette &corsi"),
+            [this] { s_.showWindow(&s_.form7()); });
     QMenu* ind = etic->addMenu(QStringLiteral("Stampa etichette &indirizzi"));
     ind->setObjectName(QStringLiteral("mnstetind"));
     addItem(ind, QStringLiteral("mnstetinas"), QStringLiteral("Stampa etichette indirizzi per &associazioni"), [this] {
@@ -384,11 +413,13 @@ void Form1::buildMenus()
         s_.state.elencovolontari = QStringLiteral("0");
         s_.showWindow(&s_.form8());
     });
-    addItem(etic, QStringLiteral("mnsetind"), QStringLiteral("&Setup indirizzi"), [this] { s_.showWindow(&s_.form9()); });
+    addItem(etic, QStringLiteral("mnsetind"), QStringLiteral("&Setup indirizzi"),
+            [this] { s_.showWindow(&s_.form9()); });
 
     QMenu* att = bar->addMenu(QStringLiteral("A&ttestati"));
     att->setObjectName(QStringLiteral("mnatt"));
-    addItem(att, QStringLiteral("mnattsvol"), QStringLiteral("&Stampa attestati partecipanti"), [this] { s_.showWindow(&s_.form6()); });
+    addItem(att, QStringLiteral("mnattsvol"), QStringLiteral("&Stampa attestati partecipanti"),
+            [this] { s_.showWindow(&s_.form6()); });
 
     // Two items of the menu bar itself, around the settings.
     QAction* reset = bar->addAction(QStringLiteral("A&zzeramento Archivi"));
@@ -396,7 +427,8 @@ void Form1::buildMenus()
     connect(reset, &QAction::triggered, this, [this] { archiveReset(s_); });
     QMenu* settings = bar->addMenu(QStringLiteral("&Impostazioni"));
     settings->setObjectName(QStringLiteral("mnimpostazioni"));
-    addItem(settings, QStringLiteral("mnstampanti"), QStringLiteral("&Stampanti"), [this] { s_.showWindow(&s_.form13()); });
+    addItem(settings, QStringLiteral("mnstampanti"), QStringLiteral("&Stampanti"),
+            [this] { s_.showWindow(&s_.form13()); });
     QAction* sounds = settings->addAction(QStringLiteral("S&uoni"));
     sounds->setObjectName(QStringLiteral("mnsuoni"));
     sounds->setCheckable(true);
@@ -473,8 +505,9 @@ QString Form1::dayDate() const
 
 void Form1::showArchiveState(bool writable)
 {
-    const QString text = QStringLiteral("Archivio in sola lettura: la cartella di lavoro non si può scrivere e "
-                                        "nessuna presenza può essere registrata.");
+    const QString text = QStringLiteral(
+        "Archivio in sola lettura: la cartella di lavoro non si può scrivere e "
+        "nessuna presenza può essere registrata.");
     if (writable) {
         if (!lblsolalettura->isHidden()) {
             lblsolalettura->hide();

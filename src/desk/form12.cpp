@@ -19,9 +19,9 @@ namespace {
 
 const QStringList& headers()
 {
-    static const QStringList h{QStringLiteral("Ora"),          QStringLiteral("Postazione"), QStringLiteral("Codice"),
+    static const QStringList h{QStringLiteral("Ora"),          QStringLiteral("Postazione"),   QStringLiteral("Codice"),
                                QStringLiteral("Cognome Nome"), QStringLiteral("Associazione"), QStringLiteral("Corso"),
-                               QStringLiteral("Data inizio"),  QStringLiteral("Data"),       QStringLiteral("Esito"),
+                               QStringLiteral("Data inizio"),  QStringLiteral("Data"),         QStringLiteral("Esito"),
                                QStringLiteral("Messaggio")};
     return h;
 }
@@ -40,7 +40,8 @@ Form12::Form12(Session& session) : QWidget(nullptr), s_(session)
 
     chkcorso = new QCheckBox(QStringLiteral("Solo il corso scelto"), this);
     chkcorso->setObjectName(QStringLiteral("chkcorso"));
-    chkcorso->setToolTip(QStringLiteral("Mostra solo le letture del corso e della data di inizio della finestra principale."));
+    chkcorso->setToolTip(
+        QStringLiteral("Mostra solo le letture del corso e della data di inizio della finestra principale."));
     chkcorso->setChecked(true);
 
     List1 = new QTableWidget(0, int(headers().size()), this);

@@ -270,8 +270,8 @@ void trovaassociazione(Session& s)
 {
     s.pointer.hourglass();
     Cursor& d2 = s.Data2();
-    d2.setRecordSource(RecordSource::filter(TableId::Associazioni, fields::CODASS,
-                                            associationPart(s.Data3().field(fields::CODPART))));
+    d2.setRecordSource(
+        RecordSource::filter(TableId::Associazioni, fields::CODASS, associationPart(s.Data3().field(fields::CODPART))));
     d2.refresh();
     if (!d2.bof())
         d2.moveFirst();

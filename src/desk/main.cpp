@@ -93,8 +93,9 @@ int main(int argc, char* argv[])
     // The working folder is the folder given, else the folder current at start.
     if (!line.folder.isEmpty()) {
         if (!QDir().mkpath(line.folder) || !QDir::setCurrent(line.folder)) {
-            print(stderr, QStringLiteral("%1: impossibile aprire la cartella \"%2\".\n")
-                              .arg(kCommandLine.program, line.folder));
+            print(
+                stderr,
+                QStringLiteral("%1: impossibile aprire la cartella \"%2\".\n").arg(kCommandLine.program, line.folder));
             return 1;
         }
     }
@@ -108,7 +109,8 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<quendra::Session> owner;
     try {
-        owner = std::make_unique<quendra::Session>(folder, quendra::Services{&messages, &printer, &launcher, &printerChoice, &tones, {}});
+        owner = std::make_unique<quendra::Session>(
+            folder, quendra::Services{&messages, &printer, &launcher, &printerChoice, &tones, {}});
     } catch (const quendra::StoreOpenError& e) {
         // The engine's own words, in English, for whoever reads the output; the box says it in Italian.
         if (!e.detail().isEmpty())

@@ -88,8 +88,8 @@ void DeskReading::finish()
         l.time = JournalLine::timeText(st.started);
         s_.unjournaled << l;
         if (!st.journalRefused) {
-            while (!s_.unjournaled.isEmpty() &&
-                   appendJournalLine(s_.store().Letture, s_.unjournaled.front()) == StoreStatus::Ok)
+            while (!s_.unjournaled.isEmpty()
+                   && appendJournalLine(s_.store().Letture, s_.unjournaled.front()) == StoreStatus::Ok)
                 s_.unjournaled.removeFirst();
         }
     }

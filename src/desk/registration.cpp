@@ -65,7 +65,8 @@ QString lostPresenceText(Session& s, const StoreFailure& failure, bool cancellin
                                   cancelling ? QStringLiteral("annullata") : QStringLiteral("registrata"));
     if (failure.status == StoreStatus::Unreachable)
         return QStringLiteral("Server dell'archivio non raggiungibile: %1.").arg(lost);
-    const QString again = cancelling ? QStringLiteral("premere di nuovo \"Annulla\"") : QStringLiteral("rileggere il tesserino");
+    const QString again =
+        cancelling ? QStringLiteral("premere di nuovo \"Annulla\"") : QStringLiteral("rileggere il tesserino");
     StoreCause cause = failure.cause;
     if (cause == StoreCause::Unknown && failure.status == StoreStatus::Locked)
         cause = StoreCause::Locked;
@@ -73,7 +74,8 @@ QString lostPresenceText(Session& s, const StoreFailure& failure, bool cancellin
     case StoreCause::DiskFull:
         return QStringLiteral("Disco pieno: %1. Liberare spazio e %2.").arg(lost, again);
     case StoreCause::ReadOnly:
-        return QStringLiteral("Archivio in sola lettura: %1. Rendere scrivibile la cartella di lavoro e %2.").arg(lost, again);
+        return QStringLiteral("Archivio in sola lettura: %1. Rendere scrivibile la cartella di lavoro e %2.")
+            .arg(lost, again);
     case StoreCause::Locked:
         return QStringLiteral("Archivio bloccato da un altro programma: %1. Tra qualche secondo %2.").arg(lost, again);
     case StoreCause::Unknown:
@@ -128,9 +130,9 @@ bool writePresence(Session& s, bool cancelling, int* k, QString* before, QString
                 if (s.betweenReadAndWrite)
                     s.betweenReadAndWrite();
                 *k = dayIndex(s.Data1(), s.form1().dayDate());
-                written = setPresence(s.Data4(), *k, cancelling ? QString() : s.form1().dayDate(), before)
-                              == StoreStatus::Ok
-                          && alsoInCommit(*k, *before) && t.commit() == StoreStatus::Ok;
+                written =
+                    setPresence(s.Data4(), *k, cancelling ? QString() : s.form1().dayDate(), before) == StoreStatus::Ok
+                    && alsoInCommit(*k, *before) && t.commit() == StoreStatus::Ok;
             }
         }
     }

@@ -24,7 +24,9 @@
 namespace quendra {
 
 Session::Session(const QString& workingFolder, Services services, int busyTimeoutMs)
-    : folder_(workingFolder), archive_(archiveLocation(workingFolder)), services_(services),
+    : folder_(workingFolder),
+      archive_(archiveLocation(workingFolder)),
+      services_(services),
       settings_(services.settingsFile.isEmpty()
                     ? std::make_unique<QSettings>(QStringLiteral("QUENDRA"), QStringLiteral("quendra"))
                     : std::make_unique<QSettings>(services.settingsFile, QSettings::IniFormat)),
@@ -102,17 +104,50 @@ static W& lazy(std::unique_ptr<W>& slot, Session& s)
     return *slot;
 }
 
-Form2& Session::form2() { return lazy(form2_, *this); }
-Form3& Session::form3() { return lazy(form3_, *this); }
-Form4& Session::form4() { return lazy(form4_, *this); }
-Form6& Session::form6() { return lazy(form6_, *this); }
-Form7& Session::form7() { return lazy(form7_, *this); }
-Form8& Session::form8() { return lazy(form8_, *this); }
-Form9& Session::form9() { return lazy(form9_, *this); }
-Form11& Session::form11() { return lazy(form11_, *this); }
-Form13& Session::form13() { return lazy(form13_, *this); }
-Form12& Session::form12() { return lazy(form12_, *this); }
-HelpWindow& Session::helpWindow() { return lazy(help_, *this); }
+Form2& Session::form2()
+{
+    return lazy(form2_, *this);
+}
+Form3& Session::form3()
+{
+    return lazy(form3_, *this);
+}
+Form4& Session::form4()
+{
+    return lazy(form4_, *this);
+}
+Form6& Session::form6()
+{
+    return lazy(form6_, *this);
+}
+Form7& Session::form7()
+{
+    return lazy(form7_, *this);
+}
+Form8& Session::form8()
+{
+    return lazy(form8_, *this);
+}
+Form9& Session::form9()
+{
+    return lazy(form9_, *this);
+}
+Form11& Session::form11()
+{
+    return lazy(form11_, *this);
+}
+Form13& Session::form13()
+{
+    return lazy(form13_, *this);
+}
+Form12& Session::form12()
+{
+    return lazy(form12_, *this);
+}
+HelpWindow& Session::helpWindow()
+{
+    return lazy(help_, *this);
+}
 
 std::vector<QWidget*> Session::windows() const
 {
@@ -156,7 +191,8 @@ Printer* Session::printerFor(PrintJob job)
         pointer.normal();
         if (msg(QStringLiteral("Nessuna stampante predefinita nel sistema e nessuna stampante scelta per questa "
                                "stampa. Aprire la finestra Stampanti per sceglierla?"),
-                Buttons::YesNo) == Answer::Yes)
+                Buttons::YesNo)
+            == Answer::Yes)
             showWindow(&form13());
         return nullptr;
     }

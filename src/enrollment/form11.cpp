@@ -231,9 +231,9 @@ void Form11::nameClicked(QListWidgetItem* item)
 void Form11::accodaiscritto()
 {
     s_.pointer.hourglass();
-    const bool queued = appendToSpool(s_.state.fileetichette, {cmbcorso->text(), s_.Data2().field(fields::ASSOC),
-                                                              s_.Data3().field(fields::NOMEPART),
-                                                              s_.Data3().field(fields::CODPART)});
+    const bool queued =
+        appendToSpool(s_.state.fileetichette, {cmbcorso->text(), s_.Data2().field(fields::ASSOC),
+                                               s_.Data3().field(fields::NOMEPART), s_.Data3().field(fields::CODPART)});
     s_.pointer.normal();
     // A badge that did not reach the spool would be missing from the sheet unnoticed.
     if (!queued)
@@ -259,8 +259,8 @@ void Form11::enroll()
             continue;
         const QString name = item->text();
         s_.pointer.hourglass();
-        if (!scanFor(s_.Data1(), fields::CORSO, course) ||
-            !scanFor(s_.Data2(), fields::ASSOC, assoc) || !findVolunteer(s_, name)) {
+        if (!scanFor(s_.Data1(), fields::CORSO, course) || !scanFor(s_.Data2(), fields::ASSOC, assoc)
+            || !findVolunteer(s_, name)) {
             s_.pointer.normal();
             s_.msg(QStringLiteral("Errore. Iscrizione non eseguita."));
             return;

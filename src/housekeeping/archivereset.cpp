@@ -66,7 +66,7 @@ void resetNumbering(Session& s)
     s.pointer.normal();
     if (!written) {
         s.msg(QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni \"%1\": "
-                              "la numerazione non è stata azzerata.")
+                             "la numerazione non è stata azzerata.")
                   .arg(s.state.filenumass));
         return;
     }

@@ -222,8 +222,9 @@ void HelpWindow::openHelp()
     lstparole->setEnabled(loaded);
     cmdmostra->setEnabled(loaded);
     if (loaded) {
-        txtsezione->setHtml(QStringLiteral("<p>Digitare una parola chiave oppure sceglierla dall'indice, "
-                                           "poi premere Invio o \"Mostra\".</p>"));
+        txtsezione->setHtml(
+            QStringLiteral("<p>Digitare una parola chiave oppure sceglierla dall'indice, "
+                           "poi premere Invio o \"Mostra\".</p>"));
     }
     s_.showWindow(this);
     raise();
@@ -239,21 +240,24 @@ bool HelpWindow::load()
         QStringList places;
         for (const QString& folder : std::as_const(folders_))
             places << QStringLiteral("- ") + QDir::toNativeSeparators(folder);
-        showProblem(QStringLiteral("Il file della guida \"quendra.hlp\" non è stato trovato.\n\nCartelle in cui è stato "
-                                   "cercato:\n%1\n\nCopiare il file in una di queste cartelle e riaprire la guida.")
-                        .arg(places.join(QLatin1Char('\n'))));
+        showProblem(
+            QStringLiteral("Il file della guida \"quendra.hlp\" non è stato trovato.\n\nCartelle in cui è stato "
+                           "cercato:\n%1\n\nCopiare il file in una di queste cartelle e riaprire la guida.")
+                .arg(places.join(QLatin1Char('\n'))));
         return false;
     }
     QFile file(found);
     if (!file.open(QIODevice::ReadOnly)) {
-        showProblem(QStringLiteral("Il file della guida \"%1\" non può essere letto.").arg(QDir::toNativeSeparators(found)));
+        showProblem(
+            QStringLiteral("Il file della guida \"%1\" non può essere letto.").arg(QDir::toNativeSeparators(found)));
         return false;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(file.readAll());
     sections_ = parseHelp(text);
     if (sections_.isEmpty()) {
-        showProblem(QStringLiteral("Il file della guida \"%1\" non contiene alcuna voce.").arg(QDir::toNativeSeparators(found)));
+        showProblem(QStringLiteral("Il file della guida \"%1\" non contiene alcuna voce.")
+                        .arg(QDir::toNativeSeparators(found)));
         return false;
     }
     path_ = found;
@@ -276,9 +280,11 @@ void HelpWindow::fillIndex()
             keywordHits.push_back({k, k, i});
     // A keyword of several sections names the section beside it.
     for (Entry& e : keywordHits) {
-        const bool shared = std::count_if(keywordHits.begin(), keywordHits.end(), [&](const Entry& other) {
-                                return other.keyword.compare(e.keyword, Qt::CaseInsensitive) == 0;
-                            }) > 1;
+        const bool shared = std::count_if(keywordHits.begin(), keywordHits.end(),
+                                          [&](const Entry& other) {
+                                              return other.keyword.compare(e.keyword, Qt::CaseInsensitive) == 0;
+                                          })
+                            > 1;
         if (shared)
             e.caption = QStringLiteral("%1 (%2)").arg(e.keyword, sections_[e.section].title);
     }
@@ -358,7 +364,8 @@ void HelpWindow::showChosen()
         return;
     QListWidgetItem* item = lstparole->currentItem();
     if (!item) {
-        txtsezione->setHtml(QStringLiteral("<p>Nessuna voce contiene \"%1\".</p>").arg(txtparola->text().toHtmlEscaped()));
+        txtsezione->setHtml(
+            QStringLiteral("<p>Nessuna voce contiene \"%1\".</p>").arg(txtparola->text().toHtmlEscaped()));
         return;
     }
     showSection(item->data(kSectionRole).toInt());

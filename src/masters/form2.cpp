@@ -206,12 +206,11 @@ void Form2::modify()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        refused = rewriteWhere(
-            enrollments, {{fields::PRESCORSO, corsosel}, {fields::PRESCODATA, datacorsosel}},
-            [&](Cursor& row) {
-                row.setField(fields::PRESCORSO, newName);
-                row.setField(fields::PRESCODATA, dat[0]->text());
-            });
+        refused = rewriteWhere(enrollments, {{fields::PRESCORSO, corsosel}, {fields::PRESCODATA, datacorsosel}},
+                               [&](Cursor& row) {
+                                   row.setField(fields::PRESCORSO, newName);
+                                   row.setField(fields::PRESCODATA, dat[0]->text());
+                               });
         if (refused != StoreStatus::Ok)
             return false;
         enrollments.refresh();
@@ -243,8 +242,9 @@ void Form2::modify()
 
 void Form2::remove()
 {
-    if (s_.msg(QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. Vuoi proseguire?"),
-               Buttons::YesNo)
+    if (s_.msg(
+            QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. Vuoi proseguire?"),
+            Buttons::YesNo)
         == Answer::No)
         return;
     s_.pointer.hourglass();

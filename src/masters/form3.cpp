@@ -192,8 +192,9 @@ void Form3::insert()
             return false;
         const std::optional<int> last = readNumbering();
         if (!last) {
-            refusal = QStringLiteral("Il file di numerazione delle associazioni \"%1\" è vuoto o illeggibile: "
-                                     "l'associazione non è stata inserita. Azzerare la numerazione o correggere il file.")
+            refusal = QStringLiteral(
+                          "Il file di numerazione delle associazioni \"%1\" è vuoto o illeggibile: "
+                          "l'associazione non è stata inserita. Azzerare la numerazione o correggere il file.")
                           .arg(s_.state.filenumass);
             return false;
         }
@@ -207,8 +208,9 @@ void Form3::insert()
             ++next;
         const std::optional<QString> code = associationCode(next);
         if (!code) {
-            refusal = QStringLiteral("Sono già stati assegnati tutti i codici associazione, da 001 a 999: "
-                                     "l'associazione non è stata inserita.");
+            refusal = QStringLiteral(
+                "Sono già stati assegnati tutti i codici associazione, da 001 a 999: "
+                "l'associazione non è stata inserita.");
             return false;
         }
         s_.state.numass = numberingText(next);
@@ -220,8 +222,9 @@ void Form3::insert()
             return false;
         }
         if (!writeNumbering(s_.store(), numberingPath(), s_.state.numass)) {
-            refusal = QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni \"%1\": "
-                                     "l'associazione non è stata inserita.")
+            refusal = QStringLiteral(
+                          "Impossibile scrivere il file di numerazione delle associazioni \"%1\": "
+                          "l'associazione non è stata inserita.")
                           .arg(s_.state.filenumass);
             return false;
         }
@@ -270,8 +273,9 @@ void Form3::modify()
     // volunteers' codes and restart their numbering.
     if (!allDigits(cod->text(), kAssocCodeLength) || !allDigits(num->text(), 4)) {
         s_.pointer.normal();
-        s_.msg(QStringLiteral("Codice o numero progressivo dell'associazione non validi: scegliere "
-                              "l'associazione dall'elenco. L'associazione non è stata modificata."));
+        s_.msg(
+            QStringLiteral("Codice o numero progressivo dell'associazione non validi: scegliere "
+                           "l'associazione dall'elenco. L'associazione non è stata modificata."));
         return;
     }
     const QString newName = cmbass->text().toUpper();
@@ -281,9 +285,8 @@ void Form3::modify()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        refused = rewriteWhere(
-            enrollments, {{fields::PRESASS, assocsel}},
-            [&](Cursor& row) { row.setField(fields::PRESASS, newName); });
+        refused = rewriteWhere(enrollments, {{fields::PRESASS, assocsel}},
+                               [&](Cursor& row) { row.setField(fields::PRESASS, newName); });
         if (refused != StoreStatus::Ok) {
             refusing = &enrollments;
             return false;
@@ -347,9 +350,7 @@ void Form3::remove()
             return false;
         enrollments.refresh();
         if (deleteWhere(volunteers,
-                        [&](const Cursor& row) {
-                            return associationPart(row.field(fields::CODPART)) == codass;
-                        })
+                        [&](const Cursor& row) { return associationPart(row.field(fields::CODPART)) == codass; })
             != StoreStatus::Ok)
             return false;
         volunteers.refresh();

@@ -319,9 +319,8 @@ void Form4::modify()
         Transaction t(s_.store());
         if (!t.ok())
             return false;
-        refused = rewriteWhere(
-            enrollments, {{fields::PRESCOD, code}},
-            [&](Cursor& row) { row.setField(fields::PRESNOME, newName); });
+        refused = rewriteWhere(enrollments, {{fields::PRESCOD, code}},
+                               [&](Cursor& row) { row.setField(fields::PRESNOME, newName); });
         if (refused != StoreStatus::Ok) {
             refusing = &enrollments;
             return false;

@@ -21,9 +21,9 @@ bool plainLatin(const QString& text)
 QSize FixedPitchRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QVariant display = index.data(Qt::DisplayRole);
-    const bool plain = display.userType() == QMetaType::QString && !index.data(Qt::DecorationRole).isValid() &&
-                       !index.data(Qt::CheckStateRole).isValid() && !index.data(Qt::FontRole).isValid() &&
-                       !index.data(Qt::SizeHintRole).isValid();
+    const bool plain = display.userType() == QMetaType::QString && !index.data(Qt::DecorationRole).isValid()
+                       && !index.data(Qt::CheckStateRole).isValid() && !index.data(Qt::FontRole).isValid()
+                       && !index.data(Qt::SizeHintRole).isValid();
     const QString text = display.toString();
     if (!plain || !plainLatin(text))
         return QStyledItemDelegate::sizeHint(option, index);

@@ -20,8 +20,7 @@ public:
     explicit EarlyKeyGuard(QWidget* box) : box_(box) { shown_.start(); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-            && shown_.elapsed() < kQuietMs) {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && shown_.elapsed() < kQuietMs) {
             auto* w = qobject_cast<QWidget*>(watched);
             if (w && (w == box_ || box_->isAncestorOf(w)))
                 return true;

@@ -137,7 +137,9 @@ void PdfPrinter::deviceClosed(Outcome outcome)
 
 SystemPrinter::SystemPrinter(QString workingFolder, std::function<void(const QString&)> tellUser,
                              const PrinterChoice* choice)
-    : folder_(std::move(workingFolder)), tell_(std::move(tellUser)), choice_(choice)
+    : folder_(std::move(workingFolder)),
+      tell_(std::move(tellUser)),
+      choice_(choice)
 {
 }
 
@@ -173,7 +175,8 @@ QPagedPaintDevice* SystemPrinter::openDevice(QPageLayout::Orientation orientatio
     }
     printer_->setPageOrientation(orientation);
     // The name the job has in the printer's queue.
-    printer_->setDocName(job() == PrintJob::Labels ? QStringLiteral("QUENDRA etichette") : QStringLiteral("QUENDRA lista"));
+    printer_->setDocName(job() == PrintJob::Labels ? QStringLiteral("QUENDRA etichette")
+                                                   : QStringLiteral("QUENDRA lista"));
     return printer_.get();
 }
 

@@ -15,10 +15,9 @@ QString key(PrintJob job)
 } // namespace
 
 PrinterChoice::PrinterChoice(const QString& settingsFile)
-    : settings_(settingsFile.isEmpty()
-                    ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QUENDRA"),
-                                                  QStringLiteral("QUENDRA"))
-                    : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat))
+    : settings_(settingsFile.isEmpty() ? std::make_unique<QSettings>(
+                    QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QUENDRA"), QStringLiteral("QUENDRA"))
+                                       : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat))
 {
 }
 

@@ -70,8 +70,7 @@ void listaassociazioni(Session& s)
         d2.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
     d2.refresh();
     walk(d2, [&](Cursor& c) {
-        insertSorted(f.List1, associationRow(c.field(fields::ASSOC), c.field(fields::CODASS),
-                                             c.field(fields::LOCASS)));
+        insertSorted(f.List1, associationRow(c.field(fields::ASSOC), c.field(fields::CODASS), c.field(fields::LOCASS)));
     });
 }
 
@@ -95,15 +94,15 @@ void listavolontari(Session& s)
 bool accodaassociazione(Session& s)
 {
     const Cursor& d2 = s.Data2();
-    return append(s, LabelRecord{d2.field(fields::ASSOC), d2.field(fields::INDASS),
-                                 d2.field(fields::LOCASS), QStringLiteral(" ")});
+    return append(s, LabelRecord{d2.field(fields::ASSOC), d2.field(fields::INDASS), d2.field(fields::LOCASS),
+                                 QStringLiteral(" ")});
 }
 
 bool accodavolontario(Session& s)
 {
     const Cursor& d3 = s.Data3();
-    return append(s, LabelRecord{d3.field(fields::NOMEPART), d3.field(fields::INDPART),
-                                 d3.field(fields::LOCPART), QStringLiteral(" ")});
+    return append(s, LabelRecord{d3.field(fields::NOMEPART), d3.field(fields::INDPART), d3.field(fields::LOCPART),
+                                 QStringLiteral(" ")});
 }
 
 void stampaindirizzo(Session& s, const LabelRecord& record)

@@ -65,9 +65,10 @@ std::optional<int> readOrigin(Session& s, const QLineEdit* field, const QString&
     if (!twips || !fits(*twips, perSheet, horizontal)) {
         if (tell) {
             s.pointer.normal();
-            s.msg(twips ? QStringLiteral("Il valore di \"%1\" nella stampa etichette porta le etichette fuori dal foglio.")
-                          .arg(caption)
-                    : QStringLiteral("Il valore di \"%1\" nella stampa etichette non è un numero.").arg(caption));
+            s.msg(twips ? QStringLiteral(
+                              "Il valore di \"%1\" nella stampa etichette porta le etichette fuori dal foglio.")
+                              .arg(caption)
+                        : QStringLiteral("Il valore di \"%1\" nella stampa etichette non è un numero.").arg(caption));
         }
         return std::nullopt;
     }

@@ -27,8 +27,8 @@ QString volunteerRow(const Cursor& course, const Cursor& enrollment)
 {
     int attended = 0;
     const QString marks = presenceMarks(course, enrollment, &attended);
-    return enrollment.field(fields::PRESNOME).leftJustified(kNameWidth, QLatin1Char(' '), true) +
-           QLatin1Char('(') + QStringLiteral("%1").arg(attended, 2, 10, QLatin1Char('0')) + QLatin1Char(')') + marks;
+    return enrollment.field(fields::PRESNOME).leftJustified(kNameWidth, QLatin1Char(' '), true) + QLatin1Char('(')
+           + QStringLiteral("%1").arg(attended, 2, 10, QLatin1Char('0')) + QLatin1Char(')') + marks;
 }
 
 // Days attended as the row shows them in positions 33-34; a row without a number there
@@ -62,8 +62,8 @@ QByteArray certificateBlock(const QString& listRow)
 {
     const QString name = trimBlanks(listRow.left(kNameWidth));
     const QString crlf = QStringLiteral("\r\n");
-    return toWindows1252(QLatin1Char('|') + name + QLatin1Char('|') + crlf + QStringLiteral("| |") + crlf +
-                         QStringLiteral("| |") + crlf + QStringLiteral("| |") + crlf);
+    return toWindows1252(QLatin1Char('|') + name + QLatin1Char('|') + crlf + QStringLiteral("| |") + crlf
+                         + QStringLiteral("| |") + crlf + QStringLiteral("| |") + crlf);
 }
 
 bool emptyCertificateFile(const QString& path)

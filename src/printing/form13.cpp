@@ -102,11 +102,13 @@ void Form13::activate()
     if (!fallback.isEmpty())
         lblpredefinita->setText(QStringLiteral("Stampante predefinita del sistema: %1").arg(fallback));
     else if (printers.isEmpty())
-        lblpredefinita->setText(QStringLiteral("Nessuna stampante installata: le stampe diventano file PDF nella "
-                                               "cartella di lavoro."));
+        lblpredefinita->setText(
+            QStringLiteral("Nessuna stampante installata: le stampe diventano file PDF nella "
+                           "cartella di lavoro."));
     else
-        lblpredefinita->setText(QStringLiteral("Nessuna stampante predefinita nel sistema: scegliere una stampante "
-                                               "per ogni stampa."));
+        lblpredefinita->setText(
+            QStringLiteral("Nessuna stampante predefinita nel sistema: scegliere una stampante "
+                           "per ogni stampa."));
 }
 
 void Form13::salva()

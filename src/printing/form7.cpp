@@ -49,9 +49,8 @@ bool accodacorso(Session& s)
 {
     s.pointer.hourglass();
     Cursor& d4 = s.Data4();
-    const bool ok = appendToSpool(s.state.fileetichette,
-                                  {d4.field(fields::PRESCORSO), d4.field(fields::PRESASS),
-                                   d4.field(fields::PRESNOME), d4.field(fields::PRESCOD)});
+    const bool ok = appendToSpool(s.state.fileetichette, {d4.field(fields::PRESCORSO), d4.field(fields::PRESASS),
+                                                          d4.field(fields::PRESNOME), d4.field(fields::PRESCOD)});
     s.pointer.normal();
     return ok;
 }

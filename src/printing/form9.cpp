@@ -41,8 +41,8 @@ Form9::Form9(Session& session) : QWidget(nullptr), s_(session)
 
     alt = new QLineEdit(this);
     alt->setObjectName(QStringLiteral("alt"));
-    alt->setToolTip(QStringLiteral(
-        "Numero pixel della posizione in altezza dell'angolo alto sinistro delle etichette indirizzi."));
+    alt->setToolTip(
+        QStringLiteral("Numero pixel della posizione in altezza dell'angolo alto sinistro delle etichette indirizzi."));
     auto* altLabel = new QLabel(QStringLiteral("Dal margine superiore"), this);
     altLabel->setObjectName(QStringLiteral("Label2"));
     altLabel->setBuddy(alt);
@@ -94,8 +94,9 @@ void Form9::modifica()
     const std::optional<std::int16_t> top = position(alt->text());
     const std::optional<std::int16_t> left = position(lat->text());
     if (!top || !left) {
-        s_.msg(QStringLiteral("Posizione non valida: scrivere in entrambe le caselle un numero intero "
-                              "compreso tra -32768 e 32767."));
+        s_.msg(
+            QStringLiteral("Posizione non valida: scrivere in entrambe le caselle un numero intero "
+                           "compreso tra -32768 e 32767."));
         return;
     }
     s_.state.posalt = *top;

@@ -42,8 +42,7 @@ void courseList(Session& s)
     d1.refresh();
     clearLists(f);
     walk(d1, [&](Cursor& c) {
-        f.List1->addItem(padded(c.field(fields::CORSO), kColumn) + QLatin1Char(' ') +
-                         c.field(fields::DATACORSO));
+        f.List1->addItem(padded(c.field(fields::CORSO), kColumn) + QLatin1Char(' ') + c.field(fields::DATACORSO));
     });
     s.state.modolista = QStringLiteral("C");
     s.pointer.normal();
@@ -58,8 +57,7 @@ void associationList(Session& s)
     d2.refresh();
     clearLists(f);
     walk(d2, [&](Cursor& c) {
-        f.List1->addItem(padded(c.field(fields::ASSOC), kColumn) + QLatin1Char(' ') +
-                         c.field(fields::LOCASS));
+        f.List1->addItem(padded(c.field(fields::ASSOC), kColumn) + QLatin1Char(' ') + c.field(fields::LOCASS));
     });
     s.state.modolista = QStringLiteral("A");
     s.pointer.normal();
@@ -122,8 +120,8 @@ void courseListRowClicked(Session& s, int row)
     Cursor& d1 = s.Data1();
     d1.refresh();
     const bool found = scanFirst(d1, [&](const Cursor& c) {
-        return padded(c.field(fields::CORSO), kColumn) == text.left(kColumn) &&
-               c.field(fields::DATACORSO) == text.mid(kColumn + 1, 10);
+        return padded(c.field(fields::CORSO), kColumn) == text.left(kColumn)
+               && c.field(fields::DATACORSO) == text.mid(kColumn + 1, 10);
     });
     if (found) {
         f.datain->setText(d1.field(fields::DATACORSO));

@@ -35,7 +35,8 @@ ArchiveLocation archiveLocation(const QString& folder)
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("archivio"), Qt::CaseInsensitive) == 0;
+            inSection =
+                line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("archivio"), Qt::CaseInsensitive) == 0;
             sawSection |= inSection;
             continue;
         }

@@ -5,8 +5,8 @@
 
 namespace quendra {
 
-constexpr int kCodeLength = 7;       // a participant code is complete at seven characters
-constexpr int kAssocCodeLength = 3;  // its first three characters are the association's code
+constexpr int kCodeLength = 7;      // a participant code is complete at seven characters
+constexpr int kAssocCodeLength = 3; // its first three characters are the association's code
 constexpr int kMaxAssociationNumber = 999;
 constexpr int kMaxVolunteerNumber = 9999;
 

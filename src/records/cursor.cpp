@@ -12,14 +12,17 @@ namespace {
 // Sources that deliver the same rows in the same order, however spelled.
 bool sameSource(const RecordSource& a, const RecordSource& b)
 {
-    return &a.def() == &b.def() && a.filterField() == b.filterField() && a.filterValue() == b.filterValue() &&
-           a.orderBy() == b.orderBy();
+    return &a.def() == &b.def() && a.filterField() == b.filterField() && a.filterValue() == b.filterValue()
+           && a.orderBy() == b.orderBy();
 }
 
 } // namespace
 
 Cursor::Cursor(Store* store, TableId table)
-    : store_(store), table_(table), source_(RecordSource::table(table)), readSource_(source_)
+    : store_(store),
+      table_(table),
+      source_(RecordSource::table(table)),
+      readSource_(source_)
 {
 }
 
@@ -194,8 +197,8 @@ bool Cursor::rowAfter(RowKey key, Row* next) const
     Driver& driver = store_->driver(table_);
     QStringList params = readSource_.params();
     params << QString::number(key);
-    const QString sql = readSource_.selectSql(driver, driver.keyAfter(static_cast<int>(params.size()))) +
-                        QStringLiteral(" LIMIT 1");
+    const QString sql =
+        readSource_.selectSql(driver, driver.keyAfter(static_cast<int>(params.size()))) + QStringLiteral(" LIMIT 1");
     bool found = false;
     const int n = fieldCount();
     driver.query(sql, params, [&](const RowView& row) {
@@ -533,9 +536,9 @@ StoreStatus Cursor::update()
         QStringList marks;
         for (int i = 0; i < fieldCount(); ++i)
             marks << driver.param(i + 1);
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(driver.tableName(d), d.fields.join(QStringLiteral(", ")),
-                                     marks.join(QStringLiteral(", ")));
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(driver.tableName(d), d.fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         RowKey key = 0;
         const int rc = driver.execute(sql, params, nullptr, &key);
         if (rc != 0)
@@ -597,8 +600,9 @@ StoreStatus Cursor::deleteRow()
     const TableDef& d = def();
     Driver& driver = store_->driver(table_);
     const RowKey key = current()->key;
-    const int rc = driver.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(driver.tableName(d), driver.keyEquals(1)),
-                                  {QString::number(key)}, nullptr, nullptr);
+    const int rc =
+        driver.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(driver.tableName(d), driver.keyEquals(1)),
+                       {QString::number(key)}, nullptr, nullptr);
     if (rc != 0)
         return fail(rc);
     if (loaded_) {

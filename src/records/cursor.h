@@ -112,7 +112,7 @@ private:
     mutable size_t pos_ = 0;
     mutable quint64 stamp_ = 0;
     mutable bool diverged_ = false; // our own writes made rows_ differ from the source
-    RecordSource readSource_;      // the source rows_ were read from
+    RecordSource readSource_;       // the source rows_ were read from
 
     // Otherwise where the cursor stands, and its row.
     mutable Place place_ = Place::First;

@@ -3,8 +3,7 @@
 
 namespace quendra {
 
-StoreStatus walkCourseEnrollments(Cursor& enrollments, const QString& course,
-                                  const std::function<void(Cursor&)>& visit)
+StoreStatus walkCourseEnrollments(Cursor& enrollments, const QString& course, const std::function<void(Cursor&)>& visit)
 {
     const StoreStatus status = enrollments.refresh();
     if (status != StoreStatus::Ok)

@@ -10,7 +10,8 @@ namespace quendra {
 // The ordered sources the listings leave on the enrollment cursor.
 inline const QString kEnrollmentsByAssociation =
     QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME");
-inline const QString kEnrollmentsByName = QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESNOME");
+inline const QString kEnrollmentsByName =
+    QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESNOME");
 
 // Reads the cursor's source again and walks, in cursor order, the rows whose PRESCORSO is
 // course: the walk over every row that visits only those. Ends past the last row.

@@ -50,7 +50,8 @@ QList<JournalLine> journalLines(Cursor& letture, const QString& course, const QS
         out.prepend(line);
     });
     // Lines of several desks may come in any order: the time decides, newest first.
-    std::stable_sort(out.begin(), out.end(), [](const JournalLine& a, const JournalLine& b) { return a.time > b.time; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const JournalLine& a, const JournalLine& b) { return a.time > b.time; });
     return out;
 }
 

@@ -156,7 +156,8 @@ PgConnection::PgConnection(const QString& conninfo) : conninfo_(conninfo)
     }
     PQsetClientEncoding(conn_, "UTF8");
     // "already exists, skipping" and the like are for a person at psql, not for a desk.
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
 }
 
 PgConnection::~PgConnection()
@@ -202,8 +203,8 @@ PgResult PgConnection::exec(const QString& sql, const QStringList& params)
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
         const QByteArray name = "q" + QByteArray::number(++counter_);
-        PgResult prep = result(PQprepare(conn_, name.constData(), sql.toUtf8().constData(),
-                                         static_cast<int>(params.size()), nullptr));
+        PgResult prep = result(
+            PQprepare(conn_, name.constData(), sql.toUtf8().constData(), static_cast<int>(params.size()), nullptr));
         if (!prep.ok())
             return prep;
         it = prepared_.insert(sql, name);

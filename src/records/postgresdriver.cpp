@@ -45,7 +45,8 @@ StoreCause causeOfSqlState(const QString& s)
 } // namespace
 
 PostgresDriver::PostgresDriver(QString conninfo, int lockTimeoutMs)
-    : conninfo_(std::move(conninfo)), lockTimeoutMs_(lockTimeoutMs)
+    : conninfo_(std::move(conninfo)),
+      lockTimeoutMs_(lockTimeoutMs)
 {
 }
 
@@ -269,8 +270,8 @@ int PostgresDriver::readNumbering(QString* line, bool* present)
 {
     *present = false;
     line->clear();
-    return query(QStringLiteral("SELECT 0, %1 FROM %2").arg(QString::fromLatin1(kNumberingField),
-                                                             QString::fromLatin1(kNumberingTable)),
+    return query(QStringLiteral("SELECT 0, %1 FROM %2")
+                     .arg(QString::fromLatin1(kNumberingField), QString::fromLatin1(kNumberingTable)),
                  {}, [&](const RowView& row) {
                      *present = true;
                      *line = row.text(0);

@@ -28,8 +28,7 @@ public:
     StoreCause causeOf(int code) const override;
     // The server's words for the last refusal.
     QString detailOf(int code) const override;
-    int query(const QString& sql, const QStringList& params,
-              const std::function<bool(const RowView&)>& onRow) override;
+    int query(const QString& sql, const QStringList& params, const std::function<bool(const RowView&)>& onRow) override;
     int execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
     quint64 changeStamp(TableId table) override;
 

@@ -34,17 +34,23 @@ std::vector<TableDef> makeDefs()
         QStringList f{QStringLiteral("CORSO"), QStringLiteral("DATACORSO")};
         f << numbered(QStringLiteral("GIORNO"));
         // CORSO identifies a course: unique whatever the case, at most 50 characters.
-        defs.push_back({QStringLiteral("CORSI"), QStringLiteral("corsi.mdb"), QStringLiteral("main"), f,
+        defs.push_back({QStringLiteral("CORSI"),
+                        QStringLiteral("corsi.mdb"),
+                        QStringLiteral("main"),
+                        f,
                         QStringLiteral("CREATE TABLE CORSI (%1)")
                             .arg(columns(f, QStringLiteral("COLLATE NOCASE UNIQUE CHECK (length(CORSO) <= 50)"))),
                         {{QStringLiteral("corsi_corso"), {QStringLiteral("CORSO")}}}});
     }
     {
-        QStringList f{QStringLiteral("CODASS"), QStringLiteral("ASSOC"),   QStringLiteral("INDASS"),
-                      QStringLiteral("LOCASS"), QStringLiteral("TELASS"),  QStringLiteral("MAILASS"),
+        QStringList f{QStringLiteral("CODASS"), QStringLiteral("ASSOC"),  QStringLiteral("INDASS"),
+                      QStringLiteral("LOCASS"), QStringLiteral("TELASS"), QStringLiteral("MAILASS"),
                       QStringLiteral("NUMPART")};
         // The name is the association's unique key; codes may repeat after a numbering reset.
-        defs.push_back({QStringLiteral("ASSOCIAZIONI"), QStringLiteral("ASSOCIAZIONI.mdb"), QStringLiteral("assoc"), f,
+        defs.push_back({QStringLiteral("ASSOCIAZIONI"),
+                        QStringLiteral("ASSOCIAZIONI.mdb"),
+                        QStringLiteral("assoc"),
+                        f,
                         QStringLiteral("CREATE TABLE ASSOCIAZIONI (%1)")
                             .arg(columns(f, {}, QStringLiteral("ASSOC"),
                                          QStringLiteral("COLLATE NOCASE UNIQUE CHECK (length(ASSOC) <= 50)"))),
@@ -53,7 +59,10 @@ std::vector<TableDef> makeDefs()
     {
         QStringList f{QStringLiteral("CODPART"), QStringLiteral("NOMEPART"), QStringLiteral("INDPART"),
                       QStringLiteral("LOCPART"), QStringLiteral("TELPART"),  QStringLiteral("MAILPART")};
-        defs.push_back({QStringLiteral("PART"), QStringLiteral("part.mdb"), QStringLiteral("part"), f,
+        defs.push_back({QStringLiteral("PART"),
+                        QStringLiteral("part.mdb"),
+                        QStringLiteral("part"),
+                        f,
                         QStringLiteral("CREATE TABLE PART (%1)").arg(columns(f)),
                         {{QStringLiteral("part_codpart"), {QStringLiteral("CODPART")}},
                          {QStringLiteral("part_nomepart"), {QStringLiteral("NOMEPART")}}}});
@@ -62,7 +71,10 @@ std::vector<TableDef> makeDefs()
         QStringList f{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD"),
                       QStringLiteral("PRESNOME"), QStringLiteral("PRESASS")};
         f << numbered(QStringLiteral("PRESGG"));
-        defs.push_back({QStringLiteral("PRESENZE"), QStringLiteral("PRESENZE.mdb"), QStringLiteral("presenze"), f,
+        defs.push_back({QStringLiteral("PRESENZE"),
+                        QStringLiteral("PRESENZE.mdb"),
+                        QStringLiteral("presenze"),
+                        f,
                         QStringLiteral("CREATE TABLE PRESENZE (%1)").arg(columns(f)),
                         {{QStringLiteral("presenze_edizione"),
                           {QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD")}},
@@ -71,16 +83,22 @@ std::vector<TableDef> makeDefs()
     }
     {
         QStringList f{QStringLiteral("CORSO"), QStringLiteral("DATAIN"), QStringLiteral("DATAATT")};
-        defs.push_back({QStringLiteral("Tabella1"), QStringLiteral("last.mdb"), QStringLiteral("last"), f,
+        defs.push_back({QStringLiteral("Tabella1"),
+                        QStringLiteral("last.mdb"),
+                        QStringLiteral("last"),
+                        f,
                         QStringLiteral("CREATE TABLE Tabella1 (%1)").arg(columns(f)),
                         {}});
     }
     {
-        QStringList f{QStringLiteral("LETORA"),  QStringLiteral("LETPOSTO"), QStringLiteral("LETCOD"),
+        QStringList f{QStringLiteral("LETORA"),   QStringLiteral("LETPOSTO"),  QStringLiteral("LETCOD"),
                       QStringLiteral("LETCORSO"), QStringLiteral("LETCODATA"), QStringLiteral("LETDATA"),
-                      QStringLiteral("LETNOME"),  QStringLiteral("LETASS"),   QStringLiteral("LETESITO"),
+                      QStringLiteral("LETNOME"),  QStringLiteral("LETASS"),    QStringLiteral("LETESITO"),
                       QStringLiteral("LETTESTO")};
-        defs.push_back({QStringLiteral("LETTURE"), QStringLiteral("letture.mdb"), QStringLiteral("letture"), f,
+        defs.push_back({QStringLiteral("LETTURE"),
+                        QStringLiteral("letture.mdb"),
+                        QStringLiteral("letture"),
+                        f,
                         QStringLiteral("CREATE TABLE LETTURE (%1)").arg(columns(f)),
                         {},
                         true}); // a line per reading: it grows all day

@@ -60,8 +60,9 @@ QStringList serverSchemaStatements()
     QStringList out;
     // Italian, level 2: "È" equals "è" but not "e", and SANTÈ comes before SANTO, as the
     // files compare; nondeterministic, so that texts of other bytes may be equal.
-    out << QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'it-u-ks-level2', "
-                          "deterministic = false)")
+    out << QStringLiteral(
+               "CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'it-u-ks-level2', "
+               "deterministic = false)")
                .arg(QString::fromLatin1(kServerNocase));
     for (const TableDef* d : serverTableDefs())
         out << createTable(*d);
@@ -76,21 +77,25 @@ QStringList serverSchemaStatements()
     for (const FoldedIndex& i : kFoldedIndexes)
         out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4 COLLATE %5)")
                    .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), QString::fromLatin1(i.name),
-                        QString::fromLatin1(i.table), QString::fromLatin1(i.column), QString::fromLatin1(kServerNocase));
+                        QString::fromLatin1(i.table), QString::fromLatin1(i.column),
+                        QString::fromLatin1(kServerNocase));
     // A counter per table, moved by every statement that writes to it, tells a desk
     // whether what it read is still what is stored.
-    out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tabella text PRIMARY KEY, versione bigint NOT NULL DEFAULT 0)")
+    out << QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS %1 (tabella text PRIMARY KEY, versione bigint NOT NULL DEFAULT 0)")
                .arg(QString::fromLatin1(kVersionTable));
-    out << QStringLiteral("CREATE OR REPLACE FUNCTION quendra_versione() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                          "BEGIN UPDATE %1 SET versione = versione + 1 WHERE tabella = TG_TABLE_NAME; RETURN NULL; "
-                          "END $$")
+    out << QStringLiteral(
+               "CREATE OR REPLACE FUNCTION quendra_versione() RETURNS trigger LANGUAGE plpgsql AS $$ "
+               "BEGIN UPDATE %1 SET versione = versione + 1 WHERE tabella = TG_TABLE_NAME; RETURN NULL; "
+               "END $$")
                .arg(QString::fromLatin1(kVersionTable));
     for (const TableDef* d : serverTableDefs()) {
         const QString t = d->table.toLower();
         out << QStringLiteral("INSERT INTO %1 (tabella) VALUES ('%2') ON CONFLICT DO NOTHING")
                    .arg(QString::fromLatin1(kVersionTable), t);
-        out << QStringLiteral("CREATE OR REPLACE TRIGGER %1_versione AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON "
-                              "%1 FOR EACH STATEMENT EXECUTE FUNCTION quendra_versione()")
+        out << QStringLiteral(
+                   "CREATE OR REPLACE TRIGGER %1_versione AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON "
+                   "%1 FOR EACH STATEMENT EXECUTE FUNCTION quendra_versione()")
                    .arg(t);
     }
     return out;
@@ -103,12 +108,14 @@ namespace {
 QString schemaMark()
 {
     const QByteArray all = serverSchemaStatements().join(QLatin1Char(';')).toUtf8();
-    return QStringLiteral("QUENDRA ") + QString::fromLatin1(QCryptographicHash::hash(all, QCryptographicHash::Sha1).toHex());
+    return QStringLiteral("QUENDRA ")
+           + QString::fromLatin1(QCryptographicHash::hash(all, QCryptographicHash::Sha1).toHex());
 }
 
 QString markQuestion()
 {
-    return QStringLiteral("SELECT obj_description(to_regclass('%1'), 'pg_class')").arg(QString::fromLatin1(kVersionTable));
+    return QStringLiteral("SELECT obj_description(to_regclass('%1'), 'pg_class')")
+        .arg(QString::fromLatin1(kVersionTable));
 }
 
 } // namespace
@@ -142,8 +149,8 @@ void prepareServerArchive(PgConnection& c)
             present << r.text(i, 0);
         for (const QString& f : fields)
             if (!present.contains(f.toLower()))
-                refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca il campo %2).").arg(table.toLower(),
-                                                                                                 f.toLower()));
+                refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca il campo %2).")
+                           .arg(table.toLower(), f.toLower()));
         const bool keyed = table != QLatin1String(kNumberingTable) && table != QLatin1String(kVersionTable);
         if (keyed && !present.contains(QLatin1String("rowid")))
             refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca la colonna rowid).").arg(table.toLower()));

@@ -34,7 +34,7 @@ struct SharedState {
     QString modoindirizzi;   // "A" or "V"
     QString elencovolontari; // "0" or "1"
 
-    QString modoattestati;          // "T" or "V"
+    QString modoattestati; // "T" or "V"
     std::int16_t minpresenze = 0;
 };
 

@@ -55,8 +55,8 @@ int writeNewFile(const QString& path, const TableDef& def)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(nativePath(path).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
-    QString sql = QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN; ") + def.createSql +
-                  QLatin1Char(';');
+    QString sql = QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN; ") + def.createSql
+                  + QLatin1Char(';');
     if (def.table == QLatin1String("Tabella1"))
         sql += QStringLiteral(" INSERT INTO Tabella1 (CORSO) VALUES ('');");
     sql += QStringLiteral(" COMMIT;");
@@ -93,7 +93,8 @@ bool holdsNothing(const QString& path)
 }
 
 FileCreation::FileCreation(const QString& folder)
-    : folder_(folder), lock_(QDir(folder).filePath(QStringLiteral(".quendra-creazione.lock")))
+    : folder_(folder),
+      lock_(QDir(folder).filePath(QStringLiteral(".quendra-creazione.lock")))
 {
     // A folder where the lock cannot be made cannot take the files either: creating them
     // says why.

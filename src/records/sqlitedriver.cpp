@@ -60,11 +60,11 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, f.errorString(),
-                             ::faccessat(AT_FDCWD, nativePath(path).constData(), R_OK, AT_EACCESS) != 0
-                                     && errno == EACCES
-                                 ? StoreCause::PermissionDenied
-                                 : StoreCause::IoError);
+        throw StoreOpenError(
+            def.file, StoreOpenError::Reason::Unreadable, f.errorString(),
+            ::faccessat(AT_FDCWD, nativePath(path).constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES
+                ? StoreCause::PermissionDenied
+                : StoreCause::IoError);
     const QByteArray header = f.read(16);
     f.close();
     if (header.isEmpty())
@@ -179,14 +179,16 @@ struct InUse {
 } // namespace
 
 SqliteDriver::SqliteDriver(QString folder, int busyTimeoutMs)
-    : SqliteDriver(std::move(folder), busyTimeoutMs,
-                   {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1,
-                    TableId::Letture})
+    : SqliteDriver(
+        std::move(folder), busyTimeoutMs,
+        {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1, TableId::Letture})
 {
 }
 
 SqliteDriver::SqliteDriver(QString folder, int busyTimeoutMs, std::vector<TableId> tables)
-    : folder_(std::move(folder)), busyTimeoutMs_(busyTimeoutMs), tables_(std::move(tables))
+    : folder_(std::move(folder)),
+      busyTimeoutMs_(busyTimeoutMs),
+      tables_(std::move(tables))
 {
 }
 
@@ -301,8 +303,8 @@ void SqliteDriver::openConnection()
             rc = sqlite3_step(st);
             sqlite3_finalize(st);
             if (rc != SQLITE_DONE)
-                throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errmsg(db_)),
-                                     sqliteCause(rc));
+                throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable,
+                                     QString::fromUtf8(sqlite3_errmsg(db_)), sqliteCause(rc));
         }
         // A rollback journal (not WAL) keeps a commit over several files atomic; FULL
         // syncing makes every commit survive a crash of the machine.
@@ -321,11 +323,12 @@ void SqliteDriver::addMissingIndexes()
         const TableDef& def = *d;
         for (const IndexDef& index : def.indexes) {
             bool present = false;
-            query(QStringLiteral("SELECT 0 FROM %1.sqlite_master WHERE type = 'index' AND name = ?1").arg(def.schemaName),
-                  {index.name}, [&](const RowView&) {
-                      present = true;
-                      return false;
-                  });
+            query(
+                QStringLiteral("SELECT 0 FROM %1.sqlite_master WHERE type = 'index' AND name = ?1").arg(def.schemaName),
+                {index.name}, [&](const RowView&) {
+                    present = true;
+                    return false;
+                });
             if (present)
                 continue;
             // BINARY, as the scans compare (CORSO is declared NOCASE for its uniqueness).
@@ -456,8 +459,7 @@ SqliteDriver::Cached* SqliteDriver::prepared(const QString& sql, int* rc)
     return &it->second;
 }
 
-int SqliteDriver::query(const QString& sql, const QStringList& params,
-                        const std::function<bool(const RowView&)>& onRow)
+int SqliteDriver::query(const QString& sql, const QStringList& params, const std::function<bool(const RowView&)>& onRow)
 {
     if (!db_ && reopenIfNeeded() != SQLITE_OK)
         return SQLITE_CANTOPEN;

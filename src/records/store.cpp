@@ -11,9 +11,15 @@ Store::Store(const QString& folder, int busyTimeoutMs)
 }
 
 Store::Store(std::unique_ptr<Driver> driver, QString folder, std::unique_ptr<Driver> local)
-    : Data1(this, TableId::Corsi), Data2(this, TableId::Associazioni), Data3(this, TableId::Part),
-      Data4(this, TableId::Presenze), Data5(this, TableId::Tabella1), Letture(this, TableId::Letture),
-      folder_(std::move(folder)), driver_(std::move(driver)), local_(std::move(local))
+    : Data1(this, TableId::Corsi),
+      Data2(this, TableId::Associazioni),
+      Data3(this, TableId::Part),
+      Data4(this, TableId::Presenze),
+      Data5(this, TableId::Tabella1),
+      Letture(this, TableId::Letture),
+      folder_(std::move(folder)),
+      driver_(std::move(driver)),
+      local_(std::move(local))
 {
     driver_->open();
     if (local_)

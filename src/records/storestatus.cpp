@@ -4,7 +4,10 @@ namespace quendra {
 
 StoreOpenError::StoreOpenError(QString file, Reason reason, QString detail, StoreCause cause)
     : std::runtime_error(file.toStdString() + ": " + detail.toStdString()),
-      file_(std::move(file)), reason_(reason), detail_(std::move(detail)), cause_(cause)
+      file_(std::move(file)),
+      reason_(reason),
+      detail_(std::move(detail)),
+      cause_(cause)
 {
 }
 
@@ -34,9 +37,10 @@ QString causeWords(StoreCause cause)
 QString StoreOpenError::message() const
 {
     if (reason_ == Reason::ServerUnreachable)
-        return QStringLiteral("Impossibile collegarsi al server dell'archivio \"%1\" (%2).\n"
-                              "Il programma non può partire: controllare il server e la rete, "
-                              "oppure il file quendra.ini della cartella di lavoro.")
+        return QStringLiteral(
+                   "Impossibile collegarsi al server dell'archivio \"%1\" (%2).\n"
+                   "Il programma non può partire: controllare il server e la rete, "
+                   "oppure il file quendra.ini della cartella di lavoro.")
             .arg(file_, detail_);
     if (reason_ == Reason::ServerRefused)
         return QStringLiteral("Impossibile usare l'archivio sul server \"%1\": %2\nIl programma non può partire.")
@@ -45,8 +49,9 @@ QString StoreOpenError::message() const
         return QStringLiteral("Il file \"%1\" della cartella di lavoro non è valido: %2\nIl programma non può partire.")
             .arg(file_, detail_);
     if (reason_ == Reason::CannotCreate)
-        return QStringLiteral("Impossibile creare l'archivio \"%1\"%2. Nessun file è stato lasciato a metà: "
-                              "il programma non può partire.")
+        return QStringLiteral(
+                   "Impossibile creare l'archivio \"%1\"%2. Nessun file è stato lasciato a metà: "
+                   "il programma non può partire.")
             .arg(file_, cause_ == StoreCause::Unknown ? QString() : QStringLiteral(" (%1)").arg(causeWords(cause_)));
     QString why;
     switch (reason_) {
@@ -75,8 +80,9 @@ QString StoreOpenError::message() const
                   : QStringLiteral("il file non si può leggere o scrivere (%1).").arg(causeWords(cause_));
         break;
     }
-    return QStringLiteral("Impossibile aprire l'archivio \"%1\": %2\nIl file non è stato modificato. "
-                          "Il programma non può partire.")
+    return QStringLiteral(
+               "Impossibile aprire l'archivio \"%1\": %2\nIl file non è stato modificato. "
+               "Il programma non può partire.")
         .arg(file_, why);
 }
 
@@ -88,8 +94,9 @@ QString describeStoreStatus(StoreStatus status, const QString& file, StoreCause 
     if (file.isEmpty()) {
         // A change over several files: which one refused is not known.
         if (status == StoreStatus::Locked)
-            return QStringLiteral("Gli archivi sono bloccati da un altro programma: l'operazione non è stata eseguita. "
-                                  "Riprovare tra qualche secondo.");
+            return QStringLiteral(
+                "Gli archivi sono bloccati da un altro programma: l'operazione non è stata eseguita. "
+                "Riprovare tra qualche secondo.");
         if (!words.isEmpty())
             return QStringLiteral("Errore degli archivi (%1): l'operazione non è stata eseguita.").arg(words);
         return QStringLiteral("Errore degli archivi: l'operazione non è stata eseguita.");
@@ -98,12 +105,17 @@ QString describeStoreStatus(StoreStatus status, const QString& file, StoreCause 
     case StoreStatus::Ok:
         return {};
     case StoreStatus::DuplicateKey:
-        return QStringLiteral("Valore già presente nell'archivio \"%1\": la registrazione non è stata eseguita.").arg(file);
+        return QStringLiteral("Valore già presente nell'archivio \"%1\": la registrazione non è stata eseguita.")
+            .arg(file);
     case StoreStatus::FieldTooSmall:
-        return QStringLiteral("Testo troppo lungo per un campo dell'archivio \"%1\": la registrazione non è stata eseguita.").arg(file);
+        return QStringLiteral(
+                   "Testo troppo lungo per un campo dell'archivio \"%1\": la registrazione non è stata eseguita.")
+            .arg(file);
     case StoreStatus::Locked:
-        return QStringLiteral("L'archivio \"%1\" è bloccato da un altro programma: l'operazione non è stata eseguita. "
-                              "Riprovare tra qualche secondo.").arg(file);
+        return QStringLiteral(
+                   "L'archivio \"%1\" è bloccato da un altro programma: l'operazione non è stata eseguita. "
+                   "Riprovare tra qualche secondo.")
+            .arg(file);
     case StoreStatus::Failed:
     case StoreStatus::Unreachable:
         break;

@@ -26,8 +26,8 @@ const QCommandLineOption& versionOption()
 
 QString usageLine(const ProgramUsage& usage)
 {
-    return QStringLiteral("Uso: %1 [OPZIONI] %2").arg(usage.program, usage.folderRequired ? QStringLiteral("CARTELLA")
-                                                                                         : QStringLiteral("[CARTELLA]"));
+    return QStringLiteral("Uso: %1 [OPZIONI] %2")
+        .arg(usage.program, usage.folderRequired ? QStringLiteral("CARTELLA") : QStringLiteral("[CARTELLA]"));
 }
 
 } // namespace
@@ -67,7 +67,10 @@ CommandLine parseCommandLine(const ProgramUsage& usage, const QStringList& argum
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) {
         result.action = CommandLine::Action::Error;
-        result.error = QStringLiteral("%1: si può indicare una sola cartella, non %2. %3").arg(usage.program).arg(folders.size()).arg(hint);
+        result.error = QStringLiteral("%1: si può indicare una sola cartella, non %2. %3")
+                           .arg(usage.program)
+                           .arg(folders.size())
+                           .arg(hint);
     } else if (folders.isEmpty() && usage.folderRequired) {
         result.action = CommandLine::Action::Error;
         result.error = QStringLiteral("%1: manca la CARTELLA. %2").arg(usage.program, hint);
@@ -80,7 +83,8 @@ CommandLine parseCommandLine(const ProgramUsage& usage, const QStringList& argum
 QString helpText(const ProgramUsage& usage)
 {
     return QStringLiteral("%1\n%2\n\n  CARTELLA         %3\n\nOpzioni:\n  -h, --help       %4\n  -v, --version    %5\n")
-        .arg(usageLine(usage), usage.summary, usage.folderHelp, helpOption().description(), versionOption().description());
+        .arg(usageLine(usage), usage.summary, usage.folderHelp, helpOption().description(),
+             versionOption().description());
 }
 
 QString versionText(const ProgramUsage& usage)

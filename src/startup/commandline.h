@@ -7,17 +7,17 @@
 namespace quendra {
 
 struct ProgramUsage {
-    QString program;     // "quendra"
-    QString summary;     // one Italian sentence on what the program does
-    QString folderHelp;  // what CARTELLA is
+    QString program;    // "quendra"
+    QString summary;    // one Italian sentence on what the program does
+    QString folderHelp; // what CARTELLA is
     bool folderRequired = false;
 };
 
 struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
-    QString folder;  // empty: the current folder
-    QString error;   // Italian, one line, for Action::Error
+    QString folder; // empty: the current folder
+    QString error;  // Italian, one line, for Action::Error
 };
 
 // arguments: the whole argv, program name first.

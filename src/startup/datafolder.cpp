@@ -11,7 +11,8 @@ namespace quendra {
 
 QString installedDataFolder()
 {
-    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUENDRA_DATA_RELATIVE)));
+    return QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUENDRA_DATA_RELATIVE)));
 }
 
 } // namespace quendra

@@ -36,8 +36,9 @@ QString missingDisplay(const QString& program)
         if (usable(plugin))
             return {};
     }
-    return QStringLiteral("%1: nessuno schermo disponibile (DISPLAY e WAYLAND_DISPLAY non sono impostati): "
-                          "avviare il programma da una sessione grafica.")
+    return QStringLiteral(
+               "%1: nessuno schermo disponibile (DISPLAY e WAYLAND_DISPLAY non sono impostati): "
+               "avviare il programma da una sessione grafica.")
         .arg(program);
 }
 
@@ -63,12 +64,13 @@ void PlatformStartGuard::handle(QtMsgType type, const QMessageLogContext& contex
         return;
     if (type == QtFatalMsg) {
         const QString display = qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
-        printLine(QStringLiteral("%1: impossibile aprire lo schermo \"%2\": avviare il programma da una sessione grafica.")
-                      .arg(activeGuard->program_, display));
+        printLine(
+            QStringLiteral("%1: impossibile aprire lo schermo \"%2\": avviare il programma da una sessione grafica.")
+                .arg(activeGuard->program_, display));
         std::_Exit(1);
     }
-    activeGuard->held_.append(
-        {type, QByteArray(context.category), QByteArray(context.file), QByteArray(context.function), context.line, text});
+    activeGuard->held_.append({type, QByteArray(context.category), QByteArray(context.file),
+                               QByteArray(context.function), context.line, text});
 }
 
 } // namespace quendra

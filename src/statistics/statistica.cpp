@@ -42,17 +42,17 @@ void statistica(Session& s, const QString& decimalSeparator)
     d4.setRecordSource(kEnrollmentsByAssociation);
     // Rows of the course only; the cursor ends past its last row all the same.
     const StoreStatus read = walkCourseEnrollments(d4, course, [&](Cursor& row) {
-            if (!startMatches)
-                return;
-            const QString assoc = row.field(fields::PRESASS);
-            if (table.blocks.empty() || table.blocks.back().name != assoc)
-                table.blocks.push_back(AssociationBlock{assoc, 0, {}});
-            AssociationBlock& b = table.blocks.back();
-            ++b.enrolled;
-            for (int k = 0; k < kCourseDays; ++k)
-                if (!row.field(fields::PRESGG(k + 1)).isEmpty())
-                    ++b.present[k];
-        });
+        if (!startMatches)
+            return;
+        const QString assoc = row.field(fields::PRESASS);
+        if (table.blocks.empty() || table.blocks.back().name != assoc)
+            table.blocks.push_back(AssociationBlock{assoc, 0, {}});
+        AssociationBlock& b = table.blocks.back();
+        ++b.enrolled;
+        for (int k = 0; k < kCourseDays; ++k)
+            if (!row.field(fields::PRESGG(k + 1)).isEmpty())
+                ++b.present[k];
+    });
     if (read != StoreStatus::Ok)
         return; // the store has told the user
 
@@ -68,7 +68,8 @@ void statistica(Session& s, const QString& decimalSeparator)
         return;
     }
     if (!s.launcher().openDocument(path)) {
-        s.msg(QStringLiteral("La statistica è stata salvata nel file\n%1\nma nessun programma può aprirlo.").arg(shown));
+        s.msg(
+            QStringLiteral("La statistica è stata salvata nel file\n%1\nma nessun programma può aprirlo.").arg(shown));
         return;
     }
     s.msg(QStringLiteral("OK"));

@@ -12,8 +12,8 @@ namespace quendra {
 
 namespace {
 
-constexpr int kTitleRow = 1;  // row 2
-constexpr int kHeaderRow = 2; // row 3
+constexpr int kTitleRow = 1;       // row 2
+constexpr int kHeaderRow = 2;      // row 3
 constexpr int kFirstDayColumn = 2; // C
 
 SheetEntry text(const QString& t)
@@ -219,11 +219,13 @@ bool writeTextWorkbook(const QString& path, const std::vector<QStringList>& rows
             if (bytes.isEmpty())
                 continue;
             ok = worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), bytes.constData(),
-                                        r == 0 ? bold : nullptr) == LXW_NO_ERROR;
+                                        r == 0 ? bold : nullptr)
+                 == LXW_NO_ERROR;
         }
     }
     for (size_t c = 0; ok && c < widths.size(); ++c)
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), double(widths[c]) + 2, nullptr);
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), double(widths[c]) + 2,
+                             nullptr);
     return closeWorkbook(book, ok, path, existed);
 }
 

@@ -26,9 +26,15 @@ inline const QString kDeSantis = QStringLiteral("0020003");
 inline const QString kLongName = QStringLiteral("VERDI GIUSEPPE ANTONIO MARIA DE LUCA SECONDO");
 
 // PRIMO SOCCORSO: days 1, 2, 4, 5 and 10 (4 and 5 on the same date); ANTINCENDIO: two days.
-inline const QStringList kFirstAidDays{QStringLiteral("05/03/2020"), QStringLiteral("12/03/2020"), QString(),
-                                       QStringLiteral("26/03/2020"), QStringLiteral("26/03/2020"), QString(),
-                                       QString(),                    QString(),                    QString(),
+inline const QStringList kFirstAidDays{QStringLiteral("05/03/2020"),
+                                       QStringLiteral("12/03/2020"),
+                                       QString(),
+                                       QStringLiteral("26/03/2020"),
+                                       QStringLiteral("26/03/2020"),
+                                       QString(),
+                                       QString(),
+                                       QString(),
+                                       QString(),
                                        QStringLiteral("30/04/2020")};
 inline const QStringList kFireDays{QStringLiteral("10/04/2020"), QStringLiteral("17/04/2020")};
 

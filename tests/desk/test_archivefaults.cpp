@@ -56,8 +56,8 @@ private:
     bool active_ = false;
 };
 
-constexpr QFile::Permissions kReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions kReadOnlyFolder =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 constexpr QFile::Permissions kWritableFolder = kReadOnlyFolder | QFile::WriteOwner;
 constexpr QFile::Permissions kReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions kWritableFile = kReadOnlyFile | QFile::WriteOwner;
@@ -100,8 +100,9 @@ private:
     int saved_ = -1;
 };
 
-const QString kReadOnlySaid = QStringLiteral("Archivio in sola lettura: la cartella di lavoro non si può scrivere e "
-                                             "nessuna presenza può essere registrata.");
+const QString kReadOnlySaid = QStringLiteral(
+    "Archivio in sola lettura: la cartella di lavoro non si può scrivere e "
+    "nessuna presenza può essere registrata.");
 
 } // namespace
 
@@ -131,8 +132,9 @@ private slots:
         QCOMPARE(f.lblsolalettura->text(), kReadOnlySaid);
         QCOMPARE(f.lblesito->text(), kReadOnlySaid);
 
-        w.messages.expect(QStringLiteral("Archivio in sola lettura: la presenza di ROSSI MARIO (0010001) NON è stata "
-                                         "registrata. Rendere scrivibile la cartella di lavoro e rileggere il tesserino."));
+        w.messages.expect(
+            QStringLiteral("Archivio in sola lettura: la presenza di ROSSI MARIO (0010001) NON è stata "
+                           "registrata. Rendere scrivibile la cartella di lavoro e rileggere il tesserino."));
         readBadge(f, kRossi);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
@@ -142,8 +144,9 @@ private slots:
         QVERIFY(openFromMenu(s, "mncorsoagg", &courses));
         typeInto(courses.Combo1, QStringLiteral("nuovo"));
         typeInto(courses.dat[0], QStringLiteral("01/02/2021"));
-        w.messages.expect(QStringLiteral("Errore dell'archivio \"corsi.mdb\" (archivio in sola lettura): l'operazione "
-                                         "non è stata eseguita."));
+        w.messages.expect(
+            QStringLiteral("Errore dell'archivio \"corsi.mdb\" (archivio in sola lettura): l'operazione "
+                           "non è stata eseguita."));
         courses.cmdins->click();
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.rows(TableId::Corsi).size(), 2);
@@ -174,8 +177,7 @@ private slots:
             if (!filler.open(QIODevice::WriteOnly | QIODevice::Append))
                 return;
             const QByteArray block(4096, 'x');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+            while (filler.write(block) == block.size() && filler.flush()) {}
         };
 
         // A first start on the full disk makes nothing and says why.
@@ -194,8 +196,9 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         fill();
-        w.messages.expect(QStringLiteral("Disco pieno: la presenza di ROSSI MARIO (0010001) NON è stata registrata. "
-                                         "Liberare spazio e rileggere il tesserino."));
+        w.messages.expect(
+            QStringLiteral("Disco pieno: la presenza di ROSSI MARIO (0010001) NON è stata registrata. "
+                           "Liberare spazio e rileggere il tesserino."));
         readBadge(f, kRossi);
         QUENDRA_VERIFY_MESSAGES(w);
         QFile::remove(w.path(QStringLiteral("riempitivo")));
@@ -216,8 +219,9 @@ private slots:
         typeInto(courses.Combo1, QStringLiteral("nuovo"));
         typeInto(courses.dat[0], QStringLiteral("01/02/2021"));
         FullDisk::full = true;
-        w.messages.expect(QStringLiteral("Errore dell'archivio \"corsi.mdb\" (disco pieno): l'operazione non è stata "
-                                         "eseguita."));
+        w.messages.expect(
+            QStringLiteral("Errore dell'archivio \"corsi.mdb\" (disco pieno): l'operazione non è stata "
+                           "eseguita."));
         CapturedStderr err;
         courses.cmdins->click();
         const QString said = err.text();
@@ -236,9 +240,10 @@ private slots:
             Store store(w.folder());
             QFAIL("a file that may not be read was opened");
         } catch (const StoreOpenError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Impossibile aprire l'archivio \"part.mdb\": il file non si può leggere "
-                                                 "o scrivere (permesso negato).\nIl file non è stato modificato. Il "
-                                                 "programma non può partire."));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Impossibile aprire l'archivio \"part.mdb\": il file non si può leggere "
+                                    "o scrivere (permesso negato).\nIl file non è stato modificato. Il "
+                                    "programma non può partire."));
         }
         QFile::setPermissions(w.path(QStringLiteral("part.mdb")), kWritableFile);
     }

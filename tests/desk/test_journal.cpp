@@ -58,8 +58,7 @@ private slots:
         QCOMPARE(column(lines, "LETTESTO").front(),
                  QStringLiteral("0099999: Associazione non trovata. | 0099999: Errore. Iscrizione non eseguita."));
         QCOMPARE(column(lines, "LETTESTO")[1], QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
-        QCOMPARE(column(lines, "LETDATA"),
-                 (QStringList{kDay1, kDay1, kDay1, QStringLiteral("25/12/2026")}));
+        QCOMPARE(column(lines, "LETDATA"), (QStringList{kDay1, kDay1, kDay1, QStringLiteral("25/12/2026")}));
         const Row& registered = lines[1];
         QCOMPARE(registered.value(QStringLiteral("LETCORSO")), kFirstAid);
         QCOMPARE(registered.value(QStringLiteral("LETCODATA")), kFirstAidDays[0]);
@@ -69,7 +68,11 @@ private slots:
         static const QRegularExpression time(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$)"));
         for (const QString& t : column(lines, "LETORA"))
             QVERIFY2(time.match(t).hasMatch(), qPrintable(t));
-        QVERIFY(column(lines, "LETORA") == [&] { QStringList l = column(lines, "LETORA"); l.sort(); return l; }());
+        QVERIFY(column(lines, "LETORA") == [&] {
+            QStringList l = column(lines, "LETORA");
+            l.sort();
+            return l;
+        }());
         // On a server the journal is the server's, with the desks' other tables.
         QCOMPARE(QFile::exists(w.path(QStringLiteral("letture.mdb"))), w.server().isEmpty());
     }
@@ -126,7 +129,8 @@ private slots:
         Form1& f = s.form1();
         QVERIFY(w.refuseWrites(TableId(refusing), operation));
         const QString message = QStringLiteral(
-            "Errore dell'archivio: la presenza di ROSSI MARIO (0010001) NON è stata registrata. Rileggere il tesserino.");
+            "Errore dell'archivio: la presenza di ROSSI MARIO (0010001) NON è stata registrata. Rileggere il "
+            "tesserino.");
         w.messages.expect(message);
         readBadge(f, kRossi, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
@@ -193,7 +197,8 @@ private slots:
                  xlsx});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
-        const QStringList rows = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList rows =
+            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 3);
         QVERIFY(rows[0].startsWith(QStringLiteral("Ora|Postazione|Codice|Cognome Nome|")));
         QVERIFY(rows[1].contains(QStringLiteral("|0020001|NERI LUCA|PROTEZIONE CIVILE|PRIMO SOCCORSO|")));

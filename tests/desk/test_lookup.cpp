@@ -63,9 +63,10 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("association");
-        QTest::newRow("six characters") << QStringLiteral("001000") << QStringLiteral("Partecipante non trovato.") << kGreen;
-        QTest::newRow("unknown association") << QStringLiteral("009") << QStringLiteral("Associazione non trovata.")
-                                             << QString();
+        QTest::newRow("six characters") << QStringLiteral("001000") << QStringLiteral("Partecipante non trovato.")
+                                        << kGreen;
+        QTest::newRow("unknown association")
+            << QStringLiteral("009") << QStringLiteral("Associazione non trovata.") << QString();
     }
 
     void aShortCodeIsLookedUpWhenLeavingTheBox()
@@ -146,7 +147,8 @@ private slots:
         QCOMPARE(w.rows(TableId::Presenze), before);
         // "Registra" then registers it.
         QTest::mouseClick(f.cmdregistra, Qt::LeftButton);
-        QCOMPARE(presences(w, kBianchi), onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
+        QCOMPARE(presences(w, kBianchi),
+                 onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -158,8 +160,8 @@ private slots:
         Form1& f = s.form1();
         QVERIFY(pick(f.cmbass, kCivil));
         QCOMPARE(f.cmbcod->entries(), (QStringList{kNeri, kGialli, kDeSantis}));
-        QCOMPARE(f.cmbnome->entries(),
-                 (QStringList{QStringLiteral("de Santis Rita"), QStringLiteral("GIALLI PAOLA"), QStringLiteral("NERI LUCA")}));
+        QCOMPARE(f.cmbnome->entries(), (QStringList{QStringLiteral("de Santis Rita"), QStringLiteral("GIALLI PAOLA"),
+                                                    QStringLiteral("NERI LUCA")}));
         QCOMPARE(f.cmbcod->text(), QString());
         QCOMPARE(f.cmbnome->text(), QString());
         QVERIFY(pick(f.cmbnome, QStringLiteral("NERI LUCA")));

@@ -176,8 +176,8 @@ private slots:
         QCOMPARE(f.cmbass->text(), QString());
         QCOMPARE(f.cmbass->entries(), (QStringList{kGreen, kCivil}));
         QCOMPARE(f.cmbcod->entries(), (QStringList{kNeri, kGialli, kDeSantis}));
-        QCOMPARE(f.cmbnome->entries(),
-                 (QStringList{QStringLiteral("de Santis Rita"), QStringLiteral("GIALLI PAOLA"), QStringLiteral("NERI LUCA")}));
+        QCOMPARE(f.cmbnome->entries(), (QStringList{QStringLiteral("de Santis Rita"), QStringLiteral("GIALLI PAOLA"),
+                                                    QStringLiteral("NERI LUCA")}));
         QCOMPARE(f.cmbcod->text(), QString());
         QCOMPARE(f.List1->count(), 9);
         QCOMPARE(f.textpres->text(), QStringLiteral("2"));
@@ -217,9 +217,10 @@ private slots:
         TestWorld w;
         Session& s = w.open();
         Form1& f = s.form1();
-        for (const char* name : {"cmbcod", "cmdregistra", "cmdann", "dataatt", "cmbass", "cmbnome", "cmbcorso",
-                                 "datain", "textiscr", "textpres", "List1", "cmdstampa", "cmdexit", "Label1", "Label2",
-                                 "Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "lblesito", "cmdannultima"})
+        for (const char* name :
+             {"cmbcod",   "cmdregistra", "cmdann", "dataatt",   "cmbass",  "cmbnome",  "cmbcorso",    "datain",
+              "textiscr", "textpres",    "List1",  "cmdstampa", "cmdexit", "Label1",   "Label2",      "Label3",
+              "Label4",   "Label5",      "Label6", "Label7",    "Label8",  "lblesito", "cmdannultima"})
             QVERIFY2(f.findChild<QWidget*>(QString::fromLatin1(name)), name);
         QVERIFY(!f.List2->isVisibleTo(&f));
         QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label1"))->buddy(), static_cast<QWidget*>(f.cmbcod));
@@ -232,10 +233,10 @@ private slots:
         QStringList bar;
         for (QAction* a : f.menuBar()->actions())
             bar << shown(a);
-        QCOMPARE(bar, (QStringList{QStringLiteral("Corso"), QStringLiteral("Associazioni"), QStringLiteral("Partecipanti"),
-                                   QStringLiteral("Etichette"), QStringLiteral("Attestati"),
-                                   QStringLiteral("Azzeramento Archivi"), QStringLiteral("Impostazioni"),
-                                   QStringLiteral("?")}));
+        QCOMPARE(bar, (QStringList{QStringLiteral("Corso"), QStringLiteral("Associazioni"),
+                                   QStringLiteral("Partecipanti"), QStringLiteral("Etichette"),
+                                   QStringLiteral("Attestati"), QStringLiteral("Azzeramento Archivi"),
+                                   QStringLiteral("Impostazioni"), QStringLiteral("?")}));
         const QList<std::tuple<const char*, const char*, char>> items{
             {"mncorso", "Corso", 'C'},
             {"mncorsoagg", "Aggiornamento", 'A'},
@@ -300,7 +301,8 @@ private slots:
         Form1& f = w.open().form1();
         f.cmbcod->setFocus();
         QTest::keyClick(f.cmbcod, Qt::Key_C, Qt::AltModifier);
-        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(f.findChild<QMenu*>(QStringLiteral("mncorso"))));
+        QTRY_COMPARE(QApplication::activePopupWidget(),
+                     static_cast<QWidget*>(f.findChild<QMenu*>(QStringLiteral("mncorso"))));
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
         QCOMPARE(f.cmbcod->text(), QString());
         QUENDRA_VERIFY_MESSAGES(w);

@@ -108,14 +108,16 @@ public:
     // stamps it: a busy machine may hand it over later.
     void type(char c, qint64 due)
     {
-        QWidget* target = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                            : QApplication::focusWidget();
+        QWidget* target =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::focusWidget();
         if (!target)
             target = last_ ? last_.data() : desk_;
         if (target && target->window()->focusWidget())
             target = target->window()->focusWidget();
         note(QStringLiteral("key %1 (due %2) to %3")
-                 .arg(c == '\r' ? QStringLiteral("Return") : c == '\t' ? QStringLiteral("Tab") : QString(QChar(c)))
+                 .arg(c == '\r'   ? QStringLiteral("Return")
+                      : c == '\t' ? QStringLiteral("Tab")
+                                  : QString(QChar(c)))
                  .arg(due)
                  .arg(describe(target)));
         if (!target) // no window has the keyboard: the key is lost, as on a desktop
@@ -179,10 +181,7 @@ class ReaderBurstTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aBadCodeThenThreeGoodBadges_data()
-    {
-        readerSuffixes();
-    }
+    void aBadCodeThenThreeGoodBadges_data() { readerSuffixes(); }
 
     void aBadCodeThenThreeGoodBadges()
     {
@@ -223,10 +222,7 @@ private slots:
 
     // A busy machine hands the reader's queue over in one go: the keys behind the burst
     // reach the box while it is closing, and are still the next badges.
-    void badgesQueuedBehindTheBurst_data()
-    {
-        readerSuffixes();
-    }
+    void badgesQueuedBehindTheBurst_data() { readerSuffixes(); }
 
     void badgesQueuedBehindTheBurst()
     {
@@ -309,8 +305,9 @@ private slots:
         reader.key(1500, ' ');
         QTRY_VERIFY_WITH_TIMEOUT(reader.done(), 10000);
         QVERIFY(!Watchdog::fired);
-        const QString refusal = QStringLiteral("Server dell'archivio non raggiungibile: la presenza di %1 NON è stata "
-                                               "registrata.");
+        const QString refusal = QStringLiteral(
+            "Server dell'archivio non raggiungibile: la presenza di %1 NON è stata "
+            "registrata.");
         QCOMPARE(boxes.shown, (QStringList{refusal.arg(QStringLiteral("BIANCHI ANNA (0010002)")),
                                            refusal.arg(QStringLiteral("NERI LUCA (0020001)"))}));
         QCOMPARE(f.lblesito->text(), kNeri + QStringLiteral(": ") + refusal.arg(QStringLiteral("NERI LUCA (0020001)")));

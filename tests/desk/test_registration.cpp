@@ -35,7 +35,8 @@ private slots:
         QCOMPARE(f.cmbass->text(), kGreen);
         QCOMPARE(f.cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
         // Only day 1 changes; the other days are written back as they were.
-        QCOMPARE(presences(w, kBianchi), onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
+        QCOMPARE(presences(w, kBianchi),
+                 onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
         QCOMPARE(f.textpres->text(), QStringLiteral("2"));
         QCOMPARE(f.List1->item(4)->text().mid(35, 5), QStringLiteral("  X  "));
         QVERIFY(codeBoxReady(f));
@@ -173,21 +174,22 @@ private slots:
                                       << QStringList{QStringLiteral("Manca Corso")} << false;
         QTest::newRow("course not found") << day << QStringLiteral("CORSO CHE NON C'E") << QString() << kRossi
                                           << QStringList{QStringLiteral("Errore. Iscrizione non eseguita.")} << true;
-        QTest::newRow("no association")
-            << day << kFirstAid << QString() << QStringLiteral("0090001")
-            << QStringList{QStringLiteral("Associazione non trovata."), QStringLiteral("Errore. Iscrizione non eseguita.")}
-            << true;
-        QTest::newRow("no volunteer, name box empty")
-            << day << kFirstAid << QString() << QStringLiteral("0010009")
-            << QStringList{QStringLiteral("Partecipante non trovato."), QStringLiteral("Errore. Iscrizione non eseguita.")}
-            << true;
+        QTest::newRow("no association") << day << kFirstAid << QString() << QStringLiteral("0090001")
+                                        << QStringList{QStringLiteral("Associazione non trovata."),
+                                                       QStringLiteral("Errore. Iscrizione non eseguita.")}
+                                        << true;
+        QTest::newRow("no volunteer, name box empty") << day << kFirstAid << QString() << QStringLiteral("0010009")
+                                                      << QStringList{QStringLiteral("Partecipante non trovato."),
+                                                                     QStringLiteral("Errore. Iscrizione non eseguita.")}
+                                                      << true;
         QTest::newRow("no volunteer, name box showing another")
             << day << kFirstAid << kRossi << QStringLiteral("0010009")
-            << QStringList{QStringLiteral("Partecipante non trovato."), QStringLiteral("Errore. Iscrizione non trovata.")}
+            << QStringList{QStringLiteral("Partecipante non trovato."),
+                           QStringLiteral("Errore. Iscrizione non trovata.")}
             << true;
         QTest::newRow("enrolled only in another course")
-            << day << kFirstAid << QString() << kGialli << QStringList{QStringLiteral("Errore. Iscrizione non trovata.")}
-            << true;
+            << day << kFirstAid << QString() << kGialli
+            << QStringList{QStringLiteral("Errore. Iscrizione non trovata.")} << true;
     }
 
     void failures()
@@ -240,9 +242,9 @@ private slots:
         QTest::newRow("registered") << day1 << kRossi << false
                                     << QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)")
                                     << BannerKind::Registered << onDay(1, day1);
-        QTest::newRow("already present")
-            << day1 << kVerdi << false << QStringLiteral("Già presente: %1 (CROCE VERDE)").arg(kLongName)
-            << BannerKind::AlreadyPresent << verdi;
+        QTest::newRow("already present") << day1 << kVerdi << false
+                                         << QStringLiteral("Già presente: %1 (CROCE VERDE)").arg(kLongName)
+                                         << BannerKind::AlreadyPresent << verdi;
         QTest::newRow("not a course day")
             << QStringLiteral("25/12/2026") << kRossi << false
             << QStringLiteral("La data 25/12/2026 non è un giorno del corso PRIMO SOCCORSO: presenza non registrata.")
@@ -297,8 +299,7 @@ private slots:
         f.dataatt->setFocus();
         f.dataatt->setText(QStringLiteral("25/12/2026"));
         QTest::keyClick(f.dataatt, Qt::Key_Tab);
-        QCOMPARE(f.lblesito->text(),
-                 QStringLiteral("La data 25/12/2026 non è un giorno del corso PRIMO SOCCORSO."));
+        QCOMPARE(f.lblesito->text(), QStringLiteral("La data 25/12/2026 non è un giorno del corso PRIMO SOCCORSO."));
         QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
         // A course day puts it away; leaving the course box checks again.
         f.dataatt->setFocus();
@@ -308,8 +309,7 @@ private slots:
         f.dataatt->setText(QStringLiteral("13/03/2020"));
         f.cmbcorso->setFocus();
         QTest::keyClick(f.cmbcorso, Qt::Key_Tab);
-        QCOMPARE(f.lblesito->text(),
-                 QStringLiteral("La data 13/03/2020 non è un giorno del corso PRIMO SOCCORSO."));
+        QCOMPARE(f.lblesito->text(), QStringLiteral("La data 13/03/2020 non è un giorno del corso PRIMO SOCCORSO."));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -457,11 +457,13 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         FullDisk::full = true;
-        w.messages.expect(QStringLiteral("Disco pieno: la presenza di ROSSI MARIO (0010001) NON è stata registrata. "
-                                         "Liberare spazio e rileggere il tesserino."));
+        w.messages.expect(
+            QStringLiteral("Disco pieno: la presenza di ROSSI MARIO (0010001) NON è stata registrata. "
+                           "Liberare spazio e rileggere il tesserino."));
         readBadge(f, kRossi);
-        w.messages.expect(QStringLiteral("Disco pieno: la presenza di NERI LUCA (0020001) NON è stata registrata. "
-                                         "Liberare spazio e rileggere il tesserino."));
+        w.messages.expect(
+            QStringLiteral("Disco pieno: la presenza di NERI LUCA (0020001) NON è stata registrata. "
+                           "Liberare spazio e rileggere il tesserino."));
         readBadge(f, kNeri);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(f.lblesito->text(), QStringLiteral("0020001: Disco pieno: la presenza di NERI LUCA (0020001) NON è "
@@ -489,18 +491,21 @@ private slots:
         Form1& f = desk->session->form1();
         QVERIFY(TestWorld::activate(&f));
         sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &other),
+                 SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        desk->messages.expect(QStringLiteral("Archivio bloccato da un altro programma: la presenza di BIANCHI ANNA "
-                                             "(0010002) NON è stata registrata. Tra qualche secondo rileggere il "
-                                             "tesserino."));
+        desk->messages.expect(
+            QStringLiteral("Archivio bloccato da un altro programma: la presenza di BIANCHI ANNA "
+                           "(0010002) NON è stata registrata. Tra qualche secondo rileggere il "
+                           "tesserino."));
         readBadge(f, kBianchi);
         QUENDRA_VERIFY_MESSAGES(*desk);
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         readBadge(f, kBianchi);
         QUENDRA_VERIFY_MESSAGES(*desk);
-        QCOMPARE(presences(w, kBianchi), onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
+        QCOMPARE(presences(w, kBianchi),
+                 onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
     }
 };
 

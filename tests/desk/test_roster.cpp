@@ -9,8 +9,8 @@ using namespace quendra::test;
 
 namespace {
 
-const QString kFirstAidHeader =
-    QStringLiteral("PARTECIPANTI                       05/03  12/03         26/03  26/03                              30/04");
+const QString kFirstAidHeader = QStringLiteral(
+    "PARTECIPANTI                       05/03  12/03         26/03  26/03                              30/04");
 const QString kNoMarks = QString(68, QLatin1Char(' '));
 
 QString row(const QString& name, const QString& marks = kNoMarks)
@@ -35,10 +35,10 @@ private slots:
             QString(),
             kFirstAidHeader,
             QString(),
-            row(QStringLiteral("BIANCHI ANNA")), // 13/03 on day 2 is not the course's date
+            row(QStringLiteral("BIANCHI ANNA")),   // 13/03 on day 2 is not the course's date
             row(QStringLiteral("de Santis Rita")), // sorted ignoring case
-            row(QStringLiteral("NERI LUCA"), QString(7 * 3 + 5, QLatin1Char(' ')) + QStringLiteral("    X  ") +
-                                                 QString(7 * 5, QLatin1Char(' '))),
+            row(QStringLiteral("NERI LUCA"),
+                QString(7 * 3 + 5, QLatin1Char(' ')) + QStringLiteral("    X  ") + QString(7 * 5, QLatin1Char(' '))),
             row(QStringLiteral("ROSSI MARIO")),
             row(kLongName, QStringLiteral("  X  ") + QString(56, QLatin1Char(' ')) + QStringLiteral("    X  ")),
         };
@@ -52,7 +52,8 @@ private slots:
         const QString verdi = f.List1->item(8)->text();
         QCOMPARE(verdi.indexOf(QLatin1Char('X')), kFirstAidHeader.indexOf(QLatin1Char('/')));
         QCOMPARE(verdi.lastIndexOf(QLatin1Char('X')), kFirstAidHeader.lastIndexOf(QLatin1Char('/')));
-        QCOMPARE(f.List1->item(6)->text().indexOf(QLatin1Char('X')), kFirstAidHeader.indexOf(QStringLiteral("/03  26")) + 7);
+        QCOMPARE(f.List1->item(6)->text().indexOf(QLatin1Char('X')),
+                 kFirstAidHeader.indexOf(QStringLiteral("/03  26")) + 7);
         QCOMPARE(verdi.mid(96, 7), QStringLiteral("    X  "));
         QCOMPARE(s.state.modolista, QStringLiteral("P"));
         QCOMPARE(f.textiscr->text(), QStringLiteral("5"));
@@ -72,8 +73,9 @@ private slots:
         w.addCourse(course, {day});
         w.addAssociation(QStringLiteral("001"), QStringLiteral("ZANE SOCCORSO"));
         w.addAssociation(QStringLiteral("002"), QStringLiteral("ÖSTERREICH HILFE"));
-        const QStringList stored{QStringLiteral("ZANE ANNA"), QStringLiteral("santo luca"), QStringLiteral("SANTO LUCA"),
-                                 QStringLiteral("SANTÈ MARIA"), QStringLiteral("ÖZIL MESUT")};
+        const QStringList stored{QStringLiteral("ZANE ANNA"), QStringLiteral("santo luca"),
+                                 QStringLiteral("SANTO LUCA"), QStringLiteral("SANTÈ MARIA"),
+                                 QStringLiteral("ÖZIL MESUT")};
         for (int i = 0; i < stored.size(); ++i) {
             const QString code = QStringLiteral("001000%1").arg(i + 1);
             w.addVolunteer(code, stored[i]);
@@ -82,14 +84,16 @@ private slots:
         w.setLastUsed(course, day, day);
         Session& s = w.open();
         Form1& f = s.form1();
-        const QStringList sorted{QStringLiteral("ÖZIL MESUT"), QStringLiteral("SANTÈ MARIA"), QStringLiteral("santo luca"),
-                                 QStringLiteral("SANTO LUCA"), QStringLiteral("ZANE ANNA")};
+        const QStringList sorted{QStringLiteral("ÖZIL MESUT"), QStringLiteral("SANTÈ MARIA"),
+                                 QStringLiteral("santo luca"), QStringLiteral("SANTO LUCA"),
+                                 QStringLiteral("ZANE ANNA")};
         QStringList roster;
         for (int i = 4; i < f.List1->count(); ++i)
             roster << f.List1->item(i)->text().trimmed();
         QCOMPARE(roster, sorted);
         QCOMPARE(f.cmbnome->entries(), sorted);
-        QCOMPARE(f.cmbass->entries(), (QStringList{QStringLiteral("ÖSTERREICH HILFE"), QStringLiteral("ZANE SOCCORSO")}));
+        QCOMPARE(f.cmbass->entries(),
+                 (QStringList{QStringLiteral("ÖSTERREICH HILFE"), QStringLiteral("ZANE SOCCORSO")}));
         f.findChild<QAction*>(QStringLiteral("mnassv"))->trigger();
         QCOMPARE(f.List1->item(0)->text().left(16), QStringLiteral("ÖSTERREICH HILFE"));
         QCOMPARE(f.List1->item(1)->text().left(13), QStringLiteral("ZANE SOCCORSO"));
@@ -129,11 +133,13 @@ private slots:
         Form1& f = s.form1();
         QVERIFY(pick(f.cmbcorso, kFire));
         QCOMPARE(f.datain->text(), QStringLiteral("10/04/2020"));
-        QCOMPARE(listRows(f.List1),
-                 (QStringList{QStringLiteral("ANTINCENDIO del 10/04/2020"), QString(),
-                              QStringLiteral("PARTECIPANTI                       10/04  17/04") + QString(16, QLatin1Char(' ')),
-                              QString(), row(QStringLiteral("GIALLI PAOLA"), QStringLiteral("  X  ") + QString(63, QLatin1Char(' '))),
-                              row(QStringLiteral("ROSSI MARIO"))}));
+        QCOMPARE(
+            listRows(f.List1),
+            (QStringList{
+                QStringLiteral("ANTINCENDIO del 10/04/2020"), QString(),
+                QStringLiteral("PARTECIPANTI                       10/04  17/04") + QString(16, QLatin1Char(' ')),
+                QString(), row(QStringLiteral("GIALLI PAOLA"), QStringLiteral("  X  ") + QString(63, QLatin1Char(' '))),
+                row(QStringLiteral("ROSSI MARIO"))}));
         // The day's date is no day of this course.
         QCOMPARE(f.textiscr->text(), QStringLiteral("2"));
         QCOMPARE(f.textpres->text(), QStringLiteral("0"));

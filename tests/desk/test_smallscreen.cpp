@@ -100,9 +100,10 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screen.json"));
     QFile f(config);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1366,"height":768,)"
-                R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})") < 0)
+    if (!f.open(QIODevice::WriteOnly)
+        || f.write(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1366,"height":768,)"
+                   R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+               < 0)
         return 1;
     f.close();
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));

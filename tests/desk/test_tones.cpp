@@ -24,12 +24,12 @@ private slots:
         const QString day1 = QStringLiteral("05/03/2020");
         QTest::newRow("registered") << day1 << kRossi << QStringList() << QList<Tone>{Tone::Registered};
         QTest::newRow("already present") << day1 << kVerdi << QStringList() << QList<Tone>{};
-        QTest::newRow("not a course day") << QStringLiteral("25/12/2026") << kRossi << QStringList()
-                                          << QList<Tone>{Tone::Failure};
-        QTest::newRow("two messages, one tone")
-            << day1 << QStringLiteral("0099999")
-            << QStringList{QStringLiteral("Associazione non trovata."), QStringLiteral("Errore. Iscrizione non eseguita.")}
-            << QList<Tone>{Tone::Failure};
+        QTest::newRow("not a course day")
+            << QStringLiteral("25/12/2026") << kRossi << QStringList() << QList<Tone>{Tone::Failure};
+        QTest::newRow("two messages, one tone") << day1 << QStringLiteral("0099999")
+                                                << QStringList{QStringLiteral("Associazione non trovata."),
+                                                               QStringLiteral("Errore. Iscrizione non eseguita.")}
+                                                << QList<Tone>{Tone::Failure};
     }
 
     void aToneForEachOutcome()
@@ -57,7 +57,8 @@ private slots:
             QVERIFY(head.startsWith("RIFF") && head.endsWith("WAVE"));
         }
         // The failure's tone is the longer one.
-        QVERIFY(QFile(QStringLiteral(":/sounds/errore.wav")).size() > 3 * QFile(QStringLiteral(":/sounds/registrata.wav")).size());
+        QVERIFY(QFile(QStringLiteral(":/sounds/errore.wav")).size()
+                > 3 * QFile(QStringLiteral(":/sounds/registrata.wav")).size());
     }
 
     void suoniSwitchesThemOffUntilSwitchedOn()

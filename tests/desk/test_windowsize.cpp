@@ -47,8 +47,9 @@ private slots:
         Form1& f = s.form1();
         // Room for a title bar and a panel of the desktop.
         const QSize available = screen - QSize(0, 40);
-        QVERIFY2(f.minimumSizeHint().width() <= available.width() && f.minimumSizeHint().height() <= available.height(),
-                 qPrintable(QStringLiteral("%1x%2").arg(f.minimumSizeHint().width()).arg(f.minimumSizeHint().height())));
+        QVERIFY2(
+            f.minimumSizeHint().width() <= available.width() && f.minimumSizeHint().height() <= available.height(),
+            qPrintable(QStringLiteral("%1x%2").arg(f.minimumSizeHint().width()).arg(f.minimumSizeHint().height())));
         f.resize(available);
         QApplication::processEvents();
         QCOMPARE(f.size(), available);
@@ -129,7 +130,8 @@ private slots:
         readBadge(f, QStringLiteral("0010001"));
         QApplication::processEvents();
         QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: %1 (%2)").arg(name, association));
-        QVERIFY2(f.minimumSizeHint().width() <= available.width(), qPrintable(QString::number(f.minimumSizeHint().width())));
+        QVERIFY2(f.minimumSizeHint().width() <= available.width(),
+                 qPrintable(QString::number(f.minimumSizeHint().width())));
         QCOMPARE(f.size(), available);
         QVERIFY(f.rect().contains(inWindow(f.lblesito, &f)));
         QVERIFY(f.lblesito->geometry().right() < f.cmdannultima->geometry().left());
@@ -152,13 +154,15 @@ private slots:
         const QSize available = screen - QSize(0, 40);
         f.resize(available);
         QApplication::processEvents();
-        const QString text = QStringLiteral("0010003: Server dell'archivio non raggiungibile: la presenza di "
-                                            "VERDI GIUSEPPE ANTONIO MARIA DE LUCA BIANCHI ROSSI (0010003) "
-                                            "NON è stata registrata.");
+        const QString text = QStringLiteral(
+            "0010003: Server dell'archivio non raggiungibile: la presenza di "
+            "VERDI GIUSEPPE ANTONIO MARIA DE LUCA BIANCHI ROSSI (0010003) "
+            "NON è stata registrata.");
         f.lblesito->say(BannerKind::Failure, text);
         QApplication::processEvents();
-        QVERIFY2(f.minimumSizeHint().width() <= available.width() && f.minimumSizeHint().height() <= available.height(),
-                 qPrintable(QStringLiteral("%1x%2").arg(f.minimumSizeHint().width()).arg(f.minimumSizeHint().height())));
+        QVERIFY2(
+            f.minimumSizeHint().width() <= available.width() && f.minimumSizeHint().height() <= available.height(),
+            qPrintable(QStringLiteral("%1x%2").arg(f.minimumSizeHint().width()).arg(f.minimumSizeHint().height())));
         QCOMPARE(f.size(), available);
         const QRect banner = inWindow(f.lblesito, &f);
         QVERIFY(inWindow(f.centralWidget(), &f).contains(banner));

@@ -30,29 +30,27 @@ QStringList codesOf(const QString& assoc, int n)
 // Two associations of 200 volunteers each, all enrolled in CORSO A; 50 also in CORSO B.
 bool fillOffice(PgConnection& c)
 {
-    return c.run(QStringLiteral(
-                     "INSERT INTO associazioni (codass, assoc, numpart) VALUES ('001', 'CROCE VERDE', '0200'), "
-                     "('002', 'ANPAS', '0200');"
-                     "INSERT INTO part (codpart, nomepart) SELECT a || lpad(i::text, 4, '0'), "
-                     "'VOLONTARIO ' || a || ' ' || i FROM generate_series(1, 200) i, (VALUES ('001'), ('002')) v(a);"
-                     "INSERT INTO corsi (corso, datacorso, giorno1) VALUES ('CORSO A', '05/03/2020', '05/03/2020'), "
-                     "('CORSO B', '06/03/2020', '06/03/2020');"
-                     "INSERT INTO presenze (prescorso, prescodata, prescod, presnome, presass) "
-                     "SELECT 'CORSO A', '05/03/2020', codpart, nomepart, CASE WHEN codpart LIKE '001%' THEN "
-                     "'CROCE VERDE' ELSE 'ANPAS' END FROM part ORDER BY codpart;"
-                     "INSERT INTO presenze (prescorso, prescodata, prescod, presnome, presass) "
-                     "SELECT 'CORSO B', '06/03/2020', codpart, nomepart, 'CROCE VERDE' FROM part "
-                     "WHERE codpart LIKE '001%' ORDER BY codpart LIMIT 50;"
-                     "INSERT INTO numerazione (numass) VALUES ('  2')"))
+    return c
+        .run(QStringLiteral(
+            "INSERT INTO associazioni (codass, assoc, numpart) VALUES ('001', 'CROCE VERDE', '0200'), "
+            "('002', 'ANPAS', '0200');"
+            "INSERT INTO part (codpart, nomepart) SELECT a || lpad(i::text, 4, '0'), "
+            "'VOLONTARIO ' || a || ' ' || i FROM generate_series(1, 200) i, (VALUES ('001'), ('002')) v(a);"
+            "INSERT INTO corsi (corso, datacorso, giorno1) VALUES ('CORSO A', '05/03/2020', '05/03/2020'), "
+            "('CORSO B', '06/03/2020', '06/03/2020');"
+            "INSERT INTO presenze (prescorso, prescodata, prescod, presnome, presass) "
+            "SELECT 'CORSO A', '05/03/2020', codpart, nomepart, CASE WHEN codpart LIKE '001%' THEN "
+            "'CROCE VERDE' ELSE 'ANPAS' END FROM part ORDER BY codpart;"
+            "INSERT INTO presenze (prescorso, prescodata, prescod, presnome, presass) "
+            "SELECT 'CORSO B', '06/03/2020', codpart, nomepart, 'CROCE VERDE' FROM part "
+            "WHERE codpart LIKE '001%' ORDER BY codpart LIMIT 50;"
+            "INSERT INTO numerazione (numass) VALUES ('  2')"))
         .ok();
 }
 
 struct Robot {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    void start(const QStringList& args)
-    {
-        process->start(QStringLiteral(QUENDRA_DESKROBOT), args);
-    }
+    void start(const QStringList& args) { process->start(QStringLiteral(QUENDRA_DESKROBOT), args); }
     QStringList lines()
     {
         process->waitForFinished(180000);
@@ -78,8 +76,8 @@ QHash<QString, QString> outcomes(const QStringList& lines)
 QSet<QString> presentOnServer(PgConnection& c)
 {
     QSet<QString> out;
-    const PgResult r = c.exec(QStringLiteral("SELECT prescod FROM presenze WHERE prescorso = 'CORSO A' AND presgg1 = $1"),
-                              {kDay});
+    const PgResult r =
+        c.exec(QStringLiteral("SELECT prescod FROM presenze WHERE prescorso = 'CORSO A' AND presgg1 = $1"), {kDay});
     for (int i = 0; i < r.rows(); ++i)
         out.insert(r.text(i, 0));
     return out;
@@ -123,15 +121,16 @@ private slots:
         Robot a, b, office;
         a.start(QStringList{QStringLiteral("badges"), desks_[0]->folder(), QStringLiteral("5")} + codesOf("001", 200));
         b.start(QStringList{QStringLiteral("badges"), desks_[1]->folder(), QStringLiteral("5")} + codesOf("002", 200));
-        office.start({QStringLiteral("office"), desks_[2]->folder(), QStringLiteral("CORSO B"), QStringLiteral("CORSO C"),
-                      QStringLiteral("8"), QStringLiteral("SEZIONE")});
+        office.start({QStringLiteral("office"), desks_[2]->folder(), QStringLiteral("CORSO B"),
+                      QStringLiteral("CORSO C"), QStringLiteral("8"), QStringLiteral("SEZIONE")});
         const QHash<QString, QString> fromA = outcomes(a.lines());
         const QHash<QString, QString> fromB = outcomes(b.lines());
         const QStringList fromOffice = office.lines();
         QCOMPARE(fromA.size() + fromB.size(), 400);
         for (const auto* desk : {&fromA, &fromB})
             for (auto it = desk->begin(); it != desk->end(); ++it)
-                QVERIFY2(it.value().startsWith(QStringLiteral("Presenza registrata: ")), qPrintable(it.key() + it.value()));
+                QVERIFY2(it.value().startsWith(QStringLiteral("Presenza registrata: ")),
+                         qPrintable(it.key() + it.value()));
         QVERIFY2(fromOffice.contains(QStringLiteral("MSG Corso modificato")), qPrintable(fromOffice.join('\n')));
         QCOMPARE(fromOffice.count(QStringLiteral("MSG Associazione inserita")), 8);
 
@@ -154,8 +153,8 @@ private slots:
         Robot a, b, office;
         a.start(QStringList{QStringLiteral("badges"), desks_[0]->folder(), QStringLiteral("80")} + codesOf("001", 180));
         b.start(QStringList{QStringLiteral("badges"), desks_[1]->folder(), QStringLiteral("80")} + codesOf("002", 180));
-        office.start({QStringLiteral("office"), desks_[2]->folder(), QStringLiteral("CORSO C"), QStringLiteral("CORSO D"),
-                      QStringLiteral("40"), QStringLiteral("GRUPPO")});
+        office.start({QStringLiteral("office"), desks_[2]->folder(), QStringLiteral("CORSO C"),
+                      QStringLiteral("CORSO D"), QStringLiteral("40"), QStringLiteral("GRUPPO")});
         QTest::qWait(3000);
         QVERIFY(server_.stop());
         QTest::qWait(10000);
@@ -177,7 +176,8 @@ private slots:
             refused += refusedAloud ? 1 : 0;
             QVERIFY2(registered || refusedAloud, qPrintable(it.key() + QStringLiteral(": ") + it.value()));
             if (registered)
-                QVERIFY2(stored.contains(it.key()), qPrintable(it.key() + QStringLiteral(" registered but not stored")));
+                QVERIFY2(stored.contains(it.key()),
+                         qPrintable(it.key() + QStringLiteral(" registered but not stored")));
         }
         QVERIFY2(refused > 0, "the server was never missed");
         QCOMPARE(boxes.size(), refused);
@@ -185,8 +185,10 @@ private slots:
             QVERIFY2(box.startsWith(QStringLiteral("MSG ") + refusal), qPrintable(box));
         qInfo("%d badges refused while the server was away, %d stored", refused, int(all.size()) - refused);
         for (const QString& last : {QStringLiteral("0010180"), QStringLiteral("0020180")})
-            QVERIFY2(stored.contains(last), qPrintable(last + QStringLiteral(" after the server came back: ") + all[last]));
-        const int associations = static_cast<int>(c.run(QStringLiteral("SELECT count(*) FROM associazioni")).number(0, 0));
+            QVERIFY2(stored.contains(last),
+                     qPrintable(last + QStringLiteral(" after the server came back: ") + all[last]));
+        const int associations =
+            static_cast<int>(c.run(QStringLiteral("SELECT count(*) FROM associazioni")).number(0, 0));
         QVERIFY(associations > 10);
         checkNames(c, associations);
     }

@@ -70,11 +70,13 @@ private slots:
             QFAIL("the desk started without its server");
         } catch (const StoreOpenError& e) {
             QCOMPARE(e.reason(), StoreOpenError::Reason::ServerUnreachable);
-            QVERIFY2(e.message().startsWith(QStringLiteral("Impossibile collegarsi al server dell'archivio \"%1/nessuno\"")
-                                                .arg(sharedServer().socketFolder())),
-                     qPrintable(e.message()));
-            QVERIFY(e.message().endsWith(QStringLiteral("Il programma non può partire: controllare il server e la rete, "
-                                                        "oppure il file quendra.ini della cartella di lavoro.")));
+            QVERIFY2(
+                e.message().startsWith(QStringLiteral("Impossibile collegarsi al server dell'archivio \"%1/nessuno\"")
+                                           .arg(sharedServer().socketFolder())),
+                qPrintable(e.message()));
+            QVERIFY(
+                e.message().endsWith(QStringLiteral("Il programma non può partire: controllare il server e la rete, "
+                                                    "oppure il file quendra.ini della cartella di lavoro.")));
         }
         QCOMPARE(QDir(w.folder()).entryList(QDir::Files), QStringList{QStringLiteral("quendra.ini")});
     }
@@ -94,8 +96,9 @@ private slots:
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
 
         QVERIFY(own.stop());
-        const QString refusal = QStringLiteral("Server dell'archivio non raggiungibile: la presenza di BIANCHI ANNA "
-                                               "(0010002) NON è stata registrata.");
+        const QString refusal = QStringLiteral(
+            "Server dell'archivio non raggiungibile: la presenza di BIANCHI ANNA "
+            "(0010002) NON è stata registrata.");
         w.messages.expect(refusal);
         readBadge(f, kBianchi, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);

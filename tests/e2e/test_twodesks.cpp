@@ -20,9 +20,9 @@ const QString kCourse = QStringLiteral("PRIMO SOCCORSO");
 const QString kStart = QStringLiteral("01/03/2020");
 const QString kAssoc = QStringLiteral("CROCE VERDE");
 
-const QStringList kEnrollmentFields{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD"),
-                                    QStringLiteral("PRESNOME"),  QStringLiteral("PRESASS"),    QStringLiteral("PRESGG1"),
-                                    QStringLiteral("PRESGG2")};
+const QStringList kEnrollmentFields{
+    QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD"), QStringLiteral("PRESNOME"),
+    QStringLiteral("PRESASS"),   QStringLiteral("PRESGG1"),    QStringLiteral("PRESGG2")};
 
 void smallOffice(TestWorld& w)
 {
@@ -36,15 +36,17 @@ void smallOffice(TestWorld& w)
 // What the other desk writes meanwhile: a presence for Rossi on day 2 and Bianchi's enrollment.
 void otherDeskWrites(TestWorld& w)
 {
-    QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"),
-                   QStringLiteral("UPDATE PRESENZE SET PRESGG2 = '02/03/2020' WHERE PRESCOD = '0010001'; "
-                                  "INSERT INTO PRESENZE (PRESCORSO, PRESCODATA, PRESCOD, PRESNOME, PRESASS) "
-                                  "VALUES ('PRIMO SOCCORSO', '01/03/2020', '0010002', 'BIANCHI ANNA', 'CROCE VERDE')")));
+    QVERIFY(w.otherDesk(
+        QStringLiteral("PRESENZE.mdb"),
+        QStringLiteral("UPDATE PRESENZE SET PRESGG2 = '02/03/2020' WHERE PRESCOD = '0010001'; "
+                       "INSERT INTO PRESENZE (PRESCORSO, PRESCODATA, PRESCOD, PRESNOME, PRESASS) "
+                       "VALUES ('PRIMO SOCCORSO', '01/03/2020', '0010002', 'BIANCHI ANNA', 'CROCE VERDE')")));
 }
 
 const QString kRenamed = QStringLiteral("PRIMO SOCCORSO BASE");
-const QString kLocked = QStringLiteral("Gli archivi sono bloccati da un altro programma: l'operazione non è stata "
-                                       "eseguita. Riprovare tra qualche secondo.");
+const QString kLocked = QStringLiteral(
+    "Gli archivi sono bloccati da un altro programma: l'operazione non è stata "
+    "eseguita. Riprovare tra qualche secondo.");
 
 // The enrollment renamed with the presence this desk registered.
 const QString kRenamedWithThePresence =
@@ -97,10 +99,10 @@ private slots:
         QTest::newRow("presence of another day")
             << QStringLiteral("UPDATE PRESENZE SET PRESGG2 = '02/03/2020'") << QString()
             << QStringLiteral("PRIMO SOCCORSO|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE|01/03/2020|02/03/2020");
-        QTest::newRow("course renamed")
-            << QStringLiteral("UPDATE PRESENZE SET PRESCORSO = 'PRIMO SOCCORSO BASE'")
-            << QStringLiteral("Errore. Iscrizione non trovata.")
-            << QStringLiteral("PRIMO SOCCORSO BASE|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE||");
+        QTest::newRow("course renamed") << QStringLiteral("UPDATE PRESENZE SET PRESCORSO = 'PRIMO SOCCORSO BASE'")
+                                        << QStringLiteral("Errore. Iscrizione non trovata.")
+                                        << QStringLiteral(
+                                               "PRIMO SOCCORSO BASE|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE||");
     }
 
     void registrationOnTheRowAsItIsNow()
@@ -119,7 +121,7 @@ private slots:
         QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"), otherDesk));
         if (otherDesk.contains(QStringLiteral("PRESCORSO")))
             QVERIFY(w.otherDesk(QStringLiteral("corsi.mdb"),
-                           QStringLiteral("UPDATE CORSI SET CORSO = 'PRIMO SOCCORSO BASE'")));
+                                QStringLiteral("UPDATE CORSI SET CORSO = 'PRIMO SOCCORSO BASE'")));
         if (!message.isEmpty())
             w.messages.expect(message);
         f.cmbcod->setFocus();
@@ -156,8 +158,7 @@ private slots:
         f.Combo1->lineEdit()->setText(kRenamed);
         f.cmdmod->click();
         QUENDRA_VERIFY_MESSAGES(*other);
-        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
-                 kRenamedWithThePresence);
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), kRenamedWithThePresence);
 
         // The desk still on the old name is told so, and writes nothing.
         w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
@@ -165,8 +166,7 @@ private slots:
         s.form1().cmbcod->setFocus();
         readBadge(s.form1(), QStringLiteral("0010001"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
-                 kRenamedWithThePresence);
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), kRenamedWithThePresence);
     }
 
     void aRenameFromAnotherProcessWaitsForTheRegistration()
@@ -195,8 +195,7 @@ private slots:
         QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("Corso modificato"));
         QCOMPARE(other.exitCode(), 0);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
-                 kRenamedWithThePresence);
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), kRenamedWithThePresence);
     }
 
     void courseRenameCarriesWhatTheOtherDeskWrote()
@@ -249,9 +248,10 @@ private slots:
         w.messages.expect(QStringLiteral("Associazione modificata"));
         QTest::mouseClick(f.cmdmod, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
-                 QStringLiteral("PRIMO SOCCORSO|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE TORINO|01/03/2020|02/03/2020\n"
-                                "PRIMO SOCCORSO|01/03/2020|0010002|BIANCHI ANNA|CROCE VERDE TORINO||"));
+        QCOMPARE(
+            rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+            QStringLiteral("PRIMO SOCCORSO|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE TORINO|01/03/2020|02/03/2020\n"
+                           "PRIMO SOCCORSO|01/03/2020|0010002|BIANCHI ANNA|CROCE VERDE TORINO||"));
     }
 
     void associationDeletionTakesTheOtherDesksRows()
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(choose(f.cmbass, kAssoc));
         otherDeskWrites(w);
         QVERIFY(w.otherDesk(QStringLiteral("part.mdb"),
-                       QStringLiteral("INSERT INTO PART (CODPART, NOMEPART) VALUES ('0010003', 'VERDI LUCA')")));
+                            QStringLiteral("INSERT INTO PART (CODPART, NOMEPART) VALUES ('0010003', 'VERDI LUCA')")));
         w.messages.expect(QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le "
                                          "iscrizioni di quella associazione. Vuoi proseguire?"),
                           Answer::Yes);

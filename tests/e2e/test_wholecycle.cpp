@@ -53,7 +53,8 @@ QStringList decode(const QString& pdf, const QString& workDir)
     QStringList codes;
     for (const QString& png : QDir(workDir).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
         QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QDir(workDir).filePath(png)});
+        zbar.start(QStringLiteral("zbarimg"),
+                   {QStringLiteral("--raw"), QStringLiteral("-q"), QDir(workDir).filePath(png)});
         zbar.waitForFinished(60000);
         for (const QString& line : QString::fromLatin1(zbar.readAllStandardOutput()).split(QLatin1Char('\n')))
             if (!line.trimmed().isEmpty())

@@ -143,8 +143,7 @@ inline QString enrollment(const QString& course, const QString& start, const QSt
 
 inline QByteArray spoolLine(const QString& course, const QString& assoc, const QString& name, const QString& code)
 {
-    return (course + QLatin1Char(',') + assoc + QLatin1Char(',') + name + QLatin1Char(',') + code).toLatin1() +
-           "\r\n";
+    return (course + QLatin1Char(',') + assoc + QLatin1Char(',') + name + QLatin1Char(',') + code).toLatin1() + "\r\n";
 }
 
 } // namespace quendra::test

@@ -105,7 +105,8 @@ private slots:
              QStringLiteral("Premere per stampare l'etichetta con codice a barre del volontario.")},
             {"cmdiscr", QStringLiteral("Iscrizione"), QStringLiteral("Premere per registrare l'iscrizione.")},
             {"cmdann", QStringLiteral("Annullamento"), QStringLiteral("Premere per annullare una iscrizione.")},
-            {"cmdesci", QStringLiteral("Esci"), QStringLiteral("Premere per uscire dalla registrazione delle iscrizioni.")},
+            {"cmdesci", QStringLiteral("Esci"),
+             QStringLiteral("Premere per uscire dalla registrazione delle iscrizioni.")},
         };
         QPushButton* previous = nullptr;
         for (const Button& b : buttons) {
@@ -318,8 +319,7 @@ private slots:
             << kFirstAid << QStringLiteral("CROCE ROSSA") << QStringLiteral("Associazione non trovata");
         QTest::newRow("case differs") << kFirstAid << QStringLiteral("croce verde")
                                       << QStringLiteral("Associazione non trovata");
-        QTest::newRow("not of that association")
-            << kFirstAid << kCivil << QStringLiteral("Partecipante non trovato");
+        QTest::newRow("not of that association") << kFirstAid << kCivil << QStringLiteral("Partecipante non trovato");
     }
 
     void aClickThatFindsNothingQueuesNothing()
@@ -468,14 +468,14 @@ private slots:
         QTest::addColumn<bool>("duplicate");
         const QString code = QStringLiteral("0010001");
         QTest::newRow("same edition") << kFirstAid << kFirstAidStart << code << kRossi << kGreen << true;
-        QTest::newRow("another code, same name") << kFirstAid << kFirstAidStart << QStringLiteral("9999999") << kRossi
-                                                 << kGreen << true;
+        QTest::newRow("another code, same name")
+            << kFirstAid << kFirstAidStart << QStringLiteral("9999999") << kRossi << kGreen << true;
         QTest::newRow("earlier edition") << kFirstAid << QStringLiteral("01/01/2019") << code << kRossi << kGreen
                                          << false;
         QTest::newRow("another course") << kFire << kFireStart << code << kRossi << kGreen << false;
         QTest::newRow("another association") << kFirstAid << kFirstAidStart << code << kRossi << kCivil << false;
-        QTest::newRow("name in other case") << kFirstAid << kFirstAidStart << code << QStringLiteral("Rossi Mario")
-                                            << kGreen << false;
+        QTest::newRow("name in other case")
+            << kFirstAid << kFirstAidStart << code << QStringLiteral("Rossi Mario") << kGreen << false;
     }
 
     void whatMakesADuplicate()
@@ -575,7 +575,8 @@ private slots:
         for (bool cancel : {false, true}) {
             const char* op = cancel ? "cancel" : "enroll";
             QTest::addRow("%s, no course", op) << cancel << QString() << kGreen << QStringLiteral("Scegliere il corso");
-            QTest::addRow("%s, nothing", op) << cancel << QString() << QString() << QStringLiteral("Scegliere il corso");
+            QTest::addRow("%s, nothing", op)
+                << cancel << QString() << QString() << QStringLiteral("Scegliere il corso");
             QTest::addRow("%s, no association", op)
                 << cancel << kFirstAid << QString() << QStringLiteral("Scegliere l'associazione");
         }
@@ -776,8 +777,7 @@ private slots:
         s.form7().sinistro->setText(QStringLiteral("0"));
         s.form7().superiore->setText(QStringLiteral("0"));
         // A badge the volunteers window wrote; coming to this window leaves it there.
-        QVERIFY(rewriteSpool(s.state.fileetichette,
-                             {QStringLiteral(" "), kCivil, kNeri, QStringLiteral("0020001")}));
+        QVERIFY(rewriteSpool(s.state.fileetichette, {QStringLiteral(" "), kCivil, kNeri, QStringLiteral("0020001")}));
         QVERIFY(TestWorld::activate(&s.form1()));
         QVERIFY(TestWorld::activate(f));
         QTest::mouseClick(f->cmdcodbar, Qt::LeftButton);

@@ -64,8 +64,8 @@ struct Snapshot {
 Snapshot snapshot(TestWorld& w)
 {
     Snapshot s;
-    for (TableId t : {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1,
-                      TableId::Letture})
+    for (TableId t :
+         {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Tabella1, TableId::Letture})
         s.tables << w.rows(t);
     s.numbering = w.numbering();
     s.spool = fileBytes(w.path(QStringLiteral("etic.txt")));
@@ -134,7 +134,8 @@ private slots:
         QTest::newRow("1 enrollments and the journal of readings")
             << 1 << tableIndex(TableId::Presenze) << tableIndex(TableId::Letture);
         QTest::newRow("2 volunteers") << 2 << tableIndex(TableId::Part) << -1;
-        QTest::newRow("3 associations: volunteers and enrollments stay") << 3 << tableIndex(TableId::Associazioni) << -1;
+        QTest::newRow("3 associations: volunteers and enrollments stay")
+            << 3 << tableIndex(TableId::Associazioni) << -1;
         QTest::newRow("4 courses") << 4 << tableIndex(TableId::Corsi) << -1;
     }
     void eachTableStepEmptiesItsOwnTableOnly()
@@ -177,7 +178,8 @@ private slots:
         TestWorld w;
         fill(w);
         Session& s = w.open();
-        const RecordSource one = RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), QStringLiteral("0010001"));
+        const RecordSource one =
+            RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), QStringLiteral("0010001"));
         s.Data3().setRecordSource(one);
         s.Data3().refresh();
         QCOMPARE(s.Data3().rowCount(), 1);
@@ -231,8 +233,9 @@ private slots:
         for (int i = 0; i < kQuestions.size(); ++i) {
             w.messages.expect(kQuestions[i], i == 4 ? Answer::Ok : Answer::Cancel);
             if (i == 4)
-                w.messages.expect(QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni "
-                                                 "\"numass.txt\": la numerazione non è stata azzerata."));
+                w.messages.expect(
+                    QStringLiteral("Impossibile scrivere il file di numerazione delle associazioni "
+                                   "\"numass.txt\": la numerazione non è stata azzerata."));
         }
         runReset(w);
         QUENDRA_VERIFY_MESSAGES(w);

@@ -53,7 +53,6 @@ QString programTexts()
             all += QString::fromUtf8(f.readAll());
     }
     return all.remove(QLatin1Char('&')); // a caption's mnemonic marker is not shown
-
 }
 
 HelpWindow& openFromMenu(Session& s)
@@ -91,12 +90,18 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("title");
-        QTest::newRow("badge reader") << "lettore" << "Il lavoro di ogni giorno al banco";
-        QTest::newRow("case ignored") << "AZZERAMENTO" << "Azzeramento archivi";
-        QTest::newRow("part of a word") << "excel" << "Statistica";
-        QTest::newRow("courses") << "nuovo corso" << "Corsi (Aggiornamento corsi)";
-        QTest::newRow("address setup") << "margine superiore" << "Setup indirizzi";
-        QTest::newRow("certificates") << "attestati" << "Attestati";
+        QTest::newRow("badge reader") << "lettore"
+                                      << "Il lavoro di ogni giorno al banco";
+        QTest::newRow("case ignored") << "AZZERAMENTO"
+                                      << "Azzeramento archivi";
+        QTest::newRow("part of a word") << "excel"
+                                        << "Statistica";
+        QTest::newRow("courses") << "nuovo corso"
+                                 << "Corsi (Aggiornamento corsi)";
+        QTest::newRow("address setup") << "margine superiore"
+                                       << "Setup indirizzi";
+        QTest::newRow("certificates") << "attestati"
+                                      << "Attestati";
     }
     void findsASectionByKeyword()
     {
@@ -121,11 +126,19 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("first"); // the caption of the first row begins so
         QTest::addColumn<QString>("title"); // the section Return shows
-        QTest::newRow("a message") << "errore" << "…" << "Finestra principale (Gestione corsi)";
-        QTest::newRow("the printer") << "stampante" << "…" << "Etichette indirizzi";
-        QTest::newRow("a copy") << "COPIA" << "…" << "Azzeramento archivi";
+        QTest::newRow("a message") << "errore"
+                                   << "…"
+                                   << "Finestra principale (Gestione corsi)";
+        QTest::newRow("the printer") << "stampante"
+                                     << "…"
+                                     << "Etichette indirizzi";
+        QTest::newRow("a copy") << "COPIA"
+                                << "…"
+                                << "Azzeramento archivi";
         // A keyword hit comes before the sections holding the word in their text.
-        QTest::newRow("accents ignored") << "localita" << "località" << "Associazioni (Aggiornamento associazioni)";
+        QTest::newRow("accents ignored") << "localita"
+                                         << "località"
+                                         << "Associazioni (Aggiornamento associazioni)";
     }
     void findsWordsOfTheWholeText()
     {
@@ -144,9 +157,12 @@ private slots:
         QVERIFY2(shown.startsWith(title), qPrintable(shown.left(80)));
         // The place found is selected in the section.
         QCOMPARE(h.txtsezione->textCursor().selectedText().size(), typed.size());
-        QVERIFY(QString::compare(h.txtsezione->textCursor().selectedText().normalized(QString::NormalizationForm_D)
+        QVERIFY(QString::compare(h.txtsezione->textCursor()
+                                     .selectedText()
+                                     .normalized(QString::NormalizationForm_D)
                                      .remove(QRegularExpression(QStringLiteral("\\p{Mn}"))),
-                                 typed, Qt::CaseInsensitive) == 0);
+                                 typed, Qt::CaseInsensitive)
+                == 0);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 

@@ -67,5 +67,3 @@ inline QString rowsText(const QList<Row>& rows, const QStringList& fields)
 }
 
 } // namespace quendra::test
-
-

@@ -13,19 +13,21 @@ using namespace quendra::test;
 
 namespace {
 
-const QStringList kAssocFields{QStringLiteral("CODASS"), QStringLiteral("ASSOC"),   QStringLiteral("INDASS"),
-                               QStringLiteral("LOCASS"), QStringLiteral("TELASS"),  QStringLiteral("MAILASS"),
+const QStringList kAssocFields{QStringLiteral("CODASS"), QStringLiteral("ASSOC"),  QStringLiteral("INDASS"),
+                               QStringLiteral("LOCASS"), QStringLiteral("TELASS"), QStringLiteral("MAILASS"),
                                QStringLiteral("NUMPART")};
 const QStringList kEnrollmentFields{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCOD"), QStringLiteral("PRESNOME"),
                                     QStringLiteral("PRESASS")};
 const QStringList kVolunteerFields{QStringLiteral("CODPART"), QStringLiteral("NOMEPART")};
 
-const QString kDelete = QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le "
-                                       "iscrizioni di quella associazione. Vuoi proseguire?");
+const QString kDelete = QStringLiteral(
+    "L'annullamento dell'associazione elimina anche tutti i volontari e tutte le "
+    "iscrizioni di quella associazione. Vuoi proseguire?");
 const QString kTooLong = QStringLiteral("Descrizione associazione troppo lunga. Massimo 50 caratteri.");
-const QString kUnreadable = QStringLiteral("Il file di numerazione delle associazioni \"numass.txt\" è vuoto o "
-                                           "illeggibile: l'associazione non è stata inserita. Azzerare la numerazione "
-                                           "o correggere il file.");
+const QString kUnreadable = QStringLiteral(
+    "Il file di numerazione delle associazioni \"numass.txt\" è vuoto o "
+    "illeggibile: l'associazione non è stata inserita. Azzerare la numerazione "
+    "o correggere il file.");
 const QString kDuplicate =
     QStringLiteral("Valore già presente nell'archivio \"ASSOCIAZIONI.mdb\": la registrazione non è stata eseguita.");
 
@@ -41,7 +43,8 @@ class AssociationsTest : public QObject {
         return f;
     }
 
-    void insert(TestWorld& w, Form3& f, const QString& name, const QString& message = QStringLiteral("Associazione inserita"))
+    void insert(TestWorld& w, Form3& f, const QString& name,
+                const QString& message = QStringLiteral("Associazione inserita"))
     {
         typeInto(f.cmbass, name);
         w.messages.expect(message);
@@ -60,8 +63,8 @@ class AssociationsTest : public QObject {
                  QStringLiteral("CROCE VERDE"));
         w.enroll(QStringLiteral("A"), QStringLiteral("01/01/2020"), QStringLiteral("0020001"), QStringLiteral("VERDI"),
                  QStringLiteral("ANPAS"));
-        w.enroll(QStringLiteral("B"), QStringLiteral("01/02/2020"), QStringLiteral("0010002"), QStringLiteral("BIANCHI"),
-                 QStringLiteral("CROCE VERDE"));
+        w.enroll(QStringLiteral("B"), QStringLiteral("01/02/2020"), QStringLiteral("0010002"),
+                 QStringLiteral("BIANCHI"), QStringLiteral("CROCE VERDE"));
         w.enroll(QStringLiteral("B"), QStringLiteral("01/02/2020"), QStringLiteral("0010001"), QStringLiteral("ROSSI"),
                  QStringLiteral("CROCE VERDE"));
     }
@@ -79,7 +82,8 @@ private slots:
             {"Label3", "loc", QStringLiteral("Località"), QStringLiteral("CAP e comune dell'associazione.")},
             {"Label4", "tel", QStringLiteral("Telefono"), QStringLiteral("Telefoni dell'associazione.")},
             {"Label5", "mail", QStringLiteral("Mail"), QStringLiteral("Indirizzo mail dell'associazione.")},
-            {"Label6", "cod", QStringLiteral("Cod. Ass,"), QStringLiteral("Codice assegnato del sistema all'associazione.")},
+            {"Label6", "cod", QStringLiteral("Cod. Ass,"),
+             QStringLiteral("Codice assegnato del sistema all'associazione.")},
             {"Label7", "num", QStringLiteral("N. Prog. partecipanti"),
              QStringLiteral("Numero progressivo dei volontari registrati in questa associazione.")}};
         for (const auto& [label, field, caption, tip] : rows) {
@@ -165,8 +169,8 @@ private slots:
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("missing file starts at 0") << QByteArray() << QStringLiteral("001") << QByteArray("1  \r\n");
         QTest::newRow("eleven") << QByteArray("11 \r\n") << QStringLiteral("012") << QByteArray("12 \r\n");
-        QTest::newRow("no trailing blanks, no line end") << QByteArray("98") << QStringLiteral("099")
-                                                         << QByteArray("99 \r\n");
+        QTest::newRow("no trailing blanks, no line end")
+            << QByteArray("98") << QStringLiteral("099") << QByteArray("99 \r\n");
         QTest::newRow("three digits") << QByteArray("122\r\n") << QStringLiteral("123") << QByteArray("123\r\n");
         QTest::newRow("the last code") << QByteArray("998\r\n") << QStringLiteral("999") << QByteArray("999\r\n");
     }
@@ -198,8 +202,9 @@ private slots:
         QTest::newRow("not a file") << QByteArray() << kUnreadable;
         QTest::newRow("the thousandth code")
             << QByteArray("999\r\n")
-            << QStringLiteral("Sono già stati assegnati tutti i codici associazione, da 001 a 999: l'associazione "
-                              "non è stata inserita.");
+            << QStringLiteral(
+                   "Sono già stati assegnati tutti i codici associazione, da 001 a 999: l'associazione "
+                   "non è stata inserita.");
     }
 
     void aNumberingFileThatCannotGiveACode()
@@ -235,15 +240,16 @@ private slots:
         QStringList ten;
         for (int n = 1; n <= 10; ++n)
             ten << QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-        QTest::newRow("a file read as 0, ten codes held") << QByteArray("0x10\r\n") << ten << QStringLiteral("011")
-                                                         << QByteArray("11 \r\n");
-        QTest::newRow("a gap is taken") << QByteArray("0  \r\n")
-                                        << QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("004")}
+        QTest::newRow("a file read as 0, ten codes held")
+            << QByteArray("0x10\r\n") << ten << QStringLiteral("011") << QByteArray("11 \r\n");
+        QTest::newRow("a gap is taken") << QByteArray(
+            "0  \r\n") << QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("004")}
                                         << QStringLiteral("003") << QByteArray("3  \r\n");
-        QTest::newRow("codes before the counter stay free") << QByteArray("5  \r\n") << QStringList{QStringLiteral("002")}
-                                                            << QStringLiteral("006") << QByteArray("6  \r\n");
-        QTest::newRow("the last free code is held") << QByteArray("998\r\n") << QStringList{QStringLiteral("999")}
-                                                    << QString() << QByteArray("998\r\n");
+        QTest::newRow("codes before the counter stay free")
+            << QByteArray("5  \r\n") << QStringList{QStringLiteral("002")} << QStringLiteral("006")
+            << QByteArray("6  \r\n");
+        QTest::newRow("the last free code is held")
+            << QByteArray("998\r\n") << QStringList{QStringLiteral("999")} << QString() << QByteArray("998\r\n");
     }
 
     void aCounterBehindTheCodesInUseSkipsThem()
@@ -377,13 +383,15 @@ private slots:
         QTest::addColumn<bool>("picked");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("before any pick") << false << QStringLiteral("NUOVA") << QStringLiteral("Associazione non trovata");
+        QTest::newRow("before any pick") << false << QStringLiteral("NUOVA")
+                                         << QStringLiteral("Associazione non trovata");
         QTest::newRow("51 characters") << true << QString(51, QLatin1Char('n')) << kTooLong;
         // The enrollments are rewritten first; the store then refuses the new record.
         QTest::newRow("name of another association") << true << QStringLiteral("anpas") << kDuplicate;
         // As after a first "Modifica", which empties the name and shows the counter as code.
         QTest::newRow("empty name") << true << QString()
-                                    << QStringLiteral("Manca il nome dell'associazione: l'associazione non è stata modificata.");
+                                    << QStringLiteral(
+                                           "Manca il nome dell'associazione: l'associazione non è stata modificata.");
     }
 
     void modificationRefused()
@@ -449,8 +457,9 @@ private slots:
 
         typeInto(f.cmbass, QStringLiteral("croce verde"));
         typeInto(f.indir, QStringLiteral("via nuova 3"));
-        w.messages.expect(QStringLiteral("Codice o numero progressivo dell'associazione non validi: scegliere "
-                                         "l'associazione dall'elenco. L'associazione non è stata modificata."));
+        w.messages.expect(
+            QStringLiteral("Codice o numero progressivo dell'associazione non validi: scegliere "
+                           "l'associazione dall'elenco. L'associazione non è stata modificata."));
         QTest::mouseClick(f.cmdmod, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.rows(TableId::Associazioni), associations);
@@ -513,7 +522,8 @@ private slots:
         twoAssociations(w);
         Session& s = w.open();
         // A roster click leaves the volunteer cursor on one volunteer only.
-        s.Data3().setRecordSource(RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), QStringLiteral("0010001")));
+        s.Data3().setRecordSource(
+            RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), QStringLiteral("0010001")));
         s.Data3().refresh();
         Form3& f = open(s);
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
@@ -537,7 +547,8 @@ private slots:
         Form3& f = open(s);
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(QStringLiteral("Errore dell'archivio \"ASSOCIAZIONI.mdb\": l'operazione non è stata eseguita."));
+        w.messages.expect(
+            QStringLiteral("Errore dell'archivio \"ASSOCIAZIONI.mdb\": l'operazione non è stata eseguita."));
         QTest::mouseClick(f.cmdann, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.rows(TableId::Associazioni), associations);

@@ -10,12 +10,13 @@ using namespace quendra::test;
 
 namespace {
 
-const QStringList kCourseFields{QStringLiteral("CORSO"),    QStringLiteral("DATACORSO"), QStringLiteral("GIORNO1"),
-                                QStringLiteral("GIORNO2"),  QStringLiteral("GIORNO3"),   QStringLiteral("GIORNO4"),
-                                QStringLiteral("GIORNO5"),  QStringLiteral("GIORNO6"),   QStringLiteral("GIORNO7"),
-                                QStringLiteral("GIORNO8"),  QStringLiteral("GIORNO9"),   QStringLiteral("GIORNO10")};
-const QStringList kEnrollmentFields{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD"),
-                                    QStringLiteral("PRESNOME"), QStringLiteral("PRESASS"), QStringLiteral("PRESGG1")};
+const QStringList kCourseFields{QStringLiteral("CORSO"),   QStringLiteral("DATACORSO"), QStringLiteral("GIORNO1"),
+                                QStringLiteral("GIORNO2"), QStringLiteral("GIORNO3"),   QStringLiteral("GIORNO4"),
+                                QStringLiteral("GIORNO5"), QStringLiteral("GIORNO6"),   QStringLiteral("GIORNO7"),
+                                QStringLiteral("GIORNO8"), QStringLiteral("GIORNO9"),   QStringLiteral("GIORNO10")};
+const QStringList kEnrollmentFields{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"),
+                                    QStringLiteral("PRESCOD"),   QStringLiteral("PRESNOME"),
+                                    QStringLiteral("PRESASS"),   QStringLiteral("PRESGG1")};
 
 const QString kDelete =
     QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. Vuoi proseguire?");
@@ -199,11 +200,11 @@ private slots:
         QTest::newRow("first date empty, others not checked")
             << QStringLiteral("NUOVO") << QStringList{{}, bad, QStringLiteral("01/01/2020")}
             << QStringLiteral("Prima data obbligatoria.");
-        QTest::newRow("refused third date") << QStringLiteral("NUOVO")
-                                            << QStringList{QStringLiteral("01/01/2020"), {}, QStringLiteral("15/13/2020")}
-                                            << QStringLiteral("Data errata.");
-        QTest::newRow("refused first date") << QStringLiteral("NUOVO") << QStringList{QStringLiteral("05/03/04")}
-                                            << QStringLiteral("Data errata.");
+        QTest::newRow("refused third date")
+            << QStringLiteral("NUOVO") << QStringList{QStringLiteral("01/01/2020"), {}, QStringLiteral("15/13/2020")}
+            << QStringLiteral("Data errata.");
+        QTest::newRow("refused first date")
+            << QStringLiteral("NUOVO") << QStringList{QStringLiteral("05/03/04")} << QStringLiteral("Data errata.");
         QTest::newRow("51 characters") << QString(51, QLatin1Char('x')) << QStringList{QStringLiteral("01/01/2020")}
                                        << QStringLiteral("Descrizione corso troppo lunga. Massimo 50 caratteri.");
         QTest::newRow("same name in another case")
@@ -254,7 +255,8 @@ private slots:
                                 "PRIMO SOCCORSO|01/01/2019|0010001|ROSSI|CROCE|\n"
                                 "ANTINCENDIO|05/05/2020|0010002|BIANCHI|CROCE|\n"
                                 "PRIMO SOCCORSO BASE|02/03/2020|0010002|BIANCHI|CROCE|"));
-        QCOMPARE(f.Combo1->entries(), (QStringList{QStringLiteral("ANTINCENDIO"), QStringLiteral("PRIMO SOCCORSO BASE")}));
+        QCOMPARE(f.Combo1->entries(),
+                 (QStringList{QStringLiteral("ANTINCENDIO"), QStringLiteral("PRIMO SOCCORSO BASE")}));
         QCOMPARE(f.Combo1->text(), QString());
         QCOMPARE(f.dat[0]->text(), QString());
         QVERIFY(!s.pointer.busy());
@@ -287,14 +289,16 @@ private slots:
                                          << QStringLiteral("Corso non trovato");
         // The course is looked for before its new name is tested.
         QTest::newRow("before any pick, no name") << false << QString() << 0 << QStringLiteral("Corso non trovato");
-        QTest::newRow("refused date in dat7") << true << QStringLiteral("NUOVO NOME") << 7 << QStringLiteral("Data errata.");
+        QTest::newRow("refused date in dat7")
+            << true << QStringLiteral("NUOVO NOME") << 7 << QStringLiteral("Data errata.");
         QTest::newRow("51 characters") << true << QString(51, QLatin1Char('x')) << 0
                                        << QStringLiteral("Descrizione corso troppo lunga. Massimo 50 caratteri.");
-        QTest::newRow("name of another course") << true << QStringLiteral("antincendio") << 0
-                                                << QStringLiteral("Corso già presente");
+        QTest::newRow("name of another course")
+            << true << QStringLiteral("antincendio") << 0 << QStringLiteral("Corso già presente");
         // As after a first "Modifica", which empties the name.
         QTest::newRow("empty name") << true << QString() << 0
-                                    << QStringLiteral("Manca la descrizione del corso: il corso non è stato modificato.");
+                                    << QStringLiteral(
+                                           "Manca la descrizione del corso: il corso non è stato modificato.");
     }
 
     void modificationRefused()
@@ -353,7 +357,8 @@ private slots:
         w.messages.expect(QStringLiteral("Corso modificato"));
         QTest::mouseClick(f.cmdmod, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.rows(TableId::Presenze).at(0).value(QStringLiteral("PRESCORSO")), QStringLiteral("PRIMO SOCCORSO 2"));
+        QCOMPARE(w.rows(TableId::Presenze).at(0).value(QStringLiteral("PRESCORSO")),
+                 QStringLiteral("PRIMO SOCCORSO 2"));
         QCOMPARE(w.rows(TableId::Presenze).at(1).value(QStringLiteral("PRESCORSO")), QStringLiteral("PRIMO SOCCORSO"));
     }
 

@@ -18,8 +18,9 @@ const QStringList kVolunteerFields{QStringLiteral("CODPART"), QStringLiteral("NO
                                    QStringLiteral("LOCPART"), QStringLiteral("TELPART"),  QStringLiteral("MAILPART")};
 const QStringList kEnrollmentFields{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCOD"), QStringLiteral("PRESNOME"),
                                     QStringLiteral("PRESASS")};
-const QString kDelete = QStringLiteral("L'annullamento del partecipante elimina anche tutte le iscrizioni di quel "
-                                       "partecipante. Vuoi proseguire?");
+const QString kDelete = QStringLiteral(
+    "L'annullamento del partecipante elimina anche tutte le iscrizioni di quel "
+    "partecipante. Vuoi proseguire?");
 const QString kChoose = QStringLiteral("Scegli l'associazione");
 const QString kDuplicate = QStringLiteral("Errore. Partecipante già presente");
 
@@ -43,7 +44,8 @@ class VolunteersTest : public QObject {
         return f;
     }
 
-    void insert(TestWorld& w, Form4& f, const QString& name, const QString& message = QStringLiteral("Partecipante inserito"))
+    void insert(TestWorld& w, Form4& f, const QString& name,
+                const QString& message = QStringLiteral("Partecipante inserito"))
     {
         typeInto(f.cmbpart, name);
         if (!message.isEmpty())
@@ -58,12 +60,12 @@ class VolunteersTest : public QObject {
         w.addVolunteer(QStringLiteral("0070001"), QStringLiteral("ROSSI MARIO"));
         w.addVolunteer(QStringLiteral("0070003"), QStringLiteral("VERDI ANNA"), QStringLiteral("VIA PO 3"),
                        QStringLiteral("10100 TORINO"));
-        w.enroll(QStringLiteral("A"), QStringLiteral("01/01/2020"), QStringLiteral("0070003"), QStringLiteral("VERDI ANNA"),
-                 QStringLiteral("ANPAS"));
-        w.enroll(QStringLiteral("A"), QStringLiteral("01/01/2020"), QStringLiteral("0070001"), QStringLiteral("ROSSI MARIO"),
-                 QStringLiteral("ANPAS"));
-        w.enroll(QStringLiteral("B"), QStringLiteral("01/02/2020"), QStringLiteral("0070003"), QStringLiteral("VERDI ANNA"),
-                 QStringLiteral("ANPAS"));
+        w.enroll(QStringLiteral("A"), QStringLiteral("01/01/2020"), QStringLiteral("0070003"),
+                 QStringLiteral("VERDI ANNA"), QStringLiteral("ANPAS"));
+        w.enroll(QStringLiteral("A"), QStringLiteral("01/01/2020"), QStringLiteral("0070001"),
+                 QStringLiteral("ROSSI MARIO"), QStringLiteral("ANPAS"));
+        w.enroll(QStringLiteral("B"), QStringLiteral("01/02/2020"), QStringLiteral("0070003"),
+                 QStringLiteral("VERDI ANNA"), QStringLiteral("ANPAS"));
     }
 
 private slots:
@@ -243,18 +245,21 @@ private slots:
             << QStringLiteral("CROCE ROSSA") << QStringLiteral("NERI") << QStringLiteral("0000") << kChoose;
         QTest::newRow("a counter that is no number")
             << QStringLiteral("CROCE VERDE") << QStringLiteral("NERI") << QStringLiteral("abc")
-            << QStringLiteral("Il numero progressivo dei partecipanti dell'associazione \"CROCE VERDE\" non è un "
-                              "numero: correggerlo nella finestra delle associazioni. Il partecipante non è stato "
-                              "inserito.");
+            << QStringLiteral(
+                   "Il numero progressivo dei partecipanti dell'associazione \"CROCE VERDE\" non è un "
+                   "numero: correggerlo nella finestra delle associazioni. Il partecipante non è stato "
+                   "inserito.");
         QTest::newRow("an empty counter")
             << QStringLiteral("CROCE VERDE") << QStringLiteral("NERI") << QString()
-            << QStringLiteral("Il numero progressivo dei partecipanti dell'associazione \"CROCE VERDE\" non è un "
-                              "numero: correggerlo nella finestra delle associazioni. Il partecipante non è stato "
-                              "inserito.");
+            << QStringLiteral(
+                   "Il numero progressivo dei partecipanti dell'associazione \"CROCE VERDE\" non è un "
+                   "numero: correggerlo nella finestra delle associazioni. Il partecipante non è stato "
+                   "inserito.");
         QTest::newRow("the ten-thousandth volunteer")
             << QStringLiteral("CROCE VERDE") << QStringLiteral("NERI") << QStringLiteral("9999")
-            << QStringLiteral("L'associazione \"CROCE VERDE\" ha già 9999 volontari numerati: il codice partecipante "
-                              "non può superare le quattro cifre. Il partecipante non è stato inserito.");
+            << QStringLiteral(
+                   "L'associazione \"CROCE VERDE\" ha già 9999 volontari numerati: il codice partecipante "
+                   "non può superare le quattro cifre. Il partecipante non è stato inserito.");
     }
 
     void insertionRefused()
@@ -312,7 +317,8 @@ private slots:
             QCOMPARE(box->text(), QString());
         QCOMPARE(f.cmbass->text(), QString());
         QCOMPARE(f.cmbpart->text(), QString());
-        QCOMPARE(f.cmbpart->entries(), (QStringList{QStringLiteral("ROSSI MARIO"), QStringLiteral("VERDI ANNA MARIA")}));
+        QCOMPARE(f.cmbpart->entries(),
+                 (QStringList{QStringLiteral("ROSSI MARIO"), QStringLiteral("VERDI ANNA MARIA")}));
         QVERIFY(!s.pointer.busy());
     }
 
@@ -357,7 +363,8 @@ private slots:
         QCOMPARE(s.Data3().rowCount(), 2);
         QVERIFY(!s.pointer.busy());
         // And an insertion the store refuses keeps the counter advanced, as it never repeats a code.
-        insert(w, f, QStringLiteral("NUOVO"), QStringLiteral("Errore dell'archivio \"part.mdb\": l'operazione non è stata eseguita."));
+        insert(w, f, QStringLiteral("NUOVO"),
+               QStringLiteral("Errore dell'archivio \"part.mdb\": l'operazione non è stata eseguita."));
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.rows(TableId::Part), volunteers);
         QCOMPARE(numpart(w, QStringLiteral("007")), QStringLiteral("0004"));

@@ -63,8 +63,8 @@ private slots:
     {
         QVERIFY(work_.isValid());
         const QString out = QDir(work_.path()).filePath(QStringLiteral("pacchetto"));
-        const ProgramRun cpack = runProgram(QStringLiteral(QUENDRA_CPACK), {QStringLiteral("-G"), QStringLiteral("DEB"),
-                                                                           QStringLiteral("-B"), out},
+        const ProgramRun cpack = runProgram(QStringLiteral(QUENDRA_CPACK),
+                                            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out},
                                             QStringLiteral(QUENDRA_BINARY_DIR));
         QVERIFY2(cpack.finished && cpack.exitCode == 0, qPrintable(cpack.out + cpack.err));
         const QStringList debs = QDir(out).entryList({QStringLiteral("*.deb")});
@@ -72,7 +72,8 @@ private slots:
         QVERIFY2(debs.first().startsWith(QStringLiteral("quendra_1.0.0_")), qPrintable(debs.first()));
         deb_ = QDir(out).filePath(debs.first());
         root_ = QDir(work_.path()).filePath(QStringLiteral("altrove"));
-        const ProgramRun unpack = runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb_, root_}, work_.path());
+        const ProgramRun unpack =
+            runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb_, root_}, work_.path());
         QVERIFY2(unpack.finished && unpack.exitCode == 0, qPrintable(unpack.err));
     }
 
@@ -83,7 +84,8 @@ private slots:
         while (it.hasNext())
             files << QDir(root_).relativeFilePath(it.next());
         files.sort();
-        QStringList expected{QStringLiteral("usr/bin/quendra"), QStringLiteral("usr/bin/quendra-archivio"),
+        QStringList expected{QStringLiteral("usr/bin/quendra"),
+                             QStringLiteral("usr/bin/quendra-archivio"),
                              QStringLiteral("usr/bin/quendra-demo"),
                              QStringLiteral("usr/share/applications/quendra.desktop"),
                              QStringLiteral("usr/share/icons/hicolor/scalable/apps/quendra.svg"),
@@ -100,8 +102,8 @@ private slots:
 
     void itDeclaresWhatTheProgramNeeds()
     {
-        const ProgramRun fields = runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb_, QStringLiteral("Depends")},
-                                             work_.path());
+        const ProgramRun fields = runProgram(QStringLiteral("dpkg-deb"),
+                                             {QStringLiteral("-f"), deb_, QStringLiteral("Depends")}, work_.path());
         QCOMPARE(fields.exitCode, 0);
         for (const char* package : {"libqt6widgets6", "libqt6printsupport6", "libsqlite3-0", "libpq5", "libxlsxwriter",
                                     "qt6-translations-l10n", "fonts-liberation2"})
@@ -125,11 +127,13 @@ private slots:
     void theInstalledProgramAnswersFromItsNewPlace()
     {
         QTemporaryDir here;
-        const ProgramRun version = runProgram(program(), {QStringLiteral("--version")}, here.path(),
-                                              environmentWithoutDisplay());
+        const ProgramRun version =
+            runProgram(program(), {QStringLiteral("--version")}, here.path(), environmentWithoutDisplay());
         QCOMPARE(version.out, QStringLiteral("quendra versione 1.0.0\n"));
-        const ProgramRun help = runProgram(program(), {QStringLiteral("--help")}, here.path(), environmentWithoutDisplay());
-        QVERIFY2(help.out.endsWith(QStringLiteral("\nGuida: %1\n").arg(installed(QStringLiteral("usr/share/quendra/quendra.hlp")))),
+        const ProgramRun help =
+            runProgram(program(), {QStringLiteral("--help")}, here.path(), environmentWithoutDisplay());
+        QVERIFY2(help.out.endsWith(
+                     QStringLiteral("\nGuida: %1\n").arg(installed(QStringLiteral("usr/share/quendra/quendra.hlp")))),
                  qPrintable(help.out));
         QCOMPARE(entries(here.path()), QStringList());
     }
@@ -139,8 +143,8 @@ private slots:
         QTemporaryDir here;
         QVERIFY(startsOnFolder(program(), {}, here.path(), here.path()));
         QCOMPARE(entries(here.path()).size(), 6); // the five database files and the journal, empty
-        const ProgramRun demo = runProgram(installed(QStringLiteral("usr/bin/quendra-demo")), {QStringLiteral("demo")},
-                                           here.path());
+        const ProgramRun demo =
+            runProgram(installed(QStringLiteral("usr/bin/quendra-demo")), {QStringLiteral("demo")}, here.path());
         QCOMPARE(demo.exitCode, 0);
         const QString folder = QDir(here.path()).filePath(QStringLiteral("demo"));
         QVERIFY(startsOnFolder(program(), {folder}, here.path(), folder));

@@ -44,7 +44,8 @@ private slots:
         QCOMPARE(d.items.at(0).y, 100);
         QCOMPARE(d.items.at(0).fontName, QStringLiteral("courier new"));
         // The first line that does not fit starts the second page at its top.
-        const auto second = std::find_if(d.items.begin(), d.items.end(), [](const PrintedItem& i) { return i.page == 1; });
+        const auto second =
+            std::find_if(d.items.begin(), d.items.end(), [](const PrintedItem& i) { return i.page == 1; });
         QVERIFY(second != d.items.end());
         QCOMPARE(second->y, 0);
         QCOMPARE(second->text, QStringLiteral("riga 8"));
@@ -130,15 +131,17 @@ private slots:
         choice.choose(PrintJob::Lists, PrinterChoice::pdf());
         const QString gone = dir.filePath(QStringLiteral("cartella-tolta"));
         QStringList told;
-        SystemPrinter p(gone, [&](const QString& t) { told << t; }, &choice);
+        SystemPrinter p(
+            gone, [&](const QString& t) { told << t; }, &choice);
         QVERIFY(p.hasDestination(PrintJob::Lists));
         p.setJob(PrintJob::Lists);
         p.print(QStringLiteral("riga"));
         p.endDoc();
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told.at(0).startsWith(QStringLiteral("Stampa non riuscita: impossibile scrivere %1")
-                                           .arg(QDir::toNativeSeparators(gone))),
-                 qPrintable(told.at(0)));
+        QVERIFY2(
+            told.at(0).startsWith(
+                QStringLiteral("Stampa non riuscita: impossibile scrivere %1").arg(QDir::toNativeSeparators(gone))),
+            qPrintable(told.at(0)));
     }
 
     void fixedPitchFontIsInstalled()

@@ -101,7 +101,8 @@ private slots:
         QTest::addColumn<QString>("byDefault");
         QTest::addColumn<Answer>("onReturn");
         QTest::newRow("OK") << Buttons::Ok << QStringList{QStringLiteral("OK")} << QStringLiteral("OK") << Answer::Ok;
-        QTest::newRow("OK e Annulla") << Buttons::OkCancel << QStringList{QStringLiteral("Annulla"), QStringLiteral("OK")}
+        QTest::newRow("OK e Annulla") << Buttons::OkCancel
+                                      << QStringList{QStringLiteral("Annulla"), QStringLiteral("OK")}
                                       << QStringLiteral("OK") << Answer::Ok;
         QTest::newRow("Annulla predefinito")
             << Buttons::OkCancelDefaultCancel << QStringList{QStringLiteral("Annulla"), QStringLiteral("OK")}

@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(fullName.size(), 50);
         w.addAssociation(QStringLiteral("001"), QStringLiteral("ZETA SOCCORSO"), QStringLiteral("0000"),
                          QStringLiteral("20100 MILANO"), QStringLiteral("VIA A 1"));
-        w.addAssociation(QStringLiteral("002"), QStringLiteral("anpas"), QStringLiteral("0000"), QStringLiteral("ROMA"));
+        w.addAssociation(QStringLiteral("002"), QStringLiteral("anpas"), QStringLiteral("0000"),
+                         QStringLiteral("ROMA"));
         w.addAssociation(QStringLiteral("003"), fullName, QStringLiteral("0000"), QStringLiteral("40100 BOLOGNA"));
         w.addAssociation(QStringLiteral("004"), QStringLiteral("BETA"), QStringLiteral("0000"), QString());
         Session& s = w.open();
@@ -275,7 +276,8 @@ private slots:
         TestWorld w;
         w.addAssociation(QStringLiteral("001"), QStringLiteral("CROCE VERDE"), QStringLiteral("0002"),
                          QStringLiteral("TORINO"));
-        w.addAssociation(QStringLiteral("002"), QStringLiteral("ANPAS"), QStringLiteral("0001"), QStringLiteral("ROMA"));
+        w.addAssociation(QStringLiteral("002"), QStringLiteral("ANPAS"), QStringLiteral("0001"),
+                         QStringLiteral("ROMA"));
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), QStringLiteral("VIA PO 1"),
                        QStringLiteral("10100 TORINO"));
         w.addVolunteer(QStringLiteral("0020001"), QStringLiteral("VERDI ANNA"), QStringLiteral("VIA TEVERE 2"),
@@ -288,7 +290,7 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
         Form8& f = s.form8();
         QCOMPARE(rows(f.List1), (QStringList{pad50(QStringLiteral("ANPAS")) + QStringLiteral("  002  ROMA"),
-                                              pad50(QStringLiteral("CROCE VERDE")) + QStringLiteral("  001  TORINO")}));
+                                             pad50(QStringLiteral("CROCE VERDE")) + QStringLiteral("  001  TORINO")}));
         QCOMPARE(s.state.elencovolontari, QStringLiteral("0"));
 
         clickRow(f.List1, 1); // CROCE VERDE
@@ -400,7 +402,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("locality");
-        QTest::newRow("address") << QStringLiteral("ALFA") << QStringLiteral("VIA ROMA, 12") << QStringLiteral("TORINO");
+        QTest::newRow("address") << QStringLiteral("ALFA") << QStringLiteral("VIA ROMA, 12")
+                                 << QStringLiteral("TORINO");
         QTest::newRow("name") << QStringLiteral("ALFA, SEZIONE NORD") << QStringLiteral("VIA PO 1")
                               << QStringLiteral("TORINO");
         QTest::newRow("locality") << QStringLiteral("ALFA") << QStringLiteral("VIA PO 1")
@@ -445,8 +448,8 @@ private slots:
         w.addAssociation(QStringLiteral("003"), QStringLiteral("GAMMA"));
         Session& s = w.open();
         // As a click on a roster row leaves it.
-        s.Data2().setRecordSource(RecordSource::filter(TableId::Associazioni, QStringLiteral("CODASS"),
-                                                       QStringLiteral("001")));
+        s.Data2().setRecordSource(
+            RecordSource::filter(TableId::Associazioni, QStringLiteral("CODASS"), QStringLiteral("001")));
         s.Data2().refresh();
         QCOMPARE(s.Data2().rowCount(), 1);
         QVERIFY(writeFileDurably(s.state.fileetichette, QByteArray("OLD,LABEL,LEFT, \r\n")));
@@ -548,8 +551,7 @@ private slots:
         QCOMPARE(w.printer.documents().size(), 1);
         const PrintedDocument& doc = w.printer.documents().at(0);
         const PrintedItem frame = doc.lines().at(0);
-        QCOMPARE(QList<int>({frame.x, frame.y, frame.x2, frame.y2}),
-                 QList<int>({left, top, left + 5100, top + 2000}));
+        QCOMPARE(QList<int>({frame.x, frame.y, frame.x2, frame.y2}), QList<int>({left, top, left + 5100, top + 2000}));
         const PrintedItem& name = doc.items.at(1);
         QCOMPARE(name.x, left + 150);
         QCOMPARE(name.y, top + 300);
@@ -586,8 +588,9 @@ private slots:
 
         f.alt->setText(altText);
         f.lat->setText(latText);
-        w.messages.expect(QStringLiteral("Posizione non valida: scrivere in entrambe le caselle un numero intero "
-                                         "compreso tra -32768 e 32767."));
+        w.messages.expect(
+            QStringLiteral("Posizione non valida: scrivere in entrambe le caselle un numero intero "
+                           "compreso tra -32768 e 32767."));
         QTest::mouseClick(f.cmdmodifica, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(s.state.posalt, 1111);

@@ -198,9 +198,8 @@ private slots:
         TestWorld w;
         Session& s = w.open();
         const QString longName = QStringLiteral("ROSSI MARIA ANTONIETTA DETTA LA GRANDE DI SOTTO");
-        QVERIFY(rewriteSpool(s.state.fileetichette,
-                             badge(QStringLiteral(" "), QStringLiteral("CROCE VERDE"), longName,
-                                   QStringLiteral("001000123456"))));
+        QVERIFY(rewriteSpool(s.state.fileetichette, badge(QStringLiteral(" "), QStringLiteral("CROCE VERDE"), longName,
+                                                          QStringLiteral("001000123456"))));
         QVERIFY(printSpoolSheets(s, 8));
         const PrintedDocument& d = w.printer.documents().at(0);
         const QStringList texts = d.texts();
@@ -280,27 +279,27 @@ private slots:
         QTest::addColumn<QString>("top");
         QTest::addColumn<QPoint>("bars"); // slot 1
         QTest::addColumn<QString>("message");
-        const QString notLeft =
-            QStringLiteral("Il valore di \"Sinistro\" nella stampa etichette non è un numero.");
-        const QString notTop =
-            QStringLiteral("Il valore di \"Superiore\" nella stampa etichette non è un numero.");
+        const QString notLeft = QStringLiteral("Il valore di \"Sinistro\" nella stampa etichette non è un numero.");
+        const QString notTop = QStringLiteral("Il valore di \"Superiore\" nella stampa etichette non è un numero.");
         const QString offLeft =
             QStringLiteral("Il valore di \"Sinistro\" nella stampa etichette porta le etichette fuori dal foglio.");
         const QString offTop =
             QStringLiteral("Il valore di \"Superiore\" nella stampa etichette porta le etichette fuori dal foglio.");
         QTest::newRow("both empty") << QString() << QString() << QPoint(1250, 1500) << QString();
         QTest::newRow("numbers") << QStringLiteral("100") << QStringLiteral("200") << QPoint(1350, 1700) << QString();
-        QTest::newRow("blanks around, a sign") << QStringLiteral(" 100 ") << QStringLiteral("-50")
-                                               << QPoint(1350, 1450) << QString();
-        QTest::newRow("blanks only") << QStringLiteral("   ") << QStringLiteral("+7") << QPoint(1250, 1507) << QString();
+        QTest::newRow("blanks around, a sign")
+            << QStringLiteral(" 100 ") << QStringLiteral("-50") << QPoint(1350, 1450) << QString();
+        QTest::newRow("blanks only") << QStringLiteral("   ") << QStringLiteral("+7") << QPoint(1250, 1507)
+                                     << QString();
         // A fraction is rounded to a whole twip, a half to the even neighbour.
-        QTest::newRow("half down to even") << QStringLiteral("100.5") << QStringLiteral("0.5") << QPoint(1350, 1500)
-                                           << QString();
+        QTest::newRow("half down to even")
+            << QStringLiteral("100.5") << QStringLiteral("0.5") << QPoint(1350, 1500) << QString();
         QTest::newRow("half up to even") << QStringLiteral("101.5") << QStringLiteral("-2.5") << QPoint(1352, 1498)
                                          << QString();
-        QTest::newRow("decimal comma") << QStringLiteral("2") << QStringLiteral("3,51") << QPoint(1252, 1504) << QString();
-        QTest::newRow("just past a half") << QStringLiteral("0.5001") << QStringLiteral(",4") << QPoint(1251, 1500)
-                                          << QString();
+        QTest::newRow("decimal comma") << QStringLiteral("2") << QStringLiteral("3,51") << QPoint(1252, 1504)
+                                       << QString();
+        QTest::newRow("just past a half")
+            << QStringLiteral("0.5001") << QStringLiteral(",4") << QPoint(1251, 1500) << QString();
         QTest::newRow("a point alone") << QStringLiteral(".") << QString() << QPoint() << notLeft;
         QTest::newRow("left not a number") << QStringLiteral("abc") << QStringLiteral("0") << QPoint() << notLeft;
         QTest::newRow("top not a number") << QStringLiteral("10") << QStringLiteral("12a") << QPoint() << notTop;
@@ -309,8 +308,8 @@ private slots:
         QTest::newRow("left too large") << QStringLiteral("30000") << QString() << QPoint() << offLeft;
         QTest::newRow("top too large") << QString() << QStringLiteral("20000") << QPoint() << offTop;
         QTest::newRow("left far too small") << QStringLiteral("-40000") << QString() << QPoint() << offLeft;
-        QTest::newRow("largest left that fits") << QStringLiteral("23907") << QString() << QPoint(25157, 1500)
-                                                << QString();
+        QTest::newRow("largest left that fits")
+            << QStringLiteral("23907") << QString() << QPoint(25157, 1500) << QString();
         QTest::newRow("one more") << QStringLiteral("23908") << QString() << QPoint() << offLeft;
     }
 
@@ -384,10 +383,10 @@ private slots:
         for (const QString& code : codes) {
             QVERIFY(scanFor(d3, QStringLiteral("CODPART"), code));
             const QString assoc = code.startsWith(QLatin1String("001")) ? QStringLiteral("CROCE VERDE")
-                                                                         : QStringLiteral("PUBBLICA ASSISTENZA");
-            QVERIFY(appendToSpool(s.state.fileetichette, badge(QStringLiteral(" "), assoc,
-                                                               d3.field(QStringLiteral("NOMEPART")),
-                                                               d3.field(QStringLiteral("CODPART")))));
+                                                                        : QStringLiteral("PUBBLICA ASSISTENZA");
+            QVERIFY(appendToSpool(s.state.fileetichette,
+                                  badge(QStringLiteral(" "), assoc, d3.field(QStringLiteral("NOMEPART")),
+                                        d3.field(QStringLiteral("CODPART")))));
         }
         QVERIFY(printSpoolSheets(s, 8));
         QCOMPARE(pdf.files().size(), 1);
@@ -407,8 +406,8 @@ private slots:
                      QStringList{codes.at(slot - 1)});
         }
         // The readable code under the bars is printed too, in black.
-        const QImage code = cropTwips(page, QRect(slotOffset(1) + QPoint(1600, 2200), QSize(1200, 300)), dpi,
-                                      kPdfMarginTwips);
+        const QImage code =
+            cropTwips(page, QRect(slotOffset(1) + QPoint(1600, 2200), QSize(1200, 300)), dpi, kPdfMarginTwips);
         int dark = 0;
         for (int y = 0; y < code.height(); ++y)
             for (int x = 0; x < code.width(); ++x)

@@ -117,10 +117,10 @@ void writeJunk(const TestWorld& w)
     f.write("vecchio contenuto\r\n");
 }
 
-const QString kRossi = QStringLiteral("ROSSI MARIO") + QString(20, QLatin1Char(' ')) + QStringLiteral("(10)  X  ") +
-                       QStringLiteral("    X  ").repeated(9);
-const QString kHeader = QStringLiteral("PARTECIPANTI") + QString(23, QLatin1Char(' ')) +
-                        QStringLiteral("01/03  02/03  03/03  04/03  05/03  06/03  07/03  08/03  09/03  10/03");
+const QString kRossi = QStringLiteral("ROSSI MARIO") + QString(20, QLatin1Char(' ')) + QStringLiteral("(10)  X  ")
+                       + QStringLiteral("    X  ").repeated(9);
+const QString kHeader = QStringLiteral("PARTECIPANTI") + QString(23, QLatin1Char(' '))
+                        + QStringLiteral("01/03  02/03  03/03  04/03  05/03  06/03  07/03  08/03  09/03  10/03");
 
 } // namespace
 
@@ -145,7 +145,8 @@ private slots:
         QCOMPARE(f->Label1->text(), QStringLiteral("Numero minimo presenze:"));
         QCOMPARE(f->Label1->buddy(), static_cast<QWidget*>(f->tbnumpres));
         QCOMPARE(f->cmdstampasel->text(), QStringLiteral("Stampa selezionati"));
-        QCOMPARE(f->cmdstampasel->toolTip(), QStringLiteral("Premere per la stampa degli attestati dei soli selezionati."));
+        QCOMPARE(f->cmdstampasel->toolTip(),
+                 QStringLiteral("Premere per la stampa degli attestati dei soli selezionati."));
         QCOMPARE(f->cmdstampa->text(), QStringLiteral("Stampa tutti"));
         QCOMPARE(f->cmdstampa->toolTip(),
                  QStringLiteral("Premere per la stampa di tutti gli attestati contenuti nella lista."));
@@ -180,11 +181,11 @@ private slots:
             kHeader,
             QString(),
             QStringLiteral("ABBONDANZIERI SCARAMUCCIA MASSI(00)") + QString(68, QLatin1Char(' ')),
-            QStringLiteral("BIANCHI LUCA") + QString(19, QLatin1Char(' ')) + QStringLiteral("(00)") +
-                QString(68, QLatin1Char(' ')),
+            QStringLiteral("BIANCHI LUCA") + QString(19, QLatin1Char(' ')) + QStringLiteral("(00)")
+                + QString(68, QLatin1Char(' ')),
             kRossi,
-            QStringLiteral("VERDI ANNA") + QString(21, QLatin1Char(' ')) + QStringLiteral("(02)  X") +
-                QString(13, QLatin1Char(' ')) + QLatin1Char('X') + QString(51, QLatin1Char(' ')),
+            QStringLiteral("VERDI ANNA") + QString(21, QLatin1Char(' ')) + QStringLiteral("(02)  X")
+                + QString(13, QLatin1Char(' ')) + QLatin1Char('X') + QString(51, QLatin1Char(' ')),
         };
         QCOMPARE(rows(f->List1), expected);
         for (int i = 4; i < expected.size(); ++i)
@@ -245,8 +246,8 @@ private slots:
         // The minimum at 0: every volunteer, the long name cut to 31 characters.
         f->tbnumpres->setText(QStringLiteral("0"));
         QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
-        QCOMPARE(fileBytes(certificateFile(w)), block("ABBONDANZIERI SCARAMUCCIA MASSI") + block("BIANCHI LUCA") +
-                                                    block("ROSSI MARIO") + block("VERDI ANNA"));
+        QCOMPARE(fileBytes(certificateFile(w)), block("ABBONDANZIERI SCARAMUCCIA MASSI") + block("BIANCHI LUCA")
+                                                    + block("ROSSI MARIO") + block("VERDI ANNA"));
         QCOMPARE(w.launcher.started.size(), 2);
         QUENDRA_VERIFY_MESSAGES(w); // "Stampa tutti" shows no message
     }
@@ -363,7 +364,8 @@ private slots:
         f->tbnumpres->setText(QStringLiteral("0"));
         w.messages.expect(QStringLiteral("Attestati stampati:  3"));
         QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
-        QCOMPARE(fileBytes(certificateFile(w)), block("CORSO DI AGGIORNAMENTO TURNO N.") + block("") + block("NERI PAOLA"));
+        QCOMPARE(fileBytes(certificateFile(w)),
+                 block("CORSO DI AGGIORNAMENTO TURNO N.") + block("") + block("NERI PAOLA"));
 
         // Minimum 5: the title reads 7 and passes, the volunteer with one day does not.
         f->tbnumpres->setText(QStringLiteral("5"));
@@ -526,9 +528,10 @@ private slots:
         // Copies what it finds, then tells how many arguments it was given.
         QFile script(bin.filePath(QStringLiteral("duduzoruz4")));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\ncp '%1' '%2.tmp' && mv '%2.tmp' '%2'\necho $# > '%3.tmp' && mv '%3.tmp' '%3'\n")
-                         .arg(certificateFile(w), copy, args)
-                         .toLocal8Bit());
+        script.write(
+            QStringLiteral("#!/bin/sh\ncp '%1' '%2.tmp' && mv '%2.tmp' '%2'\necho $# > '%3.tmp' && mv '%3.tmp' '%3'\n")
+                .arg(certificateFile(w), copy, args)
+                .toLocal8Bit());
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         SearchPath path(bin.path());
@@ -557,8 +560,9 @@ private slots:
         Session& s = w.open();
         Form6* f = openFromMenu(s);
         QVERIFY(f);
-        const QString message = QStringLiteral("Impossibile avviare il programma duduzoruz4. Il file degli attestati "
-                                               "%1 resta scritto: la stampa degli attestati si può avviare a mano.")
+        const QString message = QStringLiteral(
+                                    "Impossibile avviare il programma duduzoruz4. Il file degli attestati "
+                                    "%1 resta scritto: la stampa degli attestati si può avviare a mano.")
                                     .arg(QDir::toNativeSeparators(certificateFile(w)));
         w.messages.expect(message);
         QTest::mouseClick(f->cmdstampa, Qt::LeftButton);

@@ -29,8 +29,8 @@ QListWidget* openList(Session& s, const QString& which)
         s.form1().findChild<QAction*>(QStringLiteral("mnvisiscr"))->trigger();
         return s.form1().List1;
     }
-    QWidget* window = which == QLatin1String("certificates") ? static_cast<QWidget*>(&s.form6())
-                                                              : static_cast<QWidget*>(&s.form7());
+    QWidget* window =
+        which == QLatin1String("certificates") ? static_cast<QWidget*>(&s.form6()) : static_cast<QWidget*>(&s.form7());
     if (!TestWorld::activate(window))
         return nullptr;
     return window->findChild<QListWidget*>(QStringLiteral("List1"));

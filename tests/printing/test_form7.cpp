@@ -91,8 +91,8 @@ private slots:
         Form7& f = s.form7();
         QCOMPARE(f.windowTitle(), QStringLiteral("Stampa etichette"));
         QCOMPARE(f.objectName(), QStringLiteral("Form7"));
-        for (const char* name : {"List1", "Label1", "sinistro", "Label2", "superiore", "cmdstampasel", "cmdstampa",
-                                 "cmdesci"})
+        for (const char* name :
+             {"List1", "Label1", "sinistro", "Label2", "superiore", "cmdstampasel", "cmdstampa", "cmdesci"})
             QVERIFY2(f.findChild<QWidget*>(QString::fromLatin1(name)), name);
         QCOMPARE(f.List1->toolTip(), QStringLiteral("Cliccare per selezionare le etichette da stampare."));
         QCOMPARE(f.List1->selectionMode(), QAbstractItemView::MultiSelection);
@@ -108,7 +108,8 @@ private slots:
         QCOMPARE(f.cmdstampasel->text(), QStringLiteral("Stampa selezionati"));
         QCOMPARE(f.cmdstampasel->toolTip(), QStringLiteral("Premere per stampare le etichette selezionate."));
         QCOMPARE(f.cmdstampa->text(), QStringLiteral("Stampa tutti"));
-        QCOMPARE(f.cmdstampa->toolTip(), QStringLiteral("Premere per stampare tutte le etichette contenute nella lista."));
+        QCOMPARE(f.cmdstampa->toolTip(),
+                 QStringLiteral("Premere per stampare tutte le etichette contenute nella lista."));
         QCOMPARE(f.cmdesci->text(), QStringLiteral("Esci"));
         QCOMPARE(f.cmdesci->toolTip(), QStringLiteral("Premere per uscire dalla stampa etichette."));
 
@@ -134,8 +135,8 @@ private slots:
         // An enrollment with no association comes first and opens no group.
         w.enroll(kCourse, kStart, QStringLiteral("0000001"), QStringLiteral("SENZA GRUPPO"), QString());
         Session& s = w.open();
-        QVERIFY(appendToSpool(s.state.fileetichette, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                                                      QStringLiteral("D")}));
+        QVERIFY(appendToSpool(s.state.fileetichette,
+                              {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
         QVERIFY(openForm7(s));
         QCOMPARE(fileBytes(s.state.fileetichette), QByteArray()); // emptied on coming here
         QVERIFY(QFile::exists(s.state.fileetichette));
@@ -192,14 +193,13 @@ private slots:
         Session& s = w.open();
         QVERIFY(openForm7(s));
         QTest::mouseClick(s.form7().cmdstampa, Qt::LeftButton);
-        QCOMPARE(fileBytes(s.state.fileetichette),
-                 QByteArray("PRIMO SOCCORSO,ANPAS,\"BIANCHI, CARLA\",0010001\r\n"
-                            "PRIMO SOCCORSO,ANPAS,ROSSI MARIO,0010002\r\n"
-                            "PRIMO SOCCORSO,CROCE VERDE,VERDI ANNA,0020001\r\n"));
+        QCOMPARE(fileBytes(s.state.fileetichette), QByteArray("PRIMO SOCCORSO,ANPAS,\"BIANCHI, CARLA\",0010001\r\n"
+                                                              "PRIMO SOCCORSO,ANPAS,ROSSI MARIO,0010002\r\n"
+                                                              "PRIMO SOCCORSO,CROCE VERDE,VERDI ANNA,0020001\r\n"));
         QCOMPARE(w.printer.documents().size(), 1);
         const PrintedDocument& d = w.printer.documents().at(0);
-        QCOMPARE(printedCodes(d), (QStringList{QStringLiteral("0010001"), QStringLiteral("0010002"),
-                                               QStringLiteral("0020001")}));
+        QCOMPARE(printedCodes(d),
+                 (QStringList{QStringLiteral("0010001"), QStringLiteral("0010002"), QStringLiteral("0020001")}));
         QCOMPARE(d.texts().at(0), kCourse.leftJustified(37));
         QCOMPARE(d.texts().at(2), QStringLiteral("ANPAS").leftJustified(37));
         QCOMPARE(d.texts().at(3), QStringLiteral("BIANCHI, CARLA").leftJustified(37)); // the comma kept its place
@@ -256,16 +256,16 @@ private slots:
         QTest::addColumn<QList<int>>("clicked");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("nothing selected") << QList<int>{} << QStringList{QStringLiteral("Etichette stampate:  0")}
-                                          << QStringList{};
+        QTest::newRow("nothing selected")
+            << QList<int>{} << QStringList{QStringLiteral("Etichette stampate:  0")} << QStringList{};
         QTest::newRow("two volunteers") << QList<int>{8, 6} << QStringList{QStringLiteral("Etichette stampate:  2")}
                                         << QStringList{QStringLiteral("0010002"), QStringLiteral("0020001")};
         QTest::newRow("association rows skipped silently")
             << QList<int>{4, 7, 5} << QStringList{QStringLiteral("Etichette stampate:  1")}
             << QStringList{QStringLiteral("0010001")};
         QTest::newRow("a title row is not found")
-            << QList<int>{0, 8} << QStringList{QStringLiteral("Partecipante non trovato"),
-                                               QStringLiteral("Etichette stampate:  1")}
+            << QList<int>{0, 8}
+            << QStringList{QStringLiteral("Partecipante non trovato"), QStringLiteral("Etichette stampate:  1")}
             << QStringList{QStringLiteral("0020001")};
         QTest::newRow("clicked twice is not selected")
             << QList<int>{5, 5, 6} << QStringList{QStringLiteral("Etichette stampate:  1")}
@@ -347,8 +347,8 @@ private slots:
         QTest::mouseClick(f.cmdesci, Qt::LeftButton);
         QVERIFY(!f.isVisible());
         QVERIFY(TestWorld::activate(&s.form1()));
-        QVERIFY(appendToSpool(s.state.fileetichette, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                                                      QStringLiteral("D")}));
+        QVERIFY(appendToSpool(s.state.fileetichette,
+                              {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
         w.enroll(kCourse, kStart, QStringLiteral("0020002"), QStringLiteral("ZETA"), QStringLiteral("CROCE VERDE"));
         QVERIFY(openForm7(s));
         QCOMPARE(f.sinistro->text(), QStringLiteral("120"));
@@ -369,7 +369,8 @@ private slots:
         TestWorld w;
         w.addCourse(kCourse, {kStart});
         for (int i = 1; i <= 23; ++i)
-            w.enroll(kCourse, kStart, QStringLiteral("%1%2").arg(i % 3 + 1, 3, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0')),
+            w.enroll(kCourse, kStart,
+                     QStringLiteral("%1%2").arg(i % 3 + 1, 3, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0')),
                      QStringLiteral("VOLONTARIO %1").arg(i, 2, 10, QLatin1Char('0')),
                      QStringLiteral("ASSOCIAZIONE %1").arg(i % 3 + 1));
         w.setLastUsed(kCourse, kStart, kStart);
@@ -399,8 +400,8 @@ private slots:
         w.addCourse(kCourse, {kStart});
         QStringList codes;
         for (int i = 1; i <= 23; ++i) {
-            const QString code = QStringLiteral("%1%2").arg(i % 4 + 1, 3, 10, QLatin1Char('0')).arg(i * 37, 4, 10,
-                                                                                                QLatin1Char('0'));
+            const QString code =
+                QStringLiteral("%1%2").arg(i % 4 + 1, 3, 10, QLatin1Char('0')).arg(i * 37, 4, 10, QLatin1Char('0'));
             codes << code;
             w.enroll(kCourse, kStart, code, QStringLiteral("VOLONTARIO %1").arg(i, 2, 10, QLatin1Char('0')),
                      QStringLiteral("ASSOCIAZIONE %1").arg(i % 4 + 1));

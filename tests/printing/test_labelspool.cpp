@@ -49,17 +49,19 @@ private slots:
             << rec(QStringLiteral("ATTIVITÀ"), QStringLiteral("città"), QStringLiteral("NICOLÒ"), QStringLiteral("é"))
             << QByteArray("ATTIVIT\xC0,citt\xE0,NICOL\xD2,\xE9\r\n");
         QTest::newRow("a letter Windows-1252 has not") << rec(QStringLiteral("ŁÓDŹ"), {}, {}, {})
-                                                       << QByteArray("?\xD3" "D?,,,\r\n");
+                                                       << QByteArray(
+                                                              "?\xD3"
+                                                              "D?,,,\r\n");
         QTest::newRow("comma quoted") << rec(QStringLiteral("CORSO A, B"), QStringLiteral("ANPAS"),
                                              QStringLiteral("ROSSI, MARIO"), QStringLiteral("0010001"))
                                       << QByteArray("\"CORSO A, B\",ANPAS,\"ROSSI, MARIO\",0010001\r\n");
         QTest::newRow("quote doubled") << rec(QStringLiteral("DETTO \"IL ROSSO\""), QStringLiteral("X"),
                                               QStringLiteral("\""), QStringLiteral("0010001"))
                                        << QByteArray("\"DETTO \"\"IL ROSSO\"\"\",X,\"\"\"\",0010001\r\n");
-        QTest::newRow("apostrophe needs no quotes") << rec(QStringLiteral("L'AQUILA"), {}, {}, {})
-                                                    << QByteArray("L'AQUILA,,,\r\n");
-        QTest::newRow("line break becomes a blank") << rec(QStringLiteral("VIA\r\nROMA"), QStringLiteral("A\nB"), {}, {})
-                                                    << QByteArray("VIA ROMA,A B,,\r\n");
+        QTest::newRow("apostrophe needs no quotes")
+            << rec(QStringLiteral("L'AQUILA"), {}, {}, {}) << QByteArray("L'AQUILA,,,\r\n");
+        QTest::newRow("line break becomes a blank")
+            << rec(QStringLiteral("VIA\r\nROMA"), QStringLiteral("A\nB"), {}, {}) << QByteArray("VIA ROMA,A B,,\r\n");
     }
 
     void encodesOneLine()
@@ -126,8 +128,8 @@ private slots:
         QTest::newRow("too few values") << QByteArray("A,B") << rec("A", "B", {}, {});
         QTest::newRow("too many values") << QByteArray("A,B,C,D,E") << rec("A", "B", "C", "D");
         QTest::newRow("quote never closed") << QByteArray("\"A,B,C,D") << rec("A,B,C,D", {}, {}, {});
-        QTest::newRow("Windows-1252 byte") << QByteArray("CITT\xC0,citt\xE0,,") << rec(QStringLiteral("CITTÀ"),
-                                                                                  QStringLiteral("città"), {}, {});
+        QTest::newRow("Windows-1252 byte")
+            << QByteArray("CITT\xC0,citt\xE0,,") << rec(QStringLiteral("CITTÀ"), QStringLiteral("città"), {}, {});
     }
 
     void readsLinesWrittenElsewhere()

@@ -60,7 +60,8 @@ private slots:
         QCOMPARE(f.List1->count(), 2);
         QCOMPARE(s.state.elencovolontari, QStringLiteral("0"));
         QTest::keyClick(f.List1, Qt::Key_Space);
-        QCOMPARE(rows(f.List1), QStringList{QStringLiteral("ROSSI MARIO").leftJustified(50) + QStringLiteral("  0010001")});
+        QCOMPARE(rows(f.List1),
+                 QStringList{QStringLiteral("ROSSI MARIO").leftJustified(50) + QStringLiteral("  0010001")});
         QCOMPARE(s.state.elencovolontari, QStringLiteral("1"));
 
         // Then Space only ticks and unticks the volunteers.

@@ -20,8 +20,8 @@ namespace {
 
 const QString kCourse = QStringLiteral("PRIMO SOCCORSO");
 const QString kStart = QStringLiteral("01/03/2021");
-const QString kDay = QStringLiteral("05/03/2021");                 // day 5 of the course
-const QString kLongName = QStringLiteral("ABBONDANZIERI SCARAMUCCIA MASSIMILIANO"); // 38 characters
+const QString kDay = QStringLiteral("05/03/2021");                                                // day 5 of the course
+const QString kLongName = QStringLiteral("ABBONDANZIERI SCARAMUCCIA MASSIMILIANO");               // 38 characters
 const QString kLongCourse = QStringLiteral("CORSO DI FORMAZIONE PER OPERATORI DI CENTRALE 118B"); // 50
 const QString kBlank7 = QString(7, QLatin1Char(' '));
 const QString kMark1 = QStringLiteral("  X  ");
@@ -86,16 +86,16 @@ void fill(TestWorld& w)
              attended({1, 10}));
     w.enroll(kCourse, kStart, QStringLiteral("0020001"), kLongName, QStringLiteral("ANPAS"), attended({5}));
     w.enroll(kCourse, kStart, QStringLiteral("0010002"), QStringLiteral("BIANCHI LUCA"), QStringLiteral("CROCE VERDE"));
-    w.enroll(QStringLiteral("BLSD"), QStringLiteral("05/04/2021"), QStringLiteral("0010003"), QStringLiteral("VERDI ANNA"),
-             QStringLiteral("CROCE VERDE"),
+    w.enroll(QStringLiteral("BLSD"), QStringLiteral("05/04/2021"), QStringLiteral("0010003"),
+             QStringLiteral("VERDI ANNA"), QStringLiteral("CROCE VERDE"),
              {QStringLiteral("05/04/2021"), QStringLiteral("12/04/2021"), QStringLiteral("19/04/2021"),
               QStringLiteral("26/04/2021")});
 }
 
 QString header10()
 {
-    return QStringLiteral("PARTECIPANTI") + QString(23, QLatin1Char(' ')) +
-           QStringLiteral("01/03  02/03  03/03  04/03  05/03  06/03  07/03  08/03  09/03  10/03");
+    return QStringLiteral("PARTECIPANTI") + QString(23, QLatin1Char(' '))
+           + QStringLiteral("01/03  02/03  03/03  04/03  05/03  06/03  07/03  08/03  09/03  10/03");
 }
 
 } // namespace
@@ -160,8 +160,8 @@ private slots:
             header10(),
             QStringLiteral(" "),
             QStringLiteral("ANPAS"),
-            QStringLiteral("ABBONDANZIERI SCARAMUCCIA MASSIMILI") + none + kBlank7.repeated(3) + kMark +
-                kBlank7.repeated(5),
+            QStringLiteral("ABBONDANZIERI SCARAMUCCIA MASSIMILI") + none + kBlank7.repeated(3) + kMark
+                + kBlank7.repeated(5),
             QStringLiteral(" "),
             QStringLiteral("CROCE VERDE"),
             QStringLiteral("BIANCHI LUCA") + QString(23, QLatin1Char(' ')) + none + kBlank7.repeated(9),
@@ -177,8 +177,16 @@ private slots:
         QCOMPARE(expected[9][100], QLatin1Char('X'));
         QCOMPARE(expected[2][100], QLatin1Char('/'));
         // Each row's code beside it; the headings have none.
-        const QStringList codes{QString(), QString(), QString(), QString(), QString(), QStringLiteral("0020001"),
-                                QString(), QString(), QStringLiteral("0010002"), QStringLiteral("0010001")};
+        const QStringList codes{QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QStringLiteral("0020001"),
+                                QString(),
+                                QString(),
+                                QStringLiteral("0010002"),
+                                QStringLiteral("0010001")};
         QCOMPARE(rows(f.List2), codes);
         QCOMPARE(s.state.modolista, QStringLiteral("P"));
         QCOMPARE(s.state.numiscritti, QStringLiteral("3"));
@@ -259,12 +267,12 @@ private slots:
         const QStringList expected{
             QStringLiteral("BLSD del 05/04/2021"),
             QString(),
-            QStringLiteral("PARTECIPANTI") + QString(23, QLatin1Char(' ')) + QStringLiteral("05/04  12/04  19/04  26/04") +
-                QString(12, QLatin1Char(' ')),
+            QStringLiteral("PARTECIPANTI") + QString(23, QLatin1Char(' '))
+                + QStringLiteral("05/04  12/04  19/04  26/04") + QString(12, QLatin1Char(' ')),
             QStringLiteral(" "),
             QStringLiteral("CROCE VERDE"),
-            QStringLiteral("VERDI ANNA") + QString(25, QLatin1Char(' ')) + kMark1 + kMark.repeated(3) +
-                kBlank7.repeated(6),
+            QStringLiteral("VERDI ANNA") + QString(25, QLatin1Char(' ')) + kMark1 + kMark.repeated(3)
+                + kBlank7.repeated(6),
         };
         QCOMPARE(rows(s.form1().List1), expected);
         QCOMPARE(s.form1().textiscr->text(), QStringLiteral("1"));
@@ -307,7 +315,7 @@ private slots:
         f.textpres->setText(QStringLiteral("7"));
         trigger(s, "mnvisiscr");
         QCOMPARE(rows(f.List1), (QStringList{QStringLiteral("PRIMO SOCCORSO del 01/03/2021"), QString(),
-                                              QStringLiteral("PARTECIPANTI") + QString(23 + 18, QLatin1Char(' '))}));
+                                             QStringLiteral("PARTECIPANTI") + QString(23 + 18, QLatin1Char(' '))}));
         QCOMPARE(s.state.modolista, QStringLiteral("P"));
         QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
         QCOMPARE(f.textpres->text(), QStringLiteral("0"));

@@ -187,7 +187,8 @@ private slots:
 
         printBadge(s);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(s.form1().statusBar()->currentMessage(), QStringLiteral("Stampa inviata alla stampante %1").arg(labels_));
+        QCOMPARE(s.form1().statusBar()->currentMessage(),
+                 QStringLiteral("Stampa inviata alla stampante %1").arg(labels_));
         const QStringList badges = cups_.waitForPdfs(labels_, 1);
         QCOMPARE(badges.size(), 1);
         const QImage page = renderPdfPage(badges.at(0), 1, 300, w.folder());
@@ -197,13 +198,16 @@ private slots:
         QVERIFY(TestWorld::activate(&s.form1()));
         QTest::mouseClick(s.form1().cmdstampa, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(s.form1().statusBar()->currentMessage(), QStringLiteral("Stampa inviata alla stampante %1").arg(lists_));
+        QCOMPARE(s.form1().statusBar()->currentMessage(),
+                 QStringLiteral("Stampa inviata alla stampante %1").arg(lists_));
         const QStringList rosters = cups_.waitForPdfs(lists_, 1);
         QCOMPARE(rosters.size(), 1);
         // The queue's PDF went through PostScript and keeps no readable text: the job's
         // name and a page with print but no barcode on it tell the roster.
-        QVERIFY2(QFileInfo(rosters.at(0)).fileName().startsWith(QLatin1String("QUENDRA_lista")), qPrintable(rosters.at(0)));
-        QVERIFY2(QFileInfo(badges.at(0)).fileName().startsWith(QLatin1String("QUENDRA_etichette")), qPrintable(badges.at(0)));
+        QVERIFY2(QFileInfo(rosters.at(0)).fileName().startsWith(QLatin1String("QUENDRA_lista")),
+                 qPrintable(rosters.at(0)));
+        QVERIFY2(QFileInfo(badges.at(0)).fileName().startsWith(QLatin1String("QUENDRA_etichette")),
+                 qPrintable(badges.at(0)));
         const QImage sheet = renderPdfPage(rosters.at(0), 1, 300, w.folder());
         QVERIFY(!sheet.isNull());
         QVERIFY(decodeCode39(sheet, w.folder(), QStringLiteral("roster")).isEmpty());

@@ -211,8 +211,8 @@ private slots:
     {
         TestWorld w;
         w.addCourse(QStringLiteral("CORSO A"), {QStringLiteral("05/03/2020")});
-        w.enroll(QStringLiteral("CORSO A"), QStringLiteral("05/03/2020"), QStringLiteral("0010001"), QStringLiteral("X"),
-                 QStringLiteral("ASS"));
+        w.enroll(QStringLiteral("CORSO A"), QStringLiteral("05/03/2020"), QStringLiteral("0010001"),
+                 QStringLiteral("X"), QStringLiteral("ASS"));
         const auto owned = w.openStore();
         Store& store = *owned;
         {

@@ -90,22 +90,29 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("status");
         const QString course = QStringLiteral("PRIMO SOCCORSO");
-        QTest::newRow("same course, other case") << "CORSI" << "CORSO" << course << "primo soccorso"
-                                                 << int(StoreStatus::DuplicateKey);
-        QTest::newRow("accents count") << "CORSI" << "CORSO" << course << "PRÌMO SÒCCORSO" << int(StoreStatus::Ok);
-        QTest::newRow("accented letters fold") << "CORSI" << "CORSO" << "CAFFÈ" << "caffè"
-                                               << int(StoreStatus::DuplicateKey);
-        QTest::newRow("another course") << "CORSI" << "CORSO" << course << "PRIMO SOCCORSO 2" << int(StoreStatus::Ok);
-        QTest::newRow("course of 51") << "CORSI" << "CORSO" << course << QString(51, QLatin1Char('X'))
+        QTest::newRow("same course, other case")
+            << "CORSI"
+            << "CORSO" << course << "primo soccorso" << int(StoreStatus::DuplicateKey);
+        QTest::newRow("accents count") << "CORSI"
+                                       << "CORSO" << course << "PRÌMO SÒCCORSO" << int(StoreStatus::Ok);
+        QTest::newRow("accented letters fold") << "CORSI"
+                                               << "CORSO"
+                                               << "CAFFÈ"
+                                               << "caffè" << int(StoreStatus::DuplicateKey);
+        QTest::newRow("another course") << "CORSI"
+                                        << "CORSO" << course << "PRIMO SOCCORSO 2" << int(StoreStatus::Ok);
+        QTest::newRow("course of 51") << "CORSI"
+                                      << "CORSO" << course << QString(51, QLatin1Char('X'))
                                       << int(StoreStatus::FieldTooSmall);
-        QTest::newRow("course of 50 accented") << "CORSI" << "CORSO" << course << QString(50, QChar(0xC8))
-                                               << int(StoreStatus::Ok);
-        QTest::newRow("same association") << "ASSOCIAZIONI" << "ASSOC" << course << "Primo Soccorso"
-                                          << int(StoreStatus::DuplicateKey);
-        QTest::newRow("association of 51") << "ASSOCIAZIONI" << "ASSOC" << course << QString(51, QLatin1Char('A'))
-                                           << int(StoreStatus::FieldTooSmall);
-        QTest::newRow("volunteers' names repeat") << "PART" << "NOMEPART" << course << "primo soccorso"
-                                                  << int(StoreStatus::Ok);
+        QTest::newRow("course of 50 accented") << "CORSI"
+                                               << "CORSO" << course << QString(50, QChar(0xC8)) << int(StoreStatus::Ok);
+        QTest::newRow("same association") << "ASSOCIAZIONI"
+                                          << "ASSOC" << course << "Primo Soccorso" << int(StoreStatus::DuplicateKey);
+        QTest::newRow("association of 51")
+            << "ASSOCIAZIONI"
+            << "ASSOC" << course << QString(51, QLatin1Char('A')) << int(StoreStatus::FieldTooSmall);
+        QTest::newRow("volunteers' names repeat") << "PART"
+                                                  << "NOMEPART" << course << "primo soccorso" << int(StoreStatus::Ok);
     }
 
     void refusalsOfTheNames()
@@ -132,8 +139,8 @@ private slots:
         QVERIFY(c.exec(QStringLiteral("INSERT INTO PART (CODPART, NOMEPART) VALUES ($1, $2)"),
                        {QStringLiteral("0010001"), nasty})
                     .ok());
-        const PgResult r = c.exec(QStringLiteral("SELECT NOMEPART FROM PART WHERE CODPART = $1"),
-                                  {QStringLiteral("0010001")});
+        const PgResult r =
+            c.exec(QStringLiteral("SELECT NOMEPART FROM PART WHERE CODPART = $1"), {QStringLiteral("0010001")});
         QCOMPARE(r.rows(), 1);
         QCOMPARE(r.text(0, 0), nasty);
     }
@@ -192,9 +199,10 @@ private slots:
         } catch (const StoreOpenError& e) {
             QCOMPARE(e.reason(), StoreOpenError::Reason::ServerUnreachable);
             QCOMPARE(e.file(), sharedServer().socketFolder() + QStringLiteral("/nessuno"));
-            QVERIFY2(e.message().startsWith(QStringLiteral("Impossibile collegarsi al server dell'archivio \"%1/nessuno\"")
-                                                .arg(sharedServer().socketFolder())),
-                     qPrintable(e.message()));
+            QVERIFY2(
+                e.message().startsWith(QStringLiteral("Impossibile collegarsi al server dell'archivio \"%1/nessuno\"")
+                                           .arg(sharedServer().socketFolder())),
+                qPrintable(e.message()));
         }
     }
 
@@ -202,10 +210,14 @@ private slots:
     {
         QTest::addColumn<QString>("conninfo");
         QTest::addColumn<QString>("label");
-        QTest::newRow("host and db") << "host=ufficio dbname=quendra user=sportello" << "ufficio/quendra";
-        QTest::newRow("uri") << "postgresql://sportello@ufficio:5433/quendra" << "ufficio/quendra";
-        QTest::newRow("service") << "service=quendra" << "servizio quendra";
-        QTest::newRow("db only") << "dbname=corsi" << "localhost/corsi";
+        QTest::newRow("host and db") << "host=ufficio dbname=quendra user=sportello"
+                                     << "ufficio/quendra";
+        QTest::newRow("uri") << "postgresql://sportello@ufficio:5433/quendra"
+                             << "ufficio/quendra";
+        QTest::newRow("service") << "service=quendra"
+                                 << "servizio quendra";
+        QTest::newRow("db only") << "dbname=corsi"
+                                 << "localhost/corsi";
     }
 
     void serverLabels()
@@ -252,9 +264,10 @@ private slots:
                                               : QStringLiteral("server ") + serverLabel(server));
         } catch (const StoreOpenError& e) {
             QVERIFY(refused);
-            QCOMPARE(e.message(), QStringLiteral("Il file \"quendra.ini\" della cartella di lavoro non è valido: la sezione "
-                                                 "[archivio] non indica il server (server=...).\n"
-                                                 "Il programma non può partire."));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Il file \"quendra.ini\" della cartella di lavoro non è valido: la sezione "
+                                    "[archivio] non indica il server (server=...).\n"
+                                    "Il programma non può partire."));
         }
     }
 };

@@ -59,8 +59,8 @@ private slots:
         QByteArray damaged("SQLite format 3");
         damaged.append('\0');
         damaged.append(QByteArray(4080, '\x5a'));
-        QTest::newRow("damaged database") << QStringLiteral("last.mdb") << damaged
-                                          << int(StoreOpenError::Reason::Damaged);
+        QTest::newRow("damaged database")
+            << QStringLiteral("last.mdb") << damaged << int(StoreOpenError::Reason::Damaged);
         QTest::newRow("journal of readings") << QStringLiteral("letture.mdb") << QByteArray("ORA;CODICE\r\n")
                                              << int(StoreOpenError::Reason::NotDatabase);
     }
@@ -139,8 +139,9 @@ private slots:
                 QFAIL("an archive was made on a full disk");
             } catch (const StoreOpenError& e) {
                 QCOMPARE(e.reason(), StoreOpenError::Reason::CannotCreate);
-                QCOMPARE(e.message(), QStringLiteral("Impossibile creare l'archivio \"corsi.mdb\" (disco pieno). Nessun file "
-                                                     "è stato lasciato a metà: il programma non può partire."));
+                QCOMPARE(e.message(),
+                         QStringLiteral("Impossibile creare l'archivio \"corsi.mdb\" (disco pieno). Nessun file "
+                                        "è stato lasciato a metà: il programma non può partire."));
             }
             QCOMPARE(QDir(w.folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
         }
@@ -234,7 +235,9 @@ private slots:
     {
         TestWorld crashed;
         crashed.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI"));
-        { Store create(crashed.folder()); }
+        {
+            Store create(crashed.folder());
+        }
         const QString part = crashed.path(QStringLiteral("part.mdb"));
         sqlite3* dying = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(part).constData(), &dying), SQLITE_OK);

@@ -28,7 +28,8 @@ private slots:
         QTest::addColumn<QString>("firstLine");
         for (const QString& program : {kDesk, kDemo}) {
             const QString name = QFileInfo(program).fileName();
-            const QString folder = name == QLatin1String("quendra") ? QStringLiteral("[CARTELLA]") : QStringLiteral("CARTELLA");
+            const QString folder =
+                name == QLatin1String("quendra") ? QStringLiteral("[CARTELLA]") : QStringLiteral("CARTELLA");
             const QString usage = QStringLiteral("Uso: %1 [OPZIONI] %2").arg(name, folder);
             const QString version = QStringLiteral("%1 versione 1.0.0").arg(name);
             QTest::addRow("%s --help", qPrintable(name)) << program << QStringLiteral("--help") << usage;
@@ -45,8 +46,8 @@ private slots:
         QFETCH(QString, firstLine);
         QTemporaryDir here;
         // No display either: the options need none.
-        const ProgramRun run = runProgram(program, {option, QStringLiteral("cartella")}, here.path(),
-                                          environmentWithoutDisplay());
+        const ProgramRun run =
+            runProgram(program, {option, QStringLiteral("cartella")}, here.path(), environmentWithoutDisplay());
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.section(QLatin1Char('\n'), 0, 0), firstLine);
@@ -75,9 +76,9 @@ private slots:
         QTest::newRow("one dash, one word")
             << kDesk << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")}
             << QStringLiteral("quendra: opzione sconosciuta \"-platform\". ") + hint.arg("quendra");
-        QTest::newRow("two folders")
-            << kDesk << QStringList{QStringLiteral("uno"), QStringLiteral("due")}
-            << QStringLiteral("quendra: si può indicare una sola cartella, non 2. ") + hint.arg("quendra");
+        QTest::newRow("two folders") << kDesk << QStringList{QStringLiteral("uno"), QStringLiteral("due")}
+                                     << QStringLiteral("quendra: si può indicare una sola cartella, non 2. ")
+                                            + hint.arg("quendra");
         QTest::newRow("demo unknown") << kDemo << QStringList{QStringLiteral("--tutto"), QStringLiteral("demo")}
                                       << QStringLiteral("quendra-demo: opzione sconosciuta \"--tutto\". ")
                                              + hint.arg("quendra-demo");
@@ -106,9 +107,10 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString session = QStringLiteral(": avviare il programma da una sessione grafica.\n");
         QTest::newRow("nothing set") << QString() << QString()
-                                     << QStringLiteral("quendra: nessuno schermo disponibile (DISPLAY e WAYLAND_DISPLAY "
-                                                       "non sono impostati)")
-                + session;
+                                     << QStringLiteral(
+                                            "quendra: nessuno schermo disponibile (DISPLAY e WAYLAND_DISPLAY "
+                                            "non sono impostati)")
+                                            + session;
         // Over SSH with a forwarded display that is gone: Qt itself finds out.
         QTest::newRow("display gone") << QStringLiteral("xcb") << QStringLiteral(":8713")
                                       << QStringLiteral("quendra: impossibile aprire lo schermo \":8713\"") + session;
@@ -168,8 +170,8 @@ private slots:
             }
         };
         QVERIFY(startsOnFolder(kDesk, {}, here.path(), here.path(), readMaps,
-                               {QStringLiteral("LANG=") + lang, QStringLiteral("LC_ALL="), QStringLiteral("LC_MESSAGES="),
-                                QStringLiteral("LANGUAGE=")}));
+                               {QStringLiteral("LANG=") + lang, QStringLiteral("LC_ALL="),
+                                QStringLiteral("LC_MESSAGES="), QStringLiteral("LANGUAGE=")}));
         QVERIFY2(loaded.contains(catalog), qPrintable(loaded.join(QLatin1Char(' '))));
     }
 

@@ -118,8 +118,10 @@ QString describeDifference(const QJsonObject& got, const QJsonObject& want)
     for (const QString& k : keys)
         if (got.value(k) != want.value(k))
             lines << QStringLiteral("%1: got %2, want %3")
-                         .arg(k, QString::fromUtf8(QJsonDocument(QJsonArray{got.value(k)}).toJson(QJsonDocument::Compact)),
-                              QString::fromUtf8(QJsonDocument(QJsonArray{want.value(k)}).toJson(QJsonDocument::Compact)));
+                         .arg(k,
+                              QString::fromUtf8(QJsonDocument(QJsonArray{got.value(k)}).toJson(QJsonDocument::Compact)),
+                              QString::fromUtf8(
+                                  QJsonDocument(QJsonArray{want.value(k)}).toJson(QJsonDocument::Compact)));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -139,7 +141,8 @@ void threeAssociations(TestWorld& w)
              {d1, d2, QString(), d4});
     w.enroll(kCourse, start, QStringLiteral("0020002"), QStringLiteral("BIANCHI LUCA"), QStringLiteral("CROCE ROSSA"),
              {d1, d2});
-    w.enroll(kCourse, start, QStringLiteral("0020003"), QStringLiteral("VERDI ELSA"), QStringLiteral("CROCE ROSSA"), {d1});
+    w.enroll(kCourse, start, QStringLiteral("0020003"), QStringLiteral("VERDI ELSA"), QStringLiteral("CROCE ROSSA"),
+             {d1});
     w.enroll(kCourse, start, QStringLiteral("0010001"), QStringLiteral("NERI PAOLO"), QStringLiteral("ALPINI"),
              {d1, QString(), d3});
     w.enroll(kCourse, start, QStringLiteral("0010002"), QStringLiteral("GIALLI RITA"), QStringLiteral("ALPINI"),
@@ -147,8 +150,11 @@ void threeAssociations(TestWorld& w)
     for (int i = 1; i <= 8; ++i) {
         QStringList days;
         if (i == 1)
-            days = {d1, QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
-                    QStringLiteral("29/03/2024")}; // a day the course has no date for
+            days = {d1,        QString(),
+                    QString(), QString(),
+                    QString(), QString(),
+                    QString(), QString(),
+                    QString(), QStringLiteral("29/03/2024")}; // a day the course has no date for
         w.enroll(kCourse, start, QStringLiteral("003000%1").arg(i), QStringLiteral("VOLONTARIO %1").arg(i),
                  QStringLiteral("VOLONTARI SOCCORSO"), days);
     }
@@ -210,17 +216,28 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("100") << 100.0 << "," << "100,";
-        QTest::newRow("2 of 3") << 200.0 / 3 << "," << "66,67";
-        QTest::newRow("1 of 3") << 100.0 / 3 << "," << "33,33";
-        QTest::newRow("12.5") << 12.5 << "," << "12,5";
-        QTest::newRow("0.5") << 0.5 << "," << ",5";
-        QTest::newRow("7.6923") << 100.0 / 13 << "," << "7,69";
-        QTest::newRow("10.1") << 10.1 << "," << "10,1";
-        QTest::newRow("rounds up to whole") << 99.999 << "," << "100,";
-        QTest::newRow("rounds to nothing") << 0.004 << "," << ",";
-        QTest::newRow("0.05") << 0.05 << "," << ",05";
-        QTest::newRow("point") << 12.5 << "." << "12.5";
+        QTest::newRow("100") << 100.0 << ","
+                             << "100,";
+        QTest::newRow("2 of 3") << 200.0 / 3 << ","
+                                << "66,67";
+        QTest::newRow("1 of 3") << 100.0 / 3 << ","
+                                << "33,33";
+        QTest::newRow("12.5") << 12.5 << ","
+                              << "12,5";
+        QTest::newRow("0.5") << 0.5 << ","
+                             << ",5";
+        QTest::newRow("7.6923") << 100.0 / 13 << ","
+                                << "7,69";
+        QTest::newRow("10.1") << 10.1 << ","
+                              << "10,1";
+        QTest::newRow("rounds up to whole") << 99.999 << ","
+                                            << "100,";
+        QTest::newRow("rounds to nothing") << 0.004 << ","
+                                           << ",";
+        QTest::newRow("0.05") << 0.05 << ","
+                              << ",05";
+        QTest::newRow("point") << 12.5 << "."
+                               << "12.5";
     }
     void percentPattern()
     {
@@ -234,13 +251,18 @@ private slots:
     {
         QTest::addColumn<QString>("course");
         QTest::addColumn<QString>("safe");
-        QTest::newRow("plain") << "BLS-D 2024" << "BLS-D 2024";
-        QTest::newRow("separators and refused") << "A/B\\C:D*E?F\"G<H>I|J" << "A_B_C_D_E_F_G_H_I_J";
+        QTest::newRow("plain") << "BLS-D 2024"
+                               << "BLS-D 2024";
+        QTest::newRow("separators and refused") << "A/B\\C:D*E?F\"G<H>I|J"
+                                                << "A_B_C_D_E_F_G_H_I_J";
         QTest::newRow("control") << QStringLiteral("A\tB\nC") << "A_B_C";
-        QTest::newRow("trailing dot") << "CORSO N." << "CORSO N";
+        QTest::newRow("trailing dot") << "CORSO N."
+                                      << "CORSO N";
         QTest::newRow("accents kept") << QStringLiteral("ÀNCORA PIÙ") << QStringLiteral("ÀNCORA PIÙ");
-        QTest::newRow("blank") << "   " << "corso";
-        QTest::newRow("dots only") << ".." << "corso";
+        QTest::newRow("blank") << "   "
+                               << "corso";
+        QTest::newRow("dots only") << ".."
+                                   << "corso";
     }
     void courseNameMadeSafeForAFileName()
     {
@@ -452,7 +474,8 @@ private slots:
         QTest::addColumn<QString>("course");
         QTest::addColumn<QString>("start");
         QTest::newRow("no enrollments at all") << false << kCourse << kDates[0];
-        QTest::newRow("a course without enrollments") << true << "CORSO VUOTO" << "10/10/2024";
+        QTest::newRow("a course without enrollments") << true << "CORSO VUOTO"
+                                                      << "10/10/2024";
         QTest::newRow("a start date that is not the course's") << true << kCourse << "02/03/2024";
     }
     void noEnrollmentTakesPart()
@@ -487,7 +510,8 @@ private slots:
         const QStringList files = workbooks(w);
         QCOMPARE(files.size(), 1); // kept, so that it can be opened by hand
         QCOMPARE(w.messages.shown.size(), 1);
-        QVERIFY2(w.messages.shown[0].contains(QDir::toNativeSeparators(w.path(files[0]))), qPrintable(w.messages.shown[0]));
+        QVERIFY2(w.messages.shown[0].contains(QDir::toNativeSeparators(w.path(files[0]))),
+                 qPrintable(w.messages.shown[0]));
         QVERIFY(w.messages.shown[0].contains(QStringLiteral("nessun programma")));
         QCOMPARE(w.rows(TableId::Presenze).size(), 14);
     }

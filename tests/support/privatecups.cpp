@@ -59,8 +59,8 @@ bool PrivateCups::run(const QString& program, const QStringList& arguments)
     p.setProcessEnvironment(env);
     p.start(program, arguments);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        error_ = QStringLiteral("%1 %2: %3").arg(program, arguments.join(QLatin1Char(' ')),
-                                                QString::fromLocal8Bit(p.readAllStandardError()));
+        error_ = QStringLiteral("%1 %2: %3")
+                     .arg(program, arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAllStandardError()));
         return false;
     }
     return true;
@@ -96,21 +96,21 @@ bool PrivateCups::start()
                                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                         "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
                                         "</Policy>\n")
-                             .arg(server())) ||
-        !writeFile(files, QStringLiteral("ServerRoot %1\nRequestRoot %2\nTempDir %3\nCacheDir %4\nStateDir %5\n"
-                                         "ErrorLog %6/error_log\nAccessLog %6/access_log\nPageLog %6/page_log\n"
-                                         "Printcap %7\n")
-                              .arg(path(QStringLiteral("conf")), path(QStringLiteral("spool")),
-                                   path(QStringLiteral("tmp")), path(QStringLiteral("cache")),
-                                   path(QStringLiteral("state")), path(QStringLiteral("log")),
-                                   path(QStringLiteral("printcap")))))
+                             .arg(server()))
+        || !writeFile(
+            files, QStringLiteral("ServerRoot %1\nRequestRoot %2\nTempDir %3\nCacheDir %4\nStateDir %5\n"
+                                  "ErrorLog %6/error_log\nAccessLog %6/access_log\nPageLog %6/page_log\n"
+                                  "Printcap %7\n")
+                       .arg(path(QStringLiteral("conf")), path(QStringLiteral("spool")), path(QStringLiteral("tmp")),
+                            path(QStringLiteral("cache")), path(QStringLiteral("state")), path(QStringLiteral("log")),
+                            path(QStringLiteral("printcap")))))
         return (error_ = QStringLiteral("cannot write the scheduler's configuration")), false;
 
     // The scheduler ends with the test, even when the test dies.
     cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     cupsd_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), conf,
-                                                     QStringLiteral("-s"), files});
+    cupsd_.start(QStringLiteral("/usr/sbin/cupsd"),
+                 {QStringLiteral("-f"), QStringLiteral("-c"), conf, QStringLiteral("-s"), files});
     if (!cupsd_.waitForStarted(10000))
         return (error_ = QStringLiteral("cupsd did not start")), false;
     const QDeadlineTimer deadline(15000);
@@ -130,8 +130,9 @@ QString PrivateCups::addPdfQueue(const QString& suffix)
     QDir(root_.path()).mkdir(queue);
     const QString config = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(queue);
     configs_ << config;
-    if (!writeFile(config, QStringLiteral("Out %1\nSpool %2\nLog %3\nAnonDirName %1\n")
-                               .arg(outputFolder(queue), path(QStringLiteral("pdfspool")), path(QStringLiteral("log"))))) {
+    if (!writeFile(config,
+                   QStringLiteral("Out %1\nSpool %2\nLog %3\nAnonDirName %1\n")
+                       .arg(outputFolder(queue), path(QStringLiteral("pdfspool")), path(QStringLiteral("log"))))) {
         error_ = QStringLiteral("cannot write %1").arg(config);
         return {};
     }
@@ -158,8 +159,8 @@ QStringList PrivateCups::waitForPdfs(const QString& queue, int count, int timeou
         // A file is done when its trailer is written.
         for (const QString& f : out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
             QFile pdf(out.filePath(f));
-            if (pdf.open(QIODevice::ReadOnly) && pdf.size() > 16 && pdf.seek(pdf.size() - 16) &&
-                pdf.read(16).contains("%%EOF"))
+            if (pdf.open(QIODevice::ReadOnly) && pdf.size() > 16 && pdf.seek(pdf.size() - 16)
+                && pdf.read(16).contains("%%EOF"))
                 found << out.filePath(f);
         }
         if (found.size() >= count)

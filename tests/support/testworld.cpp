@@ -306,11 +306,11 @@ std::unique_ptr<OtherDesk> openOtherDesk(const QString& folder, int busyTimeoutM
 {
     auto desk = std::make_unique<OtherDesk>();
     desk->printerChoice = std::make_unique<PrinterChoice>(QDir(folder).filePath(QStringLiteral(".altro-banco.conf")));
-    desk->session = std::make_unique<Session>(
-        folder,
-        Services{&desk->messages, &desk->printer, &desk->launcher, desk->printerChoice.get(), nullptr,
-                 QDir(folder).filePath(QStringLiteral(".altro-banco.ini"))},
-        busyTimeoutMs);
+    desk->session =
+        std::make_unique<Session>(folder,
+                                  Services{&desk->messages, &desk->printer, &desk->launcher, desk->printerChoice.get(),
+                                           nullptr, QDir(folder).filePath(QStringLiteral(".altro-banco.ini"))},
+                                  busyTimeoutMs);
     return desk;
 }
 

@@ -165,8 +165,8 @@ QByteArray fileBytes(const QString& path);
 } // namespace quendra::test
 
 // Fails the current test when the message script did not hold.
-#define QUENDRA_VERIFY_MESSAGES(world)                                                                                \
-    do {                                                                                                               \
-        const QStringList quendraProblems = (world).messages.problems();                                              \
-        QVERIFY2(quendraProblems.isEmpty(), qPrintable(quendraProblems.join(QStringLiteral("\n"))));                  \
+#define QUENDRA_VERIFY_MESSAGES(world)                                                               \
+    do {                                                                                             \
+        const QStringList quendraProblems = (world).messages.problems();                             \
+        QVERIFY2(quendraProblems.isEmpty(), qPrintable(quendraProblems.join(QStringLiteral("\n")))); \
     } while (0)

@@ -37,8 +37,8 @@ Run archivio(const QStringList& args)
 QList<Row> serverRows(PgConnection& c, TableId id)
 {
     const TableDef& d = tableDef(id);
-    const PgResult r = c.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(d.fields.join(QStringLiteral(", ")),
-                                                                                     d.table));
+    const PgResult r =
+        c.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(d.fields.join(QStringLiteral(", ")), d.table));
     QList<Row> out;
     for (int i = 0; i < r.rows(); ++i) {
         Row row;
@@ -158,21 +158,24 @@ private slots:
         const QString hint = QStringLiteral("\nPer le istruzioni: quendra-archivio --help\n");
         QTest::newRow("no command") << QStringList{} << 2
                                     << QStringLiteral("quendra-archivio: manca il comando (crea o copia).") + hint;
-        QTest::newRow("unknown command")
-            << QStringList{QStringLiteral("sposta"), info} << 2
-            << QStringLiteral("quendra-archivio: comando sconosciuto \"sposta\" (sono crea e copia).") + hint;
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("sposta"), info} << 2
+                                         << QStringLiteral(
+                                                "quendra-archivio: comando sconosciuto \"sposta\" (sono crea e copia).")
+                                                + hint;
         QTest::newRow("copy without server")
             << QStringList{QStringLiteral("copia"), QStringLiteral("/tmp")} << 2
             << QStringLiteral("quendra-archivio: copia vuole due argomenti, la cartella e la connessione al server.")
                    + hint;
         QTest::newRow("not an archive")
             << QStringList{QStringLiteral("copia"), QStringLiteral("/nessuna/cartella"), info} << 1
-            << QStringLiteral("La cartella \"/nessuna/cartella\" non contiene un archivio di QUENDRA: la copia non è "
-                              "stata eseguita.\n");
+            << QStringLiteral(
+                   "La cartella \"/nessuna/cartella\" non contiene un archivio di QUENDRA: la copia non è "
+                   "stata eseguita.\n");
         QTest::newRow("no such database")
             << QStringList{QStringLiteral("crea"), none} << 1
-            << QStringLiteral("Impossibile collegarsi al server dell'archivio \"%1/nessuno\" (connection to server on "
-                              "socket \"%1/.s.PGSQL.5432\" failed: FATAL:  database \"nessuno\" does not exist).\n")
+            << QStringLiteral(
+                   "Impossibile collegarsi al server dell'archivio \"%1/nessuno\" (connection to server on "
+                   "socket \"%1/.s.PGSQL.5432\" failed: FATAL:  database \"nessuno\" does not exist).\n")
                    .arg(sharedServer().socketFolder());
     }
 
