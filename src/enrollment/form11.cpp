@@ -115,7 +115,7 @@ bool findVolunteer(Session& s, const QString& name)
 Form11::Form11(Session& session) : QWidget(nullptr), s_(session)
 {
     setObjectName(QStringLiteral("Form11"));
-    setWindowTitle(QStringLiteral("Form11"));
+    setWindowTitle(QStringLiteral("Iscrizione ai corsi"));
     buildControls();
     s_.activation.watch(this, [this] { activate(); });
 }

@@ -103,22 +103,22 @@ void emptyLastUsed(Session& s)
 
 void archiveReset(Session& s)
 {
-    if (asked(s, QStringLiteral("Azzeramento archivio Iscrizioni premi OK o cancel."))) {
+    if (asked(s, QStringLiteral("Azzeramento archivio Iscrizioni premi OK o Annulla."))) {
         // The journal of readings goes with the enrollments it speaks of, and so does
         // what the desk could undo.
         emptyTables(s, {TableId::Presenze, TableId::Letture});
         s.form1().changes.clear();
         s.form1().cmdannultima->setEnabled(false);
     }
-    if (asked(s, QStringLiteral("Azzeramento archivio Volontari premi OK o cancel.")))
+    if (asked(s, QStringLiteral("Azzeramento archivio Volontari premi OK o Annulla.")))
         emptyTable(s, TableId::Part);
-    if (asked(s, QStringLiteral("Azzeramento archivio Associazioni premi OK o cancel.")))
+    if (asked(s, QStringLiteral("Azzeramento archivio Associazioni premi OK o Annulla.")))
         emptyTable(s, TableId::Associazioni);
-    if (asked(s, QStringLiteral("Azzeramento archivio Corsi premi OK o cancel.")))
+    if (asked(s, QStringLiteral("Azzeramento archivio Corsi premi OK o Annulla.")))
         emptyTable(s, TableId::Corsi);
-    if (asked(s, QStringLiteral("Azzeramento numerazione associazioni premi OK o cancel.")))
+    if (asked(s, QStringLiteral("Azzeramento numerazione associazioni premi OK o Annulla.")))
         resetNumbering(s);
-    if (asked(s, QStringLiteral("Azzeramento ultimi dati usati premi OK o cancel.")))
+    if (asked(s, QStringLiteral("Azzeramento ultimi dati usati premi OK o Annulla.")))
         emptyLastUsed(s);
 }
 

@@ -108,7 +108,7 @@ bool accodavolontario(Session& s)
 void stampaindirizzo(Session& s, const LabelRecord& record)
 {
     Printer* printer = s.printerFor(PrintJob::Labels);
-    if (!printer || s.msg(QStringLiteral("Monta modulo e premi OK o cancel."), Buttons::OkCancel) == Answer::Cancel)
+    if (!printer || s.msg(QStringLiteral("Monta modulo e premi OK o Annulla."), Buttons::OkCancel) == Answer::Cancel)
         return;
     Printer& p = *printer;
     const int left = s.state.poslat;

@@ -64,7 +64,7 @@ private slots:
         Form11* f = openForm11(w);
         QVERIFY(f);
         Session& s = w.session();
-        QCOMPARE(f->windowTitle(), QStringLiteral("Form11"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Iscrizione ai corsi"));
         QCOMPARE(f->objectName(), QStringLiteral("Form11"));
         QVERIFY(f->isVisible());
         QCOMPARE(f->windowModality(), Qt::NonModal);

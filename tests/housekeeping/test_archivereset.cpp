@@ -21,12 +21,12 @@ using namespace quendra::test;
 namespace {
 
 const QStringList kQuestions{
-    QStringLiteral("Azzeramento archivio Iscrizioni premi OK o cancel."),
-    QStringLiteral("Azzeramento archivio Volontari premi OK o cancel."),
-    QStringLiteral("Azzeramento archivio Associazioni premi OK o cancel."),
-    QStringLiteral("Azzeramento archivio Corsi premi OK o cancel."),
-    QStringLiteral("Azzeramento numerazione associazioni premi OK o cancel."),
-    QStringLiteral("Azzeramento ultimi dati usati premi OK o cancel."),
+    QStringLiteral("Azzeramento archivio Iscrizioni premi OK o Annulla."),
+    QStringLiteral("Azzeramento archivio Volontari premi OK o Annulla."),
+    QStringLiteral("Azzeramento archivio Associazioni premi OK o Annulla."),
+    QStringLiteral("Azzeramento archivio Corsi premi OK o Annulla."),
+    QStringLiteral("Azzeramento numerazione associazioni premi OK o Annulla."),
+    QStringLiteral("Azzeramento ultimi dati usati premi OK o Annulla."),
 };
 const QString kCourse = QStringLiteral("PRIMO SOCCORSO");
 const QByteArray kNumbering("7  \r\n");

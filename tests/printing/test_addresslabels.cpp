@@ -21,7 +21,7 @@ using namespace quendra::test;
 
 namespace {
 
-const QString kPrompt = QStringLiteral("Monta modulo e premi OK o cancel.");
+const QString kPrompt = QStringLiteral("Monta modulo e premi OK o Annulla.");
 
 QString pad50(const QString& name)
 {
