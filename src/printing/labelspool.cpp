@@ -14,7 +14,11 @@ QByteArray encodeValue(QString value)
     value.replace(QLatin1Char('\r'), QLatin1Char(' '));
     value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QByteArray bytes = toWindows1252(value);
-    if (!bytes.contains(',') && !bytes.contains('"'))
+    // The reader skips a value's leading blanks: blanks at either end of a value that
+    // holds more than blanks are kept by the quotes (a course "  SPAZI  " prints so).
+    const bool onlyBlanks = bytes.count(' ') == bytes.size();
+    const bool blankEnds = !onlyBlanks && (bytes.startsWith(' ') || bytes.endsWith(' '));
+    if (!blankEnds && !bytes.contains(',') && !bytes.contains('"'))
         return bytes;
     QByteArray quoted;
     quoted.reserve(bytes.size() + 4);

@@ -3,9 +3,10 @@
 // character in Windows-1252. Every label window writes it; the sheet loop and the
 // address labels read it.
 //
-// A value holding a comma or a double quote is written between double quotes with its
-// inner quotes doubled, so that it cannot shift the values after it; every other value
-// is written as it is. A line break inside a value is written as a blank: a record is
+// A value holding a comma or a double quote, or beginning or ending with a blank, is
+// written between double quotes with its inner quotes doubled, so that it cannot shift
+// the values after it nor lose its blanks; every other value is written as it is (a
+// value of blanks only, as " ", reads back as empty). A line break inside a value is written as a blank: a record is
 // one line.
 #include <QByteArray>
 #include <QList>

@@ -3,6 +3,7 @@
 #include "support/testworld.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +59,9 @@ private slots:
         QTest::newRow("quote doubled") << rec(QStringLiteral("DETTO \"IL ROSSO\""), QStringLiteral("X"),
                                               QStringLiteral("\""), QStringLiteral("0010001"))
                                        << QByteArray("\"DETTO \"\"IL ROSSO\"\"\",X,\"\"\"\",0010001\r\n");
+        QTest::newRow("blanks at the ends quoted")
+            << rec(QStringLiteral("  SPAZI  "), QStringLiteral(" ANPAS"), QStringLiteral("ROSSI "), QStringLiteral(" "))
+            << QByteArray("\"  SPAZI  \",\" ANPAS\",\"ROSSI \", \r\n");
         QTest::newRow("apostrophe needs no quotes")
             << rec(QStringLiteral("L'AQUILA"), {}, {}, {}) << QByteArray("L'AQUILA,,,\r\n");
         QTest::newRow("line break becomes a blank")
@@ -90,9 +94,13 @@ private slots:
         QTest::newRow("a blank reads as empty")
             << rec(QStringLiteral(" "), QStringLiteral("ANPAS"), QStringLiteral("BIANCHI"), QStringLiteral(" "))
             << rec({}, QStringLiteral("ANPAS"), QStringLiteral("BIANCHI"), {});
-        QTest::newRow("leading blanks go, trailing ones stay")
+        QTest::newRow("blanks at either end stay")
             << rec(QStringLiteral("  CORSO"), QStringLiteral("ASS  "), QStringLiteral("   "), QStringLiteral("0010001"))
-            << rec(QStringLiteral("CORSO"), QStringLiteral("ASS  "), {}, QStringLiteral("0010001"));
+            << rec(QStringLiteral("  CORSO"), QStringLiteral("ASS  "), {}, QStringLiteral("0010001"));
+        QTest::newRow("a course named with blanks around") << rec(QStringLiteral("  SPAZI  "), QStringLiteral("ANPAS"),
+                                                                  QStringLiteral("ROSSI"), QStringLiteral("0010001"))
+                                                           << rec(QStringLiteral("  SPAZI  "), QStringLiteral("ANPAS"),
+                                                                  QStringLiteral("ROSSI"), QStringLiteral("0010001"));
         QTest::newRow("commas and quotes keep their place")
             << rec(QStringLiteral("CORSO A, B"), QStringLiteral("\"LA\" CROCE"), QStringLiteral("ROSSI, \"MARIO\""),
                    QStringLiteral("0010001"))
@@ -115,6 +123,50 @@ private slots:
         QCOMPARE(got.size(), 2);
         QCOMPARE(got.at(0), read);
         QCOMPARE(got.at(1), rec(QStringLiteral("DOPO"), {}, {}, QStringLiteral("0020002")));
+    }
+
+    // Values made of the characters that the format has to get right, in every order:
+    // whatever a writer gets, the reader gives back (a line break as a blank, a value of
+    // blanks only as empty).
+    void everyValueReadsBackAsWritten_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        const QStringList cases{QStringLiteral("  SPAZI  "),   QStringLiteral(" A"),     QStringLiteral("A "),
+                                QStringLiteral(" , "),         QStringLiteral("\" \""),  QStringLiteral(" \""),
+                                QStringLiteral("\" "),         QStringLiteral(",,"),     QStringLiteral("\"\""),
+                                QStringLiteral("  "),          QStringLiteral(""),       QStringLiteral("A\nB "),
+                                QStringLiteral(" ÀÈ, \"Ò\" "), QStringLiteral(" \r\n "), QStringLiteral("L'AQUILA "),
+                                QStringLiteral("\t A")};
+        for (const QString& v : cases)
+            QTest::newRow(qPrintable(QStringLiteral("[%1]").arg(v))) << QStringList{v, v, QStringLiteral("X"), v};
+        // Then the same characters at random, seeded so that a failure comes back.
+        const QString alphabet = QStringLiteral("  ,\"\"AZaz09'ÀèÒ\r\n\t;");
+        QRandomGenerator random(20261226);
+        for (int n = 0; n < 300; ++n) {
+            QStringList values;
+            for (int v = 0; v < 4; ++v) {
+                QString value;
+                const int length = int(random.bounded(7));
+                for (int i = 0; i < length; ++i)
+                    value += alphabet.at(int(random.bounded(alphabet.size())));
+                values << value;
+            }
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(n))) << values;
+        }
+    }
+
+    void everyValueReadsBackAsWritten()
+    {
+        QFETCH(QStringList, values);
+        const auto expected = [](QString v) {
+            v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            return v.count(QLatin1Char(' ')) == v.size() ? QString() : v;
+        };
+        const LabelRecord written = rec(values[0], values[1], values[2], values[3]);
+        QCOMPARE(decodeLabelRecord(encodeLabelRecord(written).chopped(2)),
+                 rec(expected(values[0]), expected(values[1]), expected(values[2]), expected(values[3])));
     }
 
     void readsLinesWrittenElsewhere_data()
