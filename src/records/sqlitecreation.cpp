@@ -17,6 +17,7 @@ namespace quendra {
 namespace {
 
 constexpr const char* kTempMark = ".nuovo-";
+const QString kLockName = QStringLiteral(".quendra-creazione.lock");
 
 QByteArray nativePath(const QString& path)
 {
@@ -92,23 +93,37 @@ bool holdsNothing(const QString& path)
     return empty;
 }
 
-FileCreation::FileCreation(const QString& folder)
-    : folder_(folder),
-      lock_(QDir(folder).filePath(QStringLiteral(".quendra-creazione.lock")))
+FileCreation::FileCreation(const QString& folder) : folder_(folder), lock_(QDir(folder).filePath(kLockName))
 {
     // A folder where the lock cannot be made cannot take the files either: creating them
     // says why.
-    lock_.tryLock(30000);
+    if (!lock_.tryLock(30000))
+        return;
+    // What a creation cut short left, ours or another desk's: none is creating while the
+    // lock is held. A piece may be a second link to a file in use: only the name goes.
+    const QDir dir(folder_);
+    for (const TableDef& def : tableDefs())
+        for (const QString& old :
+             dir.entryList({def.file + QLatin1String(kTempMark) + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(old));
+}
+
+bool FileCreation::leftoversIn(const QString& folder)
+{
+    const QDir dir(folder);
+    if (QFileInfo::exists(dir.filePath(kLockName)))
+        return true;
+    for (const TableDef& def : tableDefs())
+        if (!dir.entryList({def.file + QLatin1String(kTempMark) + QLatin1Char('*')}, QDir::Files | QDir::Hidden)
+                 .isEmpty())
+            return true;
+    return false;
 }
 
 void FileCreation::create(const TableDef& def)
 {
     const QDir dir(folder_);
     const QString path = dir.filePath(def.file);
-    // Pieces of a creation cut short: no other desk is creating while the lock is held.
-    for (const QString& old : dir.entryList({def.file + QLatin1String(kTempMark) + QLatin1Char('*')}, QDir::Files))
-        QFile::remove(dir.filePath(old));
-
     const QString temp = path + QLatin1String(kTempMark) + QString::number(QRandomGenerator::global()->generate(), 16);
     auto refuse = [&](StoreCause cause, const QString& detail) {
         QFile::remove(temp);

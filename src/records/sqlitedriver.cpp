@@ -256,7 +256,12 @@ void SqliteDriver::open()
         if (!missing.back())
             checkExisting(path, *def, busyTimeoutMs_);
     }
-    if (std::find(missing.begin(), missing.end(), true) != missing.end()) {
+    if (std::find(missing.begin(), missing.end(), true) == missing.end()) {
+        // Every file is whole, but a first start killed after making them may have left
+        // its pieces and its lock behind.
+        if (FileCreation::leftoversIn(folder_))
+            FileCreation tidy(folder_);
+    } else {
         FileCreation creation(folder_);
         for (size_t i = 0; i < defs().size(); ++i) {
             const TableDef& def = *defs()[i];

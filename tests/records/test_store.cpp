@@ -5,11 +5,13 @@
 #include "support/fulldisk.h"
 #include "support/testworld.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -126,6 +128,45 @@ private slots:
         QStringList files = QDir(w.folder()).entryList(QDir::Files | QDir::Hidden);
         files.sort();
         QCOMPARE(files, expected); // no temporary file, no lock, no journal left
+    }
+
+    void theLeftoversOfAFirstStartKilledAfterItsFilesAreCleared()
+    {
+        // Killed between the link into place and the removal of the temporary name: the
+        // files are whole, a second name of the live archive and the lock stay behind.
+        TestWorld w;
+        {
+            Store store(w.folder());
+            QCOMPARE(store.Data5.rowCount(), 1);
+        }
+        const QString piece = w.path(QStringLiteral("PRESENZE.mdb.nuovo-1a2b3c"));
+        QCOMPARE(::link(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(),
+                        QFile::encodeName(piece).constData()),
+                 0);
+        writeFile(w.path(QStringLiteral("corsi.mdb.nuovo-77-journal")), QByteArray("x"));
+        // The lock of a program long gone.
+        const QString lock = w.path(QStringLiteral(".quendra-creazione.lock"));
+        writeFile(lock, QByteArray("999999999\nquendra\naltrapostazione\n"));
+        {
+            QFile f(lock);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        w.addCourse(QStringLiteral("CORSO"), {QStringLiteral("05/03/2020")});
+        {
+            Store store(w.folder());
+            QCOMPARE(store.Data1.rowCount(), 1);
+        }
+        QStringList expected;
+        for (const TableDef& def : tableDefs())
+            expected << def.file;
+        expected.sort();
+        QStringList files = QDir(w.folder()).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, expected);
+        // The archive itself lost nothing with its second name.
+        QCOMPARE(w.rows(TableId::Tabella1).size(), 1);
+        QCOMPARE(w.rows(TableId::Corsi).size(), 1);
     }
 
     void aFirstStartOnAFullDiskLeavesNothingHalfMade()
