@@ -2,6 +2,7 @@
 
 #include "desk/banner.h"
 #include "desk/fillers.h"
+#include "desk/follower.h"
 #include "desk/form12.h"
 #include "desk/lookup.h"
 #include "desk/registration.h"
@@ -138,6 +139,7 @@ Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
     buildControls();
     buildMenus();
     s_.activation.watch(this, [this] { activate(); });
+    follower = new RosterFollower(s_, this);
     load();
 }
 

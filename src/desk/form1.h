@@ -16,6 +16,7 @@ namespace quendra {
 class Session;
 class FormCombo;
 class Banner;
+class RosterFollower;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -60,6 +61,8 @@ public:
     // nothing can be recorded.
     void showArchiveState(bool writable);
     QLabel* lblsolalettura = nullptr;
+    // Follows the other desks' presences on the roster.
+    RosterFollower* follower = nullptr;
 
     // The day's date as it is compared with the course dates: blanks and tabs around it
     // are no part of it.

@@ -1,6 +1,7 @@
 #include "desk/roster.h"
 #include "desk/rostertext.h"
 
+#include "desk/follower.h"
 #include "desk/form1.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
@@ -41,6 +42,9 @@ void listapresenze(Session& s)
         return;
     }
     s.state.modolista = QStringLiteral("P");
+    // Before reading: a commit of another desk from now on moves the counters again.
+    if (f.follower)
+        f.follower->rosterRead();
     int enrolled = 0;
     int present = 0;
     f.List1->clear();

@@ -83,6 +83,9 @@ public:
     // Whether the archive answers now; an engine that lost its server tries to get it
     // back here, so that a desk goes on by itself once the server is back.
     virtual bool reachable() { return true; }
+    // Whether the archive's connection is up as far as is known, without trying to get a
+    // lost one back (which may wait for a server that is gone).
+    virtual bool online() const { return true; }
 
     // The association numbering, where the engine keeps it itself (desks on a server
     // share no folder); otherwise it is the working folder's numbering file.

@@ -73,6 +73,11 @@ bool PostgresDriver::reachable()
     return !inTransaction_ && conn_->reconnect();
 }
 
+bool PostgresDriver::online() const
+{
+    return conn_ && conn_->connected();
+}
+
 QString PostgresDriver::location() const
 {
     return conn_ ? conn_->label() : serverLabel(conninfo_);

@@ -42,6 +42,7 @@ public:
     QString foldedOrder(const QString& field) const override;
 
     bool reachable() override;
+    bool online() const override;
     bool keepsNumbering() const override { return true; }
     int readNumbering(QString* line, bool* present) override;
     int writeNumbering(const QString& line) override;

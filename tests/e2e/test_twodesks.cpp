@@ -1,12 +1,15 @@
 // Two desks on one folder: what one desk wrote while the other was looking at its own,
 // older reading of the tables is neither lost nor left behind by the other's changes.
 #include "desk/deskworld.h"
+#include "desk/follower.h"
 #include "masters/form2.h"
 #include "masters/form3.h"
 #include "masters/masterwindows.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QPushButton>
 #include <cstdio>
 #include <QTest>
@@ -83,12 +86,84 @@ int renameAsTheOtherDesk(const QString& folder)
     return desk->messages.shown == QStringList{QStringLiteral("Corso modificato")} ? 0 : 1;
 }
 
+// Sixty volunteers enrolled, more than the roster shows at once.
+QString volunteerCode(int i)
+{
+    return QStringLiteral("001%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+void sixtyEnrolled(TestWorld& w)
+{
+    w.addCourse(kCourse, {kStart, QStringLiteral("02/03/2020")});
+    w.addAssociation(QStringLiteral("001"), kAssoc, QStringLiteral("0060"));
+    for (int i = 1; i <= 60; ++i) {
+        const QString name = QStringLiteral("VOLONTARIO %1").arg(i, 2, 10, QLatin1Char('0'));
+        w.addVolunteer(volunteerCode(i), name);
+        w.enroll(kCourse, kStart, volunteerCode(i), name, kAssoc);
+    }
+    w.setLastUsed(kCourse, kStart, kStart);
+}
+
+// The roster row of a code, as the desk shows it.
+QString rosterRow(Form1& f, const QString& code)
+{
+    for (int i = 0; i < f.List2->count(); ++i)
+        if (f.List2->item(i)->text() == code)
+            return f.List1->item(i)->text();
+    return {};
+}
+
 } // namespace
 
 class TwoDesksTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A badge at one desk shows its X at the other within a second, while the other's
+    // operator keeps the code box, the roster row and the scroll where they were.
+    void aBadgeAtOneDeskShowsAtTheOther()
+    {
+        TestWorld w;
+        sixtyEnrolled(w);
+        Session& a = w.open();
+        auto b = openOtherDesk(w.folder(), 5000);
+        Form1& fb = b->session->form1();
+        QVERIFY(TestWorld::activate(&fb));
+        readBadge(fb, volunteerCode(40), Suffix::Return);
+        QVERIFY(rosterRow(fb, volunteerCode(40)).contains(QLatin1Char('X')));
+        QVERIFY(codeBoxReady(fb));
+        // Nothing changed elsewhere: its own presence reads the roster no second time.
+        QVERIFY(!fb.follower->check());
+        fb.List1->setCurrentRow(50);
+        const QString current = fb.List2->item(50)->text();
+        fb.List1->scrollToBottom();
+        const int scrolled = fb.List1->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QCOMPARE(fb.textpres->text(), QStringLiteral("1"));
+
+        readBadge(a.form1(), volunteerCode(1), Suffix::Return);
+        QElapsedTimer sinceTheBadge;
+        sinceTheBadge.start();
+        QVERIFY(!rosterRow(fb, volunteerCode(1)).contains(QLatin1Char('X')));
+        QTRY_VERIFY_WITH_TIMEOUT(rosterRow(fb, volunteerCode(1)).contains(QLatin1Char('X')), 1000);
+        QVERIFY2(sinceTheBadge.elapsed() < 1000, qPrintable(QString::number(sinceTheBadge.elapsed())));
+        QCOMPARE(fb.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(fb.textiscr->text(), QStringLiteral("60"));
+        QVERIFY(codeBoxReady(fb));
+        QCOMPARE(fb.cmbcod->text(), volunteerCode(40));
+        QCOMPARE(fb.List2->item(fb.List1->currentRow())->text(), current);
+        QCOMPARE(fb.List1->verticalScrollBar()->value(), scrolled);
+        QVERIFY(!fb.follower->check());
+
+        // An enrollment added elsewhere counts at once too.
+        QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"),
+                            QStringLiteral("DELETE FROM PRESENZE WHERE PRESCOD = '0010060'")));
+        QTRY_COMPARE_WITH_TIMEOUT(fb.textiscr->text(), QStringLiteral("59"), 1000);
+        QVERIFY(codeBoxReady(fb));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_VERIFY_MESSAGES(*b);
+    }
+
     // The desk registers day 1 with the tables it read at start; meanwhile the other
     // desk registered day 2 for the same volunteer, or renamed the course.
     void registrationOnTheRowAsItIsNow_data()
