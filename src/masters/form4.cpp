@@ -121,6 +121,7 @@ void Form4::caricapartecipanti()
 
 void Form4::activate()
 {
+    inserted_.reset();
     if (s_.state.modopartecipanti == QLatin1String("1")) {
         s_.state.modopartecipanti = QStringLiteral("0");
         caricaassociazioni();
@@ -135,6 +136,7 @@ void Form4::activate()
 
 void Form4::associationPicked()
 {
+    inserted_.reset();
     Cursor& assoc = s_.Data2();
     if (scanFor(assoc, kAssoc, cmbass->text())) {
         codass_ = assoc.field(kCodass);
@@ -164,6 +166,7 @@ void Form4::showVolunteer()
 
 void Form4::volunteerPicked()
 {
+    inserted_.reset();
     s_.state.partsel = cmbpart->text();
     s_.pointer.hourglass();
     if (findVolunteer(s_.state.partsel)) {
@@ -200,6 +203,7 @@ void Form4::wholeTables(const QString& assocName)
 
 void Form4::insert()
 {
+    inserted_.reset();
     if (cmbass->text().isEmpty()) {
         s_.msg(chooseAssociation());
         return;
@@ -286,6 +290,7 @@ void Form4::insert()
     Label3->show();
     codpart->show();
     s_.pointer.normal();
+    inserted_ = Inserted{cmbass->text(), cmbpart->text().toUpper(), *code};
     s_.msg(QStringLiteral("Partecipante inserito"));
     caricapartecipanti();
     cmbpart->setText(QString());
@@ -299,6 +304,7 @@ void Form4::insert()
 
 void Form4::modify()
 {
+    inserted_.reset();
     if (cmbass->text().isEmpty()) {
         s_.msg(chooseAssociation());
         return;
@@ -361,6 +367,7 @@ void Form4::modify()
 
 void Form4::remove()
 {
+    inserted_.reset();
     if (s_.msg(QStringLiteral("L'annullamento del partecipante elimina anche tutte le iscrizioni di quel partecipante. "
                               "Vuoi proseguire?"),
                Buttons::YesNo)
@@ -406,6 +413,20 @@ void Form4::remove()
 
 void Form4::printBadge()
 {
+    // Right after an insertion the form is emptied for the next name: the badge is the
+    // new volunteer's, and the form shows whom it printed.
+    if (inserted_ && codpart->text().isEmpty() && cmbass->text() == inserted_->assoc
+        && (cmbpart->text().isEmpty() || cmbpart->text().toUpper() == inserted_->name)) {
+        cmbpart->setText(inserted_->name);
+        codpart->setText(inserted_->code);
+        Label3->show();
+        codpart->show();
+    }
+    // A badge without a code is one no reader can scan.
+    if (codpart->text().trimmed().isEmpty()) {
+        s_.msg(QStringLiteral("Scegliere il partecipante."));
+        return;
+    }
     s_.pointer.hourglass();
     const LabelRecord record{QStringLiteral(" "), cmbass->text(), cmbpart->text(), codpart->text()};
     if (!rewriteSpool(s_.state.fileetichette, record)) {

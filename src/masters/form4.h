@@ -4,6 +4,8 @@
 // into the enrollments, deletes a volunteer with its enrollments, prints a badge.
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,6 +58,14 @@ private:
     // Both cursors back on their whole tables, the association one on assocName.
     void wholeTables(const QString& assocName);
     Session& s_;
+    // The volunteer the last insertion made, while the emptied form still stands for it:
+    // "Stampa Etichetta" prints it and shows it again.
+    struct Inserted {
+        QString assoc;
+        QString name;
+        QString code;
+    };
+    std::optional<Inserted> inserted_;
     // Code of the association this window made current. Other windows walk the shared
     // association cursor to its end, where it stands on no row; the window keeps its own
     // association all the same.

@@ -474,14 +474,55 @@ private slots:
         QVERIFY(w.printer.documents().first().texts().join(QLatin1Char('\n')).contains(QStringLiteral("VERDI ANNA")));
         QVERIFY(!s.pointer.busy());
 
-        // An empty window still prints one badge record.
+        // An empty window prints no badge: it would carry no code to read.
         f.cmbass->setText(QString());
         f.cmbpart->setText(QString());
         f.codpart->clear();
+        w.messages.expect(QStringLiteral("Scegliere il partecipante."));
         QTest::mouseClick(f.cmdcodbar, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(fileBytes(w.path(QStringLiteral("etic.txt"))), QByteArray(" ,,,\r\n"));
-        QCOMPARE(w.printer.documents().size(), 2);
+        QCOMPARE(fileBytes(w.path(QStringLiteral("etic.txt"))), expected);
+        QCOMPARE(w.printer.documents().size(), 1);
+        QVERIFY(!s.pointer.busy());
+    }
+
+    // OK on "Partecipante inserito" empties the form for the next name; the badge is
+    // then the new volunteer's, never one with an empty code.
+    void theBadgeRightAfterAnInsertionIsTheNewVolunteers()
+    {
+        TestWorld w;
+        world(w);
+        Session& s = w.open();
+        Form4& f = open(s);
+        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
+        insert(w, f, QStringLiteral("neri carla"));
+        QCOMPARE(f.cmbpart->text(), QString());
+        QCOMPARE(f.codpart->text(), QString());
+        QTest::mouseClick(f.cmdcodbar, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(fileBytes(w.path(QStringLiteral("etic.txt"))), QByteArray(" ,ANPAS,NERI CARLA,0070004\r\n"));
+        QCOMPARE(w.printer.documents().size(), 1);
+        // The form shows whom it printed.
+        QCOMPARE(f.cmbpart->text(), QStringLiteral("NERI CARLA"));
+        QCOMPARE(f.codpart->text(), QStringLiteral("0070004"));
+        QVERIFY(f.codpart->isVisible());
+
+        // A name typed after the insertion is no volunteer yet: nothing is printed.
+        insert(w, f, QStringLiteral("gialli ugo"));
+        typeInto(f.cmbpart, QStringLiteral("BLU PIO"));
+        w.messages.expect(QStringLiteral("Scegliere il partecipante."));
+        QTest::mouseClick(f.cmdcodbar, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.printer.documents().size(), 1);
+        QCOMPARE(fileBytes(w.path(QStringLiteral("etic.txt"))), QByteArray(" ,ANPAS,NERI CARLA,0070004\r\n"));
+
+        // Nor after coming back from another window, which empties the form.
+        f.cmbpart->setText(QString());
+        QVERIFY(comeBack(s, &f));
+        w.messages.expect(QStringLiteral("Scegliere il partecipante."));
+        QTest::mouseClick(f.cmdcodbar, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.printer.documents().size(), 1);
     }
 
     void theWholeCycleOnAnEmptyFolder()
