@@ -4,6 +4,25 @@
 
 namespace quendra {
 
+PageSetup pageSetup(PrintJob job)
+{
+    if (job == PrintJob::Lists)
+        return {2, QStringLiteral("courier new"), 10};
+    return {1, QStringLiteral("Arial"), 10};
+}
+
+void TwipsPrinter::setJob(PrintJob job)
+{
+    job_ = job;
+    // Orientation and font are the printer's state: without this a badge sheet after a
+    // list came out landscape and in Courier, off its pre-cut labels.
+    const PageSetup setup = pageSetup(job);
+    setOrientation(setup.orientation);
+    fontName_ = setup.fontName;
+    fontSize_ = setup.fontSize;
+    fontChanged();
+}
+
 void TwipsPrinter::setFontName(const QString& name)
 {
     fontName_ = name;

@@ -32,7 +32,8 @@ public:
     virtual void line(int x1, int y1, int x2, int y2, LineStyle style = LineStyle::Line) = 0;
     virtual void endDoc() = 0;
 
-    // The kind of the documents that follow, until the next call.
+    // Starts a print job: the kind of the documents that follow, until the next call, and
+    // the job's own page set-up (see pageSetup), whatever the job before left.
     virtual void setJob(PrintJob job) = 0;
     virtual PrintJob job() const = 0;
     // False when a document of that kind would have nowhere to go until the user picks
@@ -45,6 +46,15 @@ public:
     // Receives a line saying where each printed document went.
     virtual void reportTo(std::function<void(const QString&)> tell) { (void)tell; }
 };
+
+// What a job starts from: lists landscape in Courier New 10 points, badges and labels
+// portrait in the printer's plain sans font, as after a start.
+struct PageSetup {
+    int orientation = 1;
+    QString fontName;
+    double fontSize = 10;
+};
+PageSetup pageSetup(PrintJob job);
 
 // Position and page-break bookkeeping shared by every printer.
 class TwipsPrinter : public Printer {
@@ -60,7 +70,7 @@ public:
     void print(const QString& text) override;
     void line(int x1, int y1, int x2, int y2, LineStyle style = LineStyle::Line) override;
     void endDoc() override;
-    void setJob(PrintJob job) override { job_ = job; }
+    void setJob(PrintJob job) override;
     PrintJob job() const override { return job_; }
 
     const QString& fontName() const { return fontName_; }

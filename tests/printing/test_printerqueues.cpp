@@ -7,12 +7,16 @@
 #include "masters/masterwindows.h"
 #include "platform/pagedprinter.h"
 #include "printing/form13.h"
+#include "printing/form7.h"
 #include "printing/test_badge_decoder.h"
 #include "support/privatecups.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -75,6 +79,49 @@ struct SystemDesk {
     }
 };
 
+QString runTool(const QString& tool, const QString& pdf)
+{
+    QProcess p;
+    p.start(tool, {pdf});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed on %2>").arg(tool, pdf);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// What a job's set-up shows in its PDF: the pages' size and rotation (pdfinfo), the
+// fonts (pdffonts, without the random prefix of a font subset) and, as a queue turns a
+// landscape page onto the paper and its text into shapes, where the first page's print
+// lies and a digest of it.
+QString pageSetupOf(const QString& pdf, const QString& workFolder)
+{
+    QStringList out;
+    for (const QString& line : runTool(QStringLiteral("pdfinfo"), pdf).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Page size:")) || line.startsWith(QLatin1String("Page rot:")))
+            out << line.simplified();
+    static const QRegularExpression subset(QStringLiteral("^[A-Z]{6}\\+"));
+    QStringList fonts;
+    const QStringList lines = runTool(QStringLiteral("pdffonts"), pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        fonts << QStringLiteral("font ")
+                     + lines[i].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).remove(subset);
+    fonts.removeDuplicates();
+    fonts.sort();
+    const QImage page = renderPdfPage(pdf, 1, 72, workFolder).convertToFormat(QImage::Format_RGB32);
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    out << QStringLiteral("print %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
+        << QStringLiteral("digest ")
+               + QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(page.constBits(), page.sizeInBytes()),
+                                                              QCryptographicHash::Md5)
+                                         .toHex());
+    return (out + fonts).join(QLatin1Char('\n'));
+}
+
+enum class Job { List, Badges, CourseLabels };
+
 } // namespace
 
 class PrinterQueuesTest : public QObject {
@@ -100,6 +147,48 @@ class PrinterQueuesTest : public QObject {
         Form13& f = s.form13();
         [&] { QVERIFY(openFromMenu(s, "mnstampanti", &f)); }();
         return f;
+    }
+
+    // One print of the job on the desk, as the operator makes it; the PDF it became.
+    QString printJob(SystemDesk& desk, Job job, bool toQueues)
+    {
+        TestWorld& w = desk.world;
+        Session& s = w.session();
+        const QString queue = job == Job::List ? lists_ : labels_;
+        const QString folder = toQueues ? cups_.outputFolder(queue) : w.folder();
+        const QStringList before = pdfsIn(folder);
+        switch (job) {
+        case Job::List:
+            if (!TestWorld::activate(&s.form1()))
+                return QStringLiteral("<main window not active>");
+            QTest::mouseClick(s.form1().cmdstampa, Qt::LeftButton);
+            break;
+        case Job::Badges:
+            printBadge(s);
+            break;
+        case Job::CourseLabels: {
+            Form7& f = s.form7();
+            if (!openFromMenu(s, "mnstetic", &f))
+                return QStringLiteral("<course labels window not active>");
+            QTest::mouseClick(f.cmdstampa, Qt::LeftButton);
+            break;
+        }
+        }
+        if (!w.messages.problems().isEmpty())
+            return w.messages.problems().join(QLatin1Char('\n'));
+        QStringList after = toQueues ? cups_.waitForPdfs(queue, int(before.size()) + 1) : pdfsIn(folder);
+        for (QString& f : after)
+            f = QFileInfo(f).fileName();
+        for (const QString& f : after)
+            if (!before.contains(f))
+                return QDir(folder).filePath(f);
+        return QStringLiteral("<no new PDF in %1>").arg(folder);
+    }
+
+    void chooseDestinations(TestWorld& w, bool toQueues)
+    {
+        w.printerChoice().choose(PrintJob::Labels, toQueues ? labels_ : PrinterChoice::pdf());
+        w.printerChoice().choose(PrintJob::Lists, toQueues ? lists_ : PrinterChoice::pdf());
     }
 
 private slots:
@@ -252,6 +341,48 @@ private slots:
         QCOMPARE(decodeCode39(renderPdfPage(badges.at(0), 1, 300, w.folder()), w.folder(), QStringLiteral("badge")),
                  QStringList{kRossi});
         QCOMPARE(pdfsIn(w.folder()).size(), 1);
+    }
+
+    void everyJobStartsFromItsOwnPageSetup_data()
+    {
+        QTest::addColumn<bool>("toQueues");
+        QTest::newRow("CUPS-PDF queues") << true;
+        QTest::newRow("File PDF nella cartella di lavoro") << false;
+    }
+
+    // A list prints landscape in Courier New; badges and course labels after it used to
+    // come out landscape and in Courier too, off their pre-cut labels.
+    void everyJobStartsFromItsOwnPageSetup()
+    {
+        QFETCH(bool, toQueues);
+        const QList<Job> jobs{Job::List, Job::Badges, Job::CourseLabels};
+        // Each job first after a start.
+        QStringList alone;
+        for (Job job : jobs) {
+            SystemDesk desk;
+            chooseDestinations(desk.world, toQueues);
+            desk.world.open();
+            const QString pdf = printJob(desk, job, toQueues);
+            QVERIFY2(QFileInfo::exists(pdf), qPrintable(pdf));
+            alone << pageSetupOf(pdf, desk.world.folder());
+        }
+        QVERIFY2(alone[0].contains(QLatin1String("font ")), qPrintable(alone[0]));
+        QVERIFY2(alone[0] != alone[1], qPrintable(alone[0])); // the list's set-up is its own
+
+        // The same jobs one after another in one run.
+        SystemDesk desk;
+        chooseDestinations(desk.world, toQueues);
+        desk.world.open();
+        for (int i = 0; i < jobs.size(); ++i) {
+            const QString pdf = printJob(desk, jobs[i], toQueues);
+            QVERIFY2(QFileInfo::exists(pdf), qPrintable(pdf));
+            QCOMPARE(pageSetupOf(pdf, desk.world.folder()), alone[i]);
+            if (jobs[i] == Job::Badges) {
+                const QImage page = renderPdfPage(pdf, 1, 300, desk.world.folder());
+                QVERIFY(!page.isNull());
+                QCOMPARE(decodeCode39(page, desk.world.folder(), QStringLiteral("badge")), QStringList{kRossi});
+            }
+        }
     }
 };
 
