@@ -4,10 +4,12 @@ set(CPACK_PACKAGE_NAME quendra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Segreteria formazione QUENDRA <formazione@quendra.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "presenze ai corsi di formazione delle associazioni di volontariato")
+# Debian shows the description's lines as they are: at most 80 characters each.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Corsi con fino a dieci giornate, associazioni, volontari, iscrizioni, tesserini con
-codice a barre, etichette ed elenchi stampati, dati per gli attestati, statistica in
-foglio di calcolo e registrazione delle presenze con lettore di codici a barre.")
+    "Corsi con fino a dieci giornate, associazioni, volontari, iscrizioni,
+tesserini con codice a barre, etichette ed elenchi stampati, dati per gli
+attestati, statistica in foglio di calcolo e registrazione delle presenze con
+lettore di codici a barre.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

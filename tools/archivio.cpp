@@ -6,6 +6,7 @@
 
 #include "records/pgconnection.h"
 #include "records/serverschema.h"
+#include "startup/commandline.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -29,6 +30,7 @@ QTextStream& err()
 
 const char* const kUsage = R"(Uso: quendra-archivio crea "CONNESSIONE"
      quendra-archivio copia CARTELLA "CONNESSIONE"
+     quendra-archivio --help | --version
 
 Prepara l'archivio di QUENDRA su un server PostgreSQL, per più postazioni in rete.
 
@@ -46,6 +48,9 @@ nella sezione [archivio] del file quendra.ini, per esempio
   "host=ufficio dbname=quendra user=sportello"   oppure   "service=quendra"
 La password non si scrive mai qui: la leggono libpq dal file ~/.pgpass
 (%APPDATA%\postgresql\pgpass.conf su Windows) o il file pg_service.conf.
+
+  -h, --help       mostra questo aiuto ed esce
+  -v, --version    mostra la versione ed esce
 
 Esito: 0 eseguito, 1 non eseguito (server, database o file), 2 comando errato.
 )";
@@ -93,6 +98,10 @@ int main(int argc, char* argv[])
     args.removeFirst();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         out() << QString::fromUtf8(kUsage);
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"))) {
+        out() << versionText(ProgramUsage{QStringLiteral("quendra-archivio"), {}, {}});
         return 0;
     }
     if (args.isEmpty())

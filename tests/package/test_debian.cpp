@@ -88,6 +88,9 @@ private slots:
                              QStringLiteral("usr/bin/quendra-archivio"),
                              QStringLiteral("usr/bin/quendra-demo"),
                              QStringLiteral("usr/share/applications/quendra.desktop"),
+                             QStringLiteral("usr/share/doc/quendra/README.md"),
+                             QStringLiteral("usr/share/doc/quendra/changelog.gz"),
+                             QStringLiteral("usr/share/doc/quendra/copyright"),
                              QStringLiteral("usr/share/icons/hicolor/scalable/apps/quendra.svg"),
                              QStringLiteral("usr/share/quendra/quendra.hlp")};
         for (int size : {16, 24, 32, 48, 64, 128, 256}) {
@@ -95,9 +98,42 @@ private slots:
             expected << png;
             QCOMPARE(QImage(installed(png)).size(), QSize(size, size));
         }
+        for (const QString& program : QDir(installed(QStringLiteral("usr/bin"))).entryList(QDir::Files))
+            expected << QStringLiteral("usr/share/man/man1/%1.1.gz").arg(program);
         expected.sort();
         QCOMPARE(files, expected);
         QVERIFY(QFileInfo(program()).isExecutable());
+    }
+
+    // The README of the sources, as the user reads it after installing.
+    void itHoldsTheReadme()
+    {
+        QFile shipped(installed(QStringLiteral("usr/share/doc/quendra/README.md")));
+        QFile source(QDir(qEnvironmentVariable("QUENDRA_SOURCE_DIR")).filePath(QStringLiteral("README.md")));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QVERIFY2(source.open(QIODevice::ReadOnly), "QUENDRA_SOURCE_DIR/README.md");
+        QVERIFY(shipped.readAll() == source.readAll());
+    }
+
+    // Debian's own check of a package: no error, no warning, and every hardening of
+    // dpkg-buildflags in the programs (lintian tells the missing ones as information).
+    void lintianAcceptsIt()
+    {
+        const ProgramRun lintian =
+            runProgram(QStringLiteral("lintian"), {QStringLiteral("--display-info"), deb_}, work_.path());
+        QVERIFY2(lintian.finished, "lintian");
+        // Glibc fortifies only optimised code: a debug build has no fortified calls.
+        const QString buildType = QStringLiteral(QUENDRA_BUILD_TYPE);
+        const bool optimised = !buildType.isEmpty() && buildType != QLatin1String("Debug");
+        QStringList refused;
+        for (const QString& line : lintian.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const bool hardening = line.contains(QLatin1String(": hardening-"));
+            if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: "))
+                || (hardening && (optimised || !line.contains(QLatin1String("hardening-no-fortify-functions")))))
+                refused << line;
+        }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
+        QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.out + lintian.err));
     }
 
     void itDeclaresWhatTheProgramNeeds()
@@ -130,6 +166,13 @@ private slots:
         const ProgramRun version =
             runProgram(program(), {QStringLiteral("--version")}, here.path(), environmentWithoutDisplay());
         QCOMPARE(version.out, QStringLiteral("quendra versione 1.0.0\n"));
+        for (const char* other : {"quendra-demo", "quendra-archivio"}) {
+            const ProgramRun answer =
+                runProgram(installed(QStringLiteral("usr/bin/") + QLatin1String(other)), {QStringLiteral("--version")},
+                           here.path(), environmentWithoutDisplay());
+            QCOMPARE(answer.out, QLatin1String(other) + QStringLiteral(" versione 1.0.0\n"));
+            QCOMPARE(answer.exitCode, 0);
+        }
         const ProgramRun help =
             runProgram(program(), {QStringLiteral("--help")}, here.path(), environmentWithoutDisplay());
         QVERIFY2(help.out.endsWith(

@@ -196,6 +196,22 @@ private slots:
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith(QStringLiteral("Uso: quendra-archivio crea \"CONNESSIONE\"\n")));
         QVERIFY(r.out.contains(QStringLiteral("~/.pgpass")));
+        QVERIFY(r.out.contains(QStringLiteral("  -v, --version    mostra la versione ed esce\n")));
+    }
+
+    void version_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("long") << "--version";
+        QTest::newRow("short") << "-v";
+    }
+    void version()
+    {
+        QFETCH(QString, option);
+        const Run r = archivio({option});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QStringLiteral("quendra-archivio versione 1.0.0\n"));
+        QCOMPARE(r.status, 0);
     }
 };
 
