@@ -12,6 +12,7 @@ enum class BannerKind {
     AlreadyPresent, // amber
     Failure,        // red
     Cancelled,      // neutral grey
+    Warning,        // amber: nothing happened, but the desk must look (a day's date not today's)
 };
 
 class Banner : public QLabel {

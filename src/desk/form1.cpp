@@ -31,6 +31,7 @@
 #include "statistics/statistica.h"
 
 #include <QCloseEvent>
+#include <QDate>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QHBoxLayout>
@@ -336,6 +337,8 @@ void Form1::buildControls()
         checkCourseDay(s_);
     });
     connect(cmbcorso, &FormCombo::lostFocus, this, [this] { checkCourseDay(s_); });
+    connect(dataatt, &QLineEdit::textChanged, this, [this] { confirmDay(); });
+    connect(dataatt, &QLineEdit::returnPressed, this, [this] { confirmDay(); });
     connect(cmdstampa, &QPushButton::clicked, this, [this] { printList(s_); });
     connect(cmdexit, &QPushButton::clicked, this, [this] { exitStoring(); });
 
@@ -460,6 +463,45 @@ void Form1::load()
     dataatt->setText(trimmedDate(d5.field(fields::DATAATT)));
     s_.state.posalt = 2850;
     s_.state.poslat = 6100;
+    warnOfAnotherDay();
+}
+
+QString Form1::today()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString Form1::otherDaySuffix() const
+{
+    const QString day = dayDate();
+    return day.isEmpty() || day == today() ? QString() : QStringLiteral(" — ") + day;
+}
+
+// The desk reopens on the last day it was closed on: the next morning's first badges
+// would go to yesterday without a sign.
+void Form1::warnOfAnotherDay()
+{
+    const QString day = dayDate();
+    if (day.isEmpty() || day == today())
+        return;
+    startWarning_ = QStringLiteral("Attenzione: la data del giorno è %1, oggi è %2.").arg(day, today());
+    lblesito->say(BannerKind::Warning, startWarning_);
+    QPalette marked = dataatt->palette();
+    marked.setColor(QPalette::Base, Banner::background(BannerKind::Warning));
+    marked.setColor(QPalette::Text, Banner::foreground(BannerKind::Warning));
+    dataatt->setPalette(marked);
+    dataatt->setAccessibleDescription(startWarning_);
+}
+
+void Form1::confirmDay()
+{
+    if (startWarning_.isEmpty())
+        return;
+    dataatt->setPalette(QPalette());
+    dataatt->setAccessibleDescription(QString());
+    if (lblesito->text() == startWarning_)
+        lblesito->blank();
+    startWarning_.clear();
 }
 
 void Form1::activate()

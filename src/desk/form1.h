@@ -67,6 +67,13 @@ public:
     // The day's date as it is compared with the course dates: blanks and tabs around it
     // are no part of it.
     QString dayDate() const;
+    // Today's date as the day's date is written, GG/MM/AAAA.
+    static QString today();
+    // " — DATA" after the banner of a registration on a day's date that is not today's.
+    QString otherDaySuffix() const;
+    // A day's date restored at start that is not today's stays marked until it is changed
+    // or confirmed with Return.
+    bool dayToConfirm() const { return !startWarning_.isEmpty(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +81,9 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void warnOfAnotherDay();
+    void confirmDay();
+    QString startWarning_;
     QAction* addItem(class QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn);
     Session& s_;
 };

@@ -271,7 +271,7 @@ bool registerPresence(Session& s)
         s.msg(refused);
     if (written) {
         reading.recorded();
-        reading.conclude(kind, text);
+        reading.conclude(kind, text + f.otherDaySuffix());
         if (k > 0)
             f.rememberChange(change);
     }
@@ -313,7 +313,7 @@ void cancellation(Session& s)
         reading.recorded();
         if (k > 0)
             f.rememberChange(change);
-        reading.conclude(BannerKind::Cancelled, text);
+        reading.conclude(BannerKind::Cancelled, text + f.otherDaySuffix());
         reading.notice(QStringLiteral("Presenza annullata."));
     }
     listapresenze(s);

@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(boxes.shown, QStringList{QStringLiteral("Associazione non trovata.")});
         QCOMPARE(boxes.bursts.size(), 1);
         QCOMPARE(boxes.bursts.front().left(kReaderBurstLength), kRossi);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE)"));
+        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"));
         QCOMPARE(f.textpres->text(), QStringLiteral("3"));
         QVERIFY(codeBoxReady(f));
         // The message stays on record.
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(presences(w, kBianchi), onDay(2, day));
         QCOMPARE(presences(w, kNeri), onDay(2, day, onDay(5, QStringLiteral("26/03/2020"))));
         QCOMPARE(boxes.shown, QStringList{QStringLiteral("Associazione non trovata.")});
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE)"));
+        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"));
         QVERIFY(codeBoxReady(f));
     }
 

@@ -270,7 +270,11 @@ private slots:
         fillDesk(w, day);
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.lblesito->text(), QString());
+        // A day's date that is not today's is said at start, and after each reading.
+        const bool today = day == Form1::today();
+        QCOMPARE(f.lblesito->kind(), today ? BannerKind::Empty : BannerKind::Warning);
+        if (!today)
+            text += QStringLiteral(" — ") + day;
         QCOMPARE(f.lblesito->accessibleName(), QStringLiteral("Esito lettura"));
         QCOMPARE(f.lblesito->focusPolicy(), Qt::NoFocus);
         QVERIFY(f.lblesito->font().bold() && f.lblesito->font().pointSizeF() >= 14);

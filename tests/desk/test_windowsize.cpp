@@ -129,7 +129,8 @@ private slots:
 
         readBadge(f, QStringLiteral("0010001"));
         QApplication::processEvents();
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: %1 (%2)").arg(name, association));
+        QCOMPARE(f.lblesito->text(),
+                 QStringLiteral("Presenza registrata: %1 (%2) — 05/03/2020").arg(name, association));
         QVERIFY2(f.minimumSizeHint().width() <= available.width(),
                  qPrintable(QString::number(f.minimumSizeHint().width())));
         QCOMPARE(f.size(), available);

@@ -108,7 +108,7 @@ private slots:
         QTest::qWait(600); // the desk tries its server again at most twice a second
         readBadge(f, kBianchi, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(banner(f), QStringLiteral("Presenza registrata: BIANCHI ANNA (CROCE VERDE)"));
+        QCOMPARE(banner(f), QStringLiteral("Presenza registrata: BIANCHI ANNA (CROCE VERDE) — 05/03/2020"));
         readBadge(f, kNeri, Suffix::Return);
         QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
         QCOMPARE(presences(w, kNeri).value(0), QStringLiteral("05/03/2020"));
