@@ -30,6 +30,7 @@
 #include "records/sidefiles.h"
 #include "statistics/statistica.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QKeyEvent>
@@ -135,6 +136,7 @@ Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
     QFont::insertSubstitutions(
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    setHelpSection(this, QStringLiteral("Finestra principale (Gestione corsi)"));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Gestione corsi"));
     buildControls();
@@ -441,10 +443,17 @@ void Form1::buildMenus()
     connect(sounds, &QAction::toggled, this, [this](bool on) { s_.setSoundsOn(on); });
     QAction* help = bar->addAction(QStringLiteral("&?"));
     help->setObjectName(QStringLiteral("mnhelp"));
-    // F1 opens the help from every window of the program.
-    help->setShortcut(QKeySequence::HelpContents);
-    help->setShortcutContext(Qt::ApplicationShortcut);
     connect(help, &QAction::triggered, this, [this] { s_.helpWindow().openHelp(); });
+    // F1, from every window of the program, opens the section of the window in front.
+    auto* f1 = new QAction(this);
+    f1->setObjectName(QStringLiteral("tastoguida"));
+    f1->setShortcut(QKeySequence::HelpContents);
+    f1->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(f1);
+    connect(f1, &QAction::triggered, this, [this] {
+        QWidget* front = QApplication::activeWindow();
+        s_.helpWindow().openSection(helpSection(front ? front : this));
+    });
 }
 
 void Form1::load()

@@ -35,6 +35,7 @@ QStringList cells(const JournalLine& l)
 
 Form12::Form12(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Giornale delle letture"));
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("Giornale delle letture"));
 

@@ -114,6 +114,7 @@ bool findVolunteer(Session& s, const QString& name)
 
 Form11::Form11(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Iscrizione ai corsi"));
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("Iscrizione ai corsi"));
     buildControls();

@@ -138,6 +138,7 @@ QList<HelpSection> parseHelp(const QString& text)
 
 HelpWindow::HelpWindow(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Guida"));
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Guida di QUENDRA"));
     s_.activation.watch(this, [this] { activate(); });
@@ -229,6 +230,23 @@ void HelpWindow::openHelp()
     s_.showWindow(this);
     raise();
     activate();
+}
+
+void HelpWindow::openSection(const QString& title)
+{
+    openHelp();
+    for (int i = 0; i < sections_.size(); ++i) {
+        if (sections_[i].title == title) {
+            for (int row = 0; row < lstparole->count(); ++row) {
+                if (lstparole->item(row)->data(kSectionRole).toInt() == i) {
+                    lstparole->setCurrentRow(row);
+                    break;
+                }
+            }
+            showSection(i);
+            return;
+        }
+    }
 }
 
 bool HelpWindow::load()

@@ -38,6 +38,9 @@ public:
     void activate();
     // Opens the help file at its keyword search.
     void openHelp();
+    // Opens the help file at the section of that title; at its keyword search when the
+    // file has no such section.
+    void openSection(const QString& title);
 
     // Where the help file is looked for, in order: the working folder, the program's
     // folder, the installed data folder beside it (bin/../share/quendra).

@@ -6,6 +6,7 @@
 #include "records/datecheck.h"
 #include "records/fields.h"
 #include "records/scan.h"
+#include "platform/formwidgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ QString tooLong()
 
 Form2::Form2(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Corsi (Aggiornamento corsi)"));
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Aggiornamento corsi"));
 

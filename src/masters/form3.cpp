@@ -9,6 +9,7 @@
 #include "records/numbering.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
+#include "platform/formwidgets.h"
 
 #include <QDir>
 #include <algorithm>
@@ -45,6 +46,7 @@ QString tooLong()
 
 Form3::Form3(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Associazioni (Aggiornamento associazioni)"));
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("QUENDRA - Associazioni"));
 

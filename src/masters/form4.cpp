@@ -8,6 +8,7 @@
 #include "records/codes.h"
 #include "records/fields.h"
 #include "records/scan.h"
+#include "platform/formwidgets.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -37,6 +38,7 @@ QString chooseAssociation()
 
 Form4::Form4(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Partecipanti (Aggiornamento volontari)"));
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("QUENDRA - Partecipanti"));
 

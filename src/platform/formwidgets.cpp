@@ -34,6 +34,16 @@ private:
 
 } // namespace
 
+void setHelpSection(QWidget* window, const QString& title)
+{
+    window->setProperty("helpSection", title);
+}
+
+QString helpSection(const QWidget* window)
+{
+    return window ? window->property("helpSection").toString() : QString();
+}
+
 QPushButton* formButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip)
 {
     auto* b = new QPushButton(caption, parent);

@@ -19,4 +19,10 @@ QFont fixedPitchFont();
 // allows: on a narrower screen the rows scroll sideways.
 void roomForRows(QWidget* list, int characters, int rows);
 
+// The section of the help that F1 opens while window is in front: the title of one of
+// the help file's sections.
+void setHelpSection(QWidget* window, const QString& title);
+// The section window names; empty when it names none.
+QString helpSection(const QWidget* window);
+
 } // namespace quendra

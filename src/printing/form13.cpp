@@ -22,6 +22,7 @@ const QString kPdfFile = QStringLiteral("File PDF nella cartella di lavoro");
 
 Form13::Form13(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Stampanti"));
     setObjectName(QStringLiteral("Form13"));
     setWindowTitle(QStringLiteral("Stampanti"));
 

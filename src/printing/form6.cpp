@@ -16,6 +16,7 @@ namespace quendra {
 
 Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Attestati"));
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Stampa Attestati"));
 

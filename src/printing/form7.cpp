@@ -57,6 +57,7 @@ bool accodacorso(Session& s)
 
 Form7::Form7(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Stampa etichette dei corsi"));
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Stampa etichette"));
 

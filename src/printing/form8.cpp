@@ -18,6 +18,7 @@ namespace quendra {
 
 Form8::Form8(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Etichette indirizzi"));
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Stampa etichette indirizzi"));
 

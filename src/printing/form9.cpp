@@ -33,6 +33,7 @@ std::optional<std::int16_t> position(const QString& text)
 
 Form9::Form9(Session& session) : QWidget(nullptr), s_(session)
 {
+    setHelpSection(this, QStringLiteral("Setup indirizzi"));
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Setup indirizzi"));
 

@@ -4,6 +4,7 @@
 #include "support/testworld.h"
 
 #include <QAction>
+#include <array>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -265,6 +266,57 @@ private slots:
                                  "Stampa etichette", "Etichette indirizzi", "Setup indirizzi", "Attestati",
                                  "Statistica", "Azzeramento archivi", "Esito delle letture", "Giornale delle letture"})
             QVERIFY2(all.contains(QLatin1String(part)), part);
+    }
+
+    // F1 in each window, opened from its menu as the user opens it, shows its section.
+    void f1ShowsTheSectionOfTheWindowInFront_data()
+    {
+        QTest::addColumn<QString>("item"); // the menu item that opens the window; empty: the main one
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("title");
+        const QList<std::array<const char*, 3>> windows{
+            {"", "Form1", "Finestra principale (Gestione corsi)"},
+            {"mncorsoagg", "Form2", "Corsi (Aggiornamento corsi)"},
+            {"mnassagg", "Form3", "Associazioni (Aggiornamento associazioni)"},
+            {"mnpartagg", "Form4", "Partecipanti (Aggiornamento volontari)"},
+            {"mniscr", "Form11", "Iscrizione ai corsi"},
+            {"mngiornale", "Form12", "Giornale delle letture"},
+            {"mnstetic", "Form7", "Stampa etichette dei corsi"},
+            {"mnstetinas", "Form8", "Etichette indirizzi"},
+            {"mnsetind", "Form9", "Setup indirizzi"},
+            {"mnattsvol", "Form6", "Attestati"},
+            {"mnstampanti", "Form13", "Stampanti"},
+            {"mnhelp", "HelpWindow", "Guida"},
+        };
+        for (const auto& [item, window, title] : windows)
+            QTest::newRow(window) << QString::fromUtf8(item) << QString::fromUtf8(window) << QString::fromUtf8(title);
+    }
+    void f1ShowsTheSectionOfTheWindowInFront()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        QFETCH(QString, title);
+        TestWorld w;
+        QVERIFY(copyShipped(w));
+        w.addCourse(QStringLiteral("PRIMO SOCCORSO"), {QStringLiteral("05/03/2020")});
+        w.addAssociation(QStringLiteral("001"), QStringLiteral("CROCE VERDE"));
+        w.setLastUsed(QStringLiteral("PRIMO SOCCORSO"), QStringLiteral("05/03/2020"), QStringLiteral("05/03/2020"));
+        Session& s = w.open();
+        QWidget* front = &s.form1();
+        if (!item.isEmpty()) {
+            s.form1().findChild<QAction*>(item)->trigger();
+            QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow()->objectName() == window);
+            front = QApplication::activeWindow();
+        }
+        QVERIFY(QTest::qWaitForWindowActive(front, 2000));
+        QTest::keyClick(front, Qt::Key_F1);
+        HelpWindow& h = s.helpWindow();
+        QTRY_VERIFY(h.isVisible() && h.isActiveWindow());
+        QCOMPARE(h.txtsezione->toPlainText().section(QLatin1Char('\n'), 0, 0), title);
+        // The index stands on one of the section's keywords.
+        QVERIFY(h.lstparole->currentItem());
+        QCOMPARE(h.sections().value(h.lstparole->currentItem()->data(Qt::UserRole).toInt()).title, title);
+        QUENDRA_VERIFY_MESSAGES(w);
     }
 
     void everyQuotedCaptionOrMessageIsOneTheProgramShows()
