@@ -331,11 +331,14 @@ void Form11::cancel()
             s_.msg(QStringLiteral("Partecipante non trovato"));
             return;
         }
-        // A refused delete has been reported by the store; the row is still there.
+        // A refused delete has been reported by the store; the row is still there. One
+        // another desk removed first was not found here.
         const StoreStatus deleted = d4.deleteRow();
         d4.refresh();
         if (deleted != StoreStatus::Ok) {
             s_.pointer.normal();
+            if (deleted == StoreStatus::Gone)
+                s_.msg(QStringLiteral("Partecipante non trovato"));
             return;
         }
         ++counter;

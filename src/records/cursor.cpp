@@ -1,6 +1,7 @@
 #include "records/cursor.h"
 #include "records/store.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -144,7 +145,7 @@ StoreStatus Cursor::matching(const FieldMatch& match, int limit, std::vector<Row
         params << value;
         conditions << driver.exactEquals(field, static_cast<int>(params.size()));
     }
-    QString sql = readSource_.selectSql(driver, conditions.join(QStringLiteral(" AND ")));
+    QString sql = boundedSql(driver, &params, conditions.join(QStringLiteral(" AND ")));
     if (limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
     const int n = fieldCount();
@@ -159,11 +160,15 @@ StoreStatus Cursor::loadAll() const
 {
     if (loaded_)
         return StoreStatus::Ok;
-    const quint64 stamp = store_->changeStamp(table_);
+    // Rows read later than the refresh are still the refresh's: a commit of another desk
+    // since then must make the next refresh read again.
+    const quint64 stamp = refreshStamp_;
     std::vector<Row> rows;
     Driver& driver = store_->driver(table_);
     const int n = fieldCount();
-    const int rc = driver.query(readSource_.selectSql(driver), readSource_.params(), [&](const RowView& row) {
+    QStringList params = readSource_.params();
+    const QString sql = boundedSql(driver, &params, {});
+    const int rc = driver.query(sql, params, [&](const RowView& row) {
         rows.push_back(pack(row, n));
         return true;
     });
@@ -192,13 +197,35 @@ StoreStatus Cursor::loadAll() const
     return StoreStatus::Ok;
 }
 
+StoreStatus Cursor::readHorizon(RowKey* top) const
+{
+    Driver& driver = store_->driver(table_);
+    *top = 0;
+    const int rc = driver.query(
+        QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(driver.rowKey(), driver.tableName(def())), {},
+        [&](const RowView& row) {
+            *top = row.key();
+            return false;
+        });
+    return store_->statusOf(table_, rc);
+}
+
+QString Cursor::boundedSql(Driver& driver, QStringList* params, const QString& extra, bool ordered) const
+{
+    *params << QString::number(horizon_);
+    QString bound = driver.keyAtMost(static_cast<int>(params->size()));
+    if (!extra.isEmpty())
+        bound = extra + QStringLiteral(" AND ") + bound;
+    return readSource_.selectSql(driver, bound, ordered);
+}
+
 bool Cursor::rowAfter(RowKey key, Row* next) const
 {
     Driver& driver = store_->driver(table_);
     QStringList params = readSource_.params();
     params << QString::number(key);
     const QString sql =
-        readSource_.selectSql(driver, driver.keyAfter(static_cast<int>(params.size()))) + QStringLiteral(" LIMIT 1");
+        boundedSql(driver, &params, driver.keyAfter(static_cast<int>(params.size()))) + QStringLiteral(" LIMIT 1");
     bool found = false;
     const int n = fieldCount();
     driver.query(sql, params, [&](const RowView& row) {
@@ -213,11 +240,12 @@ bool Cursor::sourceEmpty() const
 {
     Driver& driver = store_->driver(table_);
     bool empty = true;
-    driver.query(readSource_.selectSql(driver, {}, false) + QStringLiteral(" LIMIT 1"), readSource_.params(),
-                 [&](const RowView&) {
-                     empty = false;
-                     return false;
-                 });
+    QStringList params = readSource_.params();
+    const QString sql = boundedSql(driver, &params, {}, false) + QStringLiteral(" LIMIT 1");
+    driver.query(sql, params, [&](const RowView&) {
+        empty = false;
+        return false;
+    });
     return empty;
 }
 
@@ -254,6 +282,15 @@ StoreStatus Cursor::refresh()
         return StoreStatus::Ok;
     }
     const RecordSource before = readSource_;
+    const RowKey horizonBefore = horizon_;
+    refreshStamp_ = store_->changeStamp(table_);
+    {
+        const StoreStatus status = readHorizon(&horizon_);
+        if (status != StoreStatus::Ok) {
+            horizon_ = horizonBefore;
+            return fail(status);
+        }
+    }
     readSource_ = source_;
     if (!def().readOnDemand) {
         // Small tables are read whole, so that later scans see them as they were now.
@@ -264,6 +301,7 @@ StoreStatus Cursor::refresh()
         if (status != StoreStatus::Ok) {
             loaded_ = wasLoaded; // keeps the rows of the last good refresh
             readSource_ = before;
+            horizon_ = horizonBefore;
             return fail(status);
         }
     } else if (source_.inKeyOrder()) {
@@ -272,6 +310,7 @@ StoreStatus Cursor::refresh()
         const StoreStatus status = matching({}, 1, &first);
         if (status != StoreStatus::Ok) {
             readSource_ = before;
+            horizon_ = horizonBefore;
             return fail(status);
         }
         forget();
@@ -543,6 +582,7 @@ StoreStatus Cursor::update()
         const int rc = driver.execute(sql, params, nullptr, &key);
         if (rc != 0)
             return fail(rc);
+        horizon_ = std::max(horizon_, key); // what this desk adds is among its rows
         if (loaded_) {
             rows_.push_back(pack(key, buffer_));
             index_.clear();
@@ -595,14 +635,18 @@ StoreStatus Cursor::deleteRow()
     if (!onRow())
         throw std::logic_error("delete with no current row in " + def().table.toStdString());
     // Outside a walk, the row after this one must be known in an ordered source.
-    if (!loaded_ && !inWalk_ && !readSource_.inKeyOrder())
+    if (!loaded_ && !inWalk_ && !readSource_.inKeyOrder()) {
         loadAll();
+        if (!onRow())
+            return StoreStatus::Gone; // another desk removed it meanwhile
+    }
     const TableDef& d = def();
     Driver& driver = store_->driver(table_);
     const RowKey key = current()->key;
+    int changed = 0;
     const int rc =
         driver.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(driver.tableName(d), driver.keyEquals(1)),
-                       {QString::number(key)}, nullptr, nullptr);
+                       {QString::number(key)}, &changed, nullptr);
     if (rc != 0)
         return fail(rc);
     if (loaded_) {
@@ -613,7 +657,8 @@ StoreStatus Cursor::deleteRow()
     }
     removedCurrent_ = true;
     lastError_.clear();
-    return StoreStatus::Ok;
+    // Another desk removed it first: nothing was removed here, as if it had not been found.
+    return changed == 0 ? StoreStatus::Gone : StoreStatus::Ok;
 }
 
 } // namespace quendra

@@ -3,10 +3,15 @@
 // them. Writes go to disk at once (or with the enclosing transaction) and are durable
 // when update() or deleteRow() returns.
 //
-// The rows are those the source delivered at refresh(). They are read when first
-// needed and kept while the table has not changed, so that a refresh with nothing new
-// costs nothing; the keyed operations (seek, walkMatching) ask the engine for just the
-// rows they need, in cursor order, and give the same rows a walk over the source would.
+// The rows are those the source delivered at refresh(): a row another desk inserts
+// later is not among them (the cursor reads no row above the highest key the table held
+// at refresh(), besides the rows it inserts itself). Where the rows are read as they are
+// needed (the enrollments, the journal), a row among them that another desk changed is
+// read with its values of now and one it deleted is no longer delivered. They
+// are read when first needed and kept while the table has not changed, so that a
+// refresh with nothing new costs nothing; the keyed operations (seek, walkMatching) ask
+// the engine for just the rows they need, in cursor order, and give the same rows a
+// walk over the source would.
 #include "records/driver.h"
 #include "records/recordsource.h"
 #include "records/storestatus.h"
@@ -15,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -64,7 +70,8 @@ public:
     // and the table is unchanged.
     StoreStatus update();
     void cancelUpdate();
-    // Removes the current row; the next moveNext() stands on the row after it.
+    // Removes the current row; the next moveNext() stands on the row after it. Gone,
+    // changing nothing, when another desk removed the row since it was read.
     StoreStatus deleteRow();
 
     // Description of the last refused operation, for messages.
@@ -92,6 +99,10 @@ private:
     bool inSync() const;
     // Reads every row of the source, keeping the current row current.
     StoreStatus loadAll() const;
+    // The highest key the table holds now: the bound of what a refresh takes in.
+    StoreStatus readHorizon(RowKey* top) const;
+    // The source's select, limited to the rows of the last refresh.
+    QString boundedSql(Driver& driver, QStringList* params, const QString& extra, bool ordered = true) const;
     // Stands on the first row without reading the others, where the order allows.
     void placeOnFirst() const;
     // The row after key in key order, or none.
@@ -111,6 +122,10 @@ private:
     mutable QHash<RowKey, size_t> index_; // key -> position, built for seek
     mutable size_t pos_ = 0;
     mutable quint64 stamp_ = 0;
+    // The table's highest key at refresh(), raised by our own inserts; no bound before
+    // the first refresh.
+    RowKey horizon_ = std::numeric_limits<RowKey>::max();
+    quint64 refreshStamp_ = 0;      // the table's change stamp when refresh() read it
     mutable bool diverged_ = false; // our own writes made rows_ differ from the source
     RecordSource readSource_;       // the source rows_ were read from
 

@@ -66,9 +66,10 @@ public:
     virtual QString tableName(const TableDef& def) const = 0;
     virtual QString rowKey() const = 0;
     virtual QString param(int n) const = 0;
-    // The row whose key is the parameter; the rows whose key is greater.
+    // The row whose key is the parameter; the rows whose key is greater; not greater.
     virtual QString keyEquals(int param) const = 0;
     virtual QString keyAfter(int param) const = 0;
+    virtual QString keyAtMost(int param) const = 0;
     // Equal character by character, case and blanks significant.
     virtual QString exactEquals(const QString& field, int param) const = 0;
     // Equal ignoring case (accented letters too), as the filters compare.

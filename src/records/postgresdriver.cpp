@@ -255,6 +255,11 @@ QString PostgresDriver::keyAfter(int param) const
     return QStringLiteral("rowid > $%1::bigint").arg(param);
 }
 
+QString PostgresDriver::keyAtMost(int param) const
+{
+    return QStringLiteral("rowid <= $%1::bigint").arg(param);
+}
+
 QString PostgresDriver::exactEquals(const QString& field, int param) const
 {
     // The fields' own collation is "C": byte for byte.

@@ -37,6 +37,7 @@ public:
     QString param(int n) const override;
     QString keyEquals(int param) const override;
     QString keyAfter(int param) const override;
+    QString keyAtMost(int param) const override;
     QString exactEquals(const QString& field, int param) const override;
     QString foldedEquals(const QString& field, int param) const override;
     QString foldedOrder(const QString& field) const override;

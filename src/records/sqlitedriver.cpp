@@ -551,6 +551,11 @@ QString SqliteDriver::keyAfter(int param) const
     return QStringLiteral("rowid > CAST(?%1 AS INTEGER)").arg(param);
 }
 
+QString SqliteDriver::keyAtMost(int param) const
+{
+    return QStringLiteral("rowid <= CAST(?%1 AS INTEGER)").arg(param);
+}
+
 QString SqliteDriver::exactEquals(const QString& field, int param) const
 {
     // BINARY overrides the NOCASE that CORSO and ASSOC carry for their uniqueness.

@@ -118,6 +118,7 @@ QString describeStoreStatus(StoreStatus status, const QString& file, StoreCause 
             .arg(file);
     case StoreStatus::Failed:
     case StoreStatus::Unreachable:
+    case StoreStatus::Gone:
         break;
     }
     if (!words.isEmpty())

@@ -12,6 +12,7 @@ enum class StoreStatus {
     Locked,        // another program kept the database busy past the wait
     Failed,        // anything else: disk full, file damaged, row vanished
     Unreachable,   // the archive's server did not answer; nothing was stored
+    Gone,          // the row was removed by another desk since it was read; nothing changed
 };
 
 // Why the engine refused, as far as it tells: the message names it in Italian.

@@ -2,12 +2,15 @@
 // older reading of the tables is neither lost nor left behind by the other's changes.
 #include "desk/deskworld.h"
 #include "desk/follower.h"
+#include "enrollment/form11.h"
 #include "masters/form2.h"
 #include "masters/form3.h"
 #include "masters/masterwindows.h"
 
 #include <QElapsedTimer>
+#include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QScrollBar>
 #include <QPushButton>
@@ -111,6 +114,52 @@ QString rosterRow(Form1& f, const QString& code)
         if (f.List2->item(i)->text() == code)
             return f.List1->item(i)->text();
     return {};
+}
+
+// "Partecipanti" -> "Iscrizione" with the course and the association chosen.
+Form11* enrollmentWindow(Session& s)
+{
+    s.form1().findChild<QAction*>(QStringLiteral("mniscr"))->trigger();
+    Form11& f = s.form11();
+    if (!TestWorld::activate(&f) || !choose(f.cmbcorso, kCourse) || !choose(f.cmbass, kAssoc))
+        return nullptr;
+    return &f;
+}
+
+QListWidgetItem* listed(QListWidget* list, const QString& name)
+{
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// This program run as the other desk: in its own "Iscrizione", ticks one volunteer of the
+// course and the association and presses "Iscrizione" or "Annullamento"; prints the messages.
+int enrollmentAsTheOtherDesk(const QString& folder, const QString& button, const QString& name)
+{
+    auto desk = openOtherDesk(folder, 20000);
+    Form11* f = enrollmentWindow(*desk->session);
+    QListWidgetItem* item = f ? listed(f->List1, name) : nullptr;
+    if (!item)
+        return 2;
+    item->setCheckState(Qt::Checked);
+    f->findChild<QPushButton*>(button)->click();
+    std::puts(qPrintable(desk->messages.shown.join(QLatin1Char('|'))));
+    return 0;
+}
+
+// Runs the other desk's "Iscrizione" in a process of its own and returns what it said.
+QByteArray otherDeskEnrollment(const QString& folder, const QString& button, const QString& name)
+{
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUENDRA_OTHER_ENROLLMENT"),
+               folder + QLatin1Char('|') + button + QLatin1Char('|') + name);
+    other.setProcessEnvironment(env);
+    other.setProgram(QCoreApplication::applicationFilePath());
+    other.start();
+    if (!other.waitForFinished(60000) || other.exitCode() != 0)
+        return "exit " + QByteArray::number(other.exitCode()) + ": " + other.readAllStandardError().right(500);
+    return other.readAllStandardOutput().trimmed();
 }
 
 } // namespace
@@ -350,6 +399,117 @@ private slots:
         QVERIFY(w.rows(TableId::Part).isEmpty());
         QVERIFY(w.rows(TableId::Presenze).isEmpty());
     }
+
+    // This desk's "Iscrizione" shows CROCE VERDE's volunteers; then the other desk, a
+    // program of its own, enrolls or cancels ROSSI MARIO; then this desk ticks him and
+    // presses its own button. It acts only on the rows it read: an enrollment made
+    // after them is not cancelled here.
+    void enrollmentRacingTheOtherDesk_data()
+    {
+        QTest::addColumn<bool>("enrolledBefore");
+        QTest::addColumn<QString>("otherButton");
+        QTest::addColumn<QString>("otherSaid");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("enrolledAfter");
+        const QString enrolled = QStringLiteral("Volontari iscritti:  1");
+        const QString cancelled = QStringLiteral("Iscrizioni annullate:  1");
+        const QString enroll = QStringLiteral("cmdiscr"), cancel = QStringLiteral("cmdann");
+        QTest::newRow("enrolled there, cancelled here")
+            << false << enroll << enrolled << cancel << QStringLiteral("Partecipante non trovato") << 1;
+        QTest::newRow("cancelled there, cancelled here")
+            << true << cancel << cancelled << cancel << QStringLiteral("Partecipante non trovato") << 0;
+        QTest::newRow("cancelled there, enrolled here") << true << cancel << cancelled << enroll << enrolled << 1;
+        QTest::newRow("enrolled there, enrolled here")
+            << false << enroll << enrolled << enroll << QStringLiteral("Errore. Nominativo già iscritto.") << 1;
+    }
+    void enrollmentRacingTheOtherDesk()
+    {
+        QFETCH(bool, enrolledBefore);
+        QFETCH(QString, otherButton);
+        QFETCH(QString, otherSaid);
+        QFETCH(QString, button);
+        QFETCH(QString, said);
+        QFETCH(int, enrolledAfter);
+        TestWorld w;
+        w.addCourse(kCourse, {kStart, QStringLiteral("02/03/2020")});
+        w.addAssociation(QStringLiteral("001"), kAssoc, QStringLiteral("0002"));
+        w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
+        w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"));
+        w.enroll(kCourse, kStart, QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"), kAssoc, {kStart});
+        if (enrolledBefore)
+            w.enroll(kCourse, kStart, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), kAssoc);
+        Form11* f = enrollmentWindow(w.open());
+        QVERIFY(f);
+        QCOMPARE(otherDeskEnrollment(w.folder(), otherButton, QStringLiteral("ROSSI MARIO")), otherSaid.toUtf8());
+
+        QListWidgetItem* rossi = listed(f->List1, QStringLiteral("ROSSI MARIO"));
+        QVERIFY(rossi);
+        rossi->setCheckState(Qt::Checked);
+        w.messages.expect(said);
+        f->findChild<QPushButton*>(button)->click();
+        QUENDRA_VERIFY_MESSAGES(w);
+        const auto rows = w.rows(TableId::Presenze);
+        int rossiRows = 0;
+        for (const auto& row : rows)
+            rossiRows += row.value(QStringLiteral("PRESNOME")) == QLatin1String("ROSSI MARIO");
+        QCOMPARE(rossiRows, enrolledAfter);
+        // BIANCHI's enrollment and presence are untouched.
+        QCOMPARE(rows.size(), enrolledAfter + 1);
+        QCOMPARE(
+            rowsText(w.rows(TableId::Presenze), kEnrollmentFields)
+                .contains(QStringLiteral("PRIMO SOCCORSO|01/03/2020|0010002|BIANCHI ANNA|CROCE VERDE|01/03/2020|")),
+            true);
+    }
+
+    // The course rename and the association deletion, with the course or the association
+    // chosen before the other desk (a program of its own) enrolled BIANCHI ANNA: the
+    // cascade reads the enrollments again under the lock and takes hers along.
+    void aCascadeTakesTheOtherDesksNewEnrollment_data()
+    {
+        QTest::addColumn<bool>("deleteAssociation");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("course rename")
+            << false
+            << QStringLiteral(
+                   "PRIMO SOCCORSO BASE|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE|01/03/2020|\n"
+                   "PRIMO SOCCORSO BASE|01/03/2020|0010002|BIANCHI ANNA|CROCE VERDE||");
+        QTest::newRow("association delete") << true << QString();
+    }
+    void aCascadeTakesTheOtherDesksNewEnrollment()
+    {
+        QFETCH(bool, deleteAssociation);
+        QFETCH(QString, expected);
+        TestWorld w;
+        smallOffice(w);
+        Session& s = w.open();
+        const QString enrolled = QStringLiteral("Volontari iscritti:  1");
+        if (deleteAssociation) {
+            Form3& f = s.form3();
+            QVERIFY(openFromMenu(s, "mnassagg", &f));
+            QVERIFY(choose(f.cmbass, kAssoc));
+            QCOMPARE(otherDeskEnrollment(w.folder(), QStringLiteral("cmdiscr"), QStringLiteral("BIANCHI ANNA")),
+                     enrolled.toUtf8());
+            w.messages.expect(
+                QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le "
+                               "iscrizioni di quella associazione. Vuoi proseguire?"),
+                Answer::Yes);
+            w.messages.expect(QStringLiteral("Associazione eliminata"));
+            QTest::mouseClick(f.cmdann, Qt::LeftButton);
+            QVERIFY(w.rows(TableId::Part).isEmpty());
+        } else {
+            Form2& f = s.form2();
+            QVERIFY(openFromMenu(s, "mncorsoagg", &f));
+            QVERIFY(choose(f.Combo1, kCourse));
+            QCOMPARE(otherDeskEnrollment(w.folder(), QStringLiteral("cmdiscr"), QStringLiteral("BIANCHI ANNA")),
+                     enrolled.toUtf8());
+            typeInto(f.Combo1, QStringLiteral("Primo soccorso base"));
+            w.messages.expect(QStringLiteral("Corso modificato"));
+            QTest::mouseClick(f.cmdmod, Qt::LeftButton);
+        }
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), expected);
+    }
 };
 
 int main(int argc, char** argv)
@@ -357,6 +517,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (const QString folder = qEnvironmentVariable("QUENDRA_OTHER_DESK"); !folder.isEmpty())
         return renameAsTheOtherDesk(folder);
+    if (const QStringList job = qEnvironmentVariable("QUENDRA_OTHER_ENROLLMENT").split(QLatin1Char('|'));
+        job.size() == 3)
+        return enrollmentAsTheOtherDesk(job[0], job[1], job[2]);
     TwoDesksTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

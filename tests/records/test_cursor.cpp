@@ -1,4 +1,5 @@
 // Cursor rules the walks and scans rely on, on real database files or a real server.
+#include "records/fields.h"
 #include "records/scan.h"
 #include "records/store.h"
 #include "support/testworld.h"
@@ -205,6 +206,99 @@ private slots:
         c.setField(QStringLiteral("CORSO"), QStringLiteral("primo soccorso")); // same name in another case
         QCOMPARE(c.update(), StoreStatus::DuplicateKey);
         QCOMPARE(w.rows(TableId::Corsi).at(1).value(QStringLiteral("CORSO")), QString(50, QLatin1Char('A')));
+    }
+
+    // Two desks on one archive: after this desk's refresh the other one enrolls VERDI,
+    // marks BIANCHI present and removes ROSSI, on whom this desk stands.
+    void rowsAreThoseOfTheLastRefresh_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("the table") << QStringLiteral("PRESENZE");
+        QTest::newRow("ordered") << QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESNOME");
+    }
+    void rowsAreThoseOfTheLastRefresh()
+    {
+        QFETCH(QString, source);
+        const QString course = QStringLiteral("BLSD"), start = QStringLiteral("01/03/2020");
+        const QString rossi = QStringLiteral("ROSSI MARIO"), bianchi = QStringLiteral("BIANCHI ANNA"),
+                      verdi = QStringLiteral("VERDI LUCA");
+        TestWorld w;
+        w.enroll(course, start, QStringLiteral("0010001"), rossi, QStringLiteral("CROCE VERDE"));
+        w.enroll(course, start, QStringLiteral("0010002"), bianchi, QStringLiteral("CROCE VERDE"));
+        const auto mine = w.openStore();
+        const auto other = w.openStore();
+        Cursor& c = mine->Data4;
+        c.setRecordSource(source);
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        QVERIFY(c.seek({{fields::PRESNOME, rossi}}));
+
+        Cursor& o = other->Data4;
+        QCOMPARE(o.refresh(), StoreStatus::Ok);
+        o.addNew();
+        o.setField(fields::PRESCORSO, course);
+        o.setField(fields::PRESCODATA, start);
+        o.setField(fields::PRESCOD, QStringLiteral("0010003"));
+        o.setField(fields::PRESNOME, verdi);
+        o.setField(fields::PRESASS, QStringLiteral("CROCE VERDE"));
+        QCOMPARE(o.update(), StoreStatus::Ok);
+        QCOMPARE(o.refresh(), StoreStatus::Ok);
+        QVERIFY(o.seek({{fields::PRESNOME, bianchi}}));
+        o.edit();
+        o.setField(fields::PRESGG(1), start);
+        QCOMPARE(o.update(), StoreStatus::Ok);
+        QVERIFY(o.seek({{fields::PRESNOME, rossi}}));
+        QCOMPARE(o.deleteRow(), StoreStatus::Ok);
+
+        // Removing the row the other desk removed first changes nothing, and says so.
+        QCOMPARE(c.deleteRow(), StoreStatus::Gone);
+        QCOMPARE(w.rows(TableId::Presenze).size(), 2);
+        // VERDI came after the refresh: no scan, walk or count meets him; BIANCHI reads
+        // as she is now.
+        QVERIFY(!c.seek({{fields::PRESNOME, verdi}}));
+        QVERIFY(!c.seek({{fields::PRESNOME, rossi}}));
+        QVERIFY(c.seek({{fields::PRESNOME, bianchi}}));
+        QCOMPARE(c.field(fields::PRESGG(1)), start);
+        QStringList walked;
+        QCOMPARE(
+            c.walkMatching({{fields::PRESCORSO, course}}, [&](Cursor& row) { walked << row.field(fields::PRESNOME); }),
+            StoreStatus::Ok);
+        QCOMPARE(walked, QStringList{bianchi});
+        QCOMPARE(columnOf(c, fields::PRESNOME), QStringList{bianchi});
+        QVERIFY(!scanFirst(c, [&](const Cursor& row) { return row.field(fields::PRESNOME) == verdi; }));
+        QCOMPARE(c.rowCount(), 1);
+
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        QCOMPARE(columnOf(c, fields::PRESNOME), (QStringList{bianchi, verdi}));
+        QVERIFY(c.seek({{fields::PRESNOME, verdi}}));
+    }
+
+    // What this desk read empty stays empty until its refresh, whatever the other desk adds.
+    void anEmptyReadingStaysEmptyUntilRefresh()
+    {
+        TestWorld w;
+        const auto mine = w.openStore();
+        const auto other = w.openStore();
+        Cursor& c = mine->Data4;
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        Cursor& o = other->Data4;
+        o.addNew();
+        o.setField(fields::PRESCORSO, QStringLiteral("BLSD"));
+        o.setField(fields::PRESNOME, QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(o.update(), StoreStatus::Ok);
+        QVERIFY(c.bof());
+        QVERIFY(c.eof());
+        QVERIFY(!c.seek({{fields::PRESCORSO, QStringLiteral("BLSD")}}));
+        QCOMPARE(c.rowCount(), 0);
+        // What this desk adds itself is among its rows.
+        c.addNew();
+        c.setField(fields::PRESCORSO, QStringLiteral("BLSD"));
+        c.setField(fields::PRESNOME, QStringLiteral("BIANCHI ANNA"));
+        QCOMPARE(c.update(), StoreStatus::Ok);
+        QVERIFY(c.seek({{fields::PRESNOME, QStringLiteral("BIANCHI ANNA")}}));
+        QVERIFY(!c.seek({{fields::PRESNOME, QStringLiteral("ROSSI MARIO")}}));
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        QVERIFY(!c.bof());
+        QCOMPARE(c.rowCount(), 2);
     }
 
     void transactionIsAllOrNothingAcrossFiles()
