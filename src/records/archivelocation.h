@@ -15,9 +15,11 @@ struct ArchiveLocation {
     QString description() const;
 };
 
-// Reads folder/quendra.ini. Throws StoreOpenError (BadSettings, file "quendra.ini") when
-// the file has an [archivio] section whose server is missing or empty, so that a desk
-// meant for the server never starts on an empty archive of its own.
+// Reads folder/quendra.ini. When the file exists it must hold exactly one [archivio]
+// section with exactly one non-empty server= line (other sections are left alone), as
+// UTF-8 text with no line over 4,096 characters; else throws StoreOpenError
+// (BadSettings, file the ini's path, detail "riga N: what is wrong"), so that a desk
+// meant for the server never starts on the folder's own files.
 ArchiveLocation archiveLocation(const QString& folder);
 
 inline constexpr const char* kArchiveIni = "quendra.ini";
