@@ -81,10 +81,15 @@ int copy(const QString& folder, const QString& conninfo)
                                            counts.hasNumbering ? QStringLiteral("\"%1\"").arg(counts.numbering)
                                                                : QStringLiteral("mai azzerata (manca numass.txt)"))
           << Qt::endl;
+    // The password never goes into quendra.ini, nor on the screen: it belongs in each
+    // desk's password file, which only its user may read.
     out() << QStringLiteral(
                  "Per lavorare sul server, scrivere nel file quendra.ini della cartella di ogni "
-                 "postazione:\n[archivio]\nserver=%1")
-                 .arg(conninfo)
+                 "postazione:\n[archivio]\nserver=%1\n"
+                 "e la password dell'utente nel file delle password di ogni postazione (~/.pgpass, "
+                 "%APPDATA%\\postgresql\\pgpass.conf su Windows), leggibile solo dal suo utente "
+                 "(chmod 0600 ~/.pgpass), con la riga:\n%2\n(al posto di *** la password).")
+                 .arg(conninfoWithoutPassword(conninfo), passwordLine(conninfo))
           << Qt::endl;
     return 0;
 }
@@ -120,6 +125,8 @@ int main(int argc, char* argv[])
         }
     } catch (const StoreOpenError& e) {
         err() << e.message().section(QLatin1Char('\n'), 0, 0) << Qt::endl;
+        if (!e.detail().isEmpty() && e.detail() != e.explanation())
+            err() << "quendra-archivio: " << e.detail() << Qt::endl;
         return 1;
     } catch (const CopyError& e) {
         err() << QString::fromStdString(e.what()) << Qt::endl;

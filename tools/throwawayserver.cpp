@@ -1,16 +1,21 @@
 #include "throwawayserver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <libpq-fe.h>
 #include <csignal>
 #include <poll.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -42,7 +47,7 @@ QString serverBin()
 const char* const kKeeper = R"(
 top="$1"; bin="$2"; mode="$3"; shift 3
 fast=""; [ "$mode" = fast ] && fast="-c fsync=off -c full_page_writes=off"
-run() { "$@" "$bin/postgres" -D "$top/data" -k "$top" -c listen_addresses= $fast \
+run() { "$@" "$bin/postgres" -D "$top/data" -k "$top" $fast \
           -c unix_socket_permissions=0777 -c max_connections=60 \
           -c shared_buffers=16MB -c log_min_messages=warning >>"$top/server.log" 2>&1 &
         pid=$!; }
@@ -109,6 +114,15 @@ ThrowawayServer::ThrowawayServer(Durability durability)
         error_ = QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(initdb.readAllStandardError());
         QDir(top_).removeRecursively();
         return;
+    }
+    // No TCP unless a test asks for it (listenOnTcp): parallel runs must never meet.
+    {
+        QFile conf(top_ + QStringLiteral("/data/postgresql.conf"));
+        if (!conf.open(QIODevice::Append) || conf.write("listen_addresses = ''\nport = 5432\n") <= 0) {
+            error_ = QStringLiteral("cannot write postgresql.conf");
+            QDir(top_).removeRecursively();
+            return;
+        }
     }
     // Our ends of the pipes close on exec: a desk the test starts must not keep the
     // keeper's input open, or the keeper would never see the test end.
@@ -211,7 +225,79 @@ bool ThrowawayServer::start()
 
 QString ThrowawayServer::conninfo(const QString& database) const
 {
-    return QStringLiteral("host=%1 port=5432 user=quendra dbname=%2").arg(top_, database);
+    return QStringLiteral("host=%1 port=%2 user=quendra dbname=%3").arg(top_).arg(port_).arg(database);
+}
+
+QString ThrowawayServer::tcpConninfo(const QString& database) const
+{
+    return QStringLiteral("host=localhost hostaddr=127.0.0.1 port=%1 user=quendra dbname=%2").arg(port_).arg(database);
+}
+
+bool ThrowawayServer::reconfigure(const QStringList& settings, const QString& access)
+{
+    if (!ok_ || !stop())
+        return false;
+    QFile conf(top_ + QStringLiteral("/data/postgresql.conf"));
+    if (!conf.open(QIODevice::Append)
+        || conf.write((settings.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) <= 0)
+        return false;
+    conf.close();
+    if (!access.isNull()) {
+        // Rewritten in place, so that the file stays the server user's.
+        QFile hba(top_ + QStringLiteral("/data/pg_hba.conf"));
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write(access.toUtf8()) < 0)
+            return false;
+    }
+    return start();
+}
+
+bool ThrowawayServer::listenOnTcp()
+{
+    // A port no one holds now; the server takes it at once.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    const bool found = probe >= 0 && bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
+                       && getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+    if (probe >= 0)
+        close(probe);
+    if (!found)
+        return false;
+    port_ = ntohs(addr.sin_port);
+    return reconfigure({QStringLiteral("listen_addresses = '127.0.0.1'"), QStringLiteral("port = %1").arg(port_)});
+}
+
+bool ThrowawayServer::enableTls(const QString& access)
+{
+    const QString tls = top_ + QStringLiteral("/tls");
+    if (!QDir().mkpath(tls))
+        return false;
+    // A certificate of its own, for the name the desks use: verify-full checks both.
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=DNS:localhost"), QStringLiteral("-keyout"),
+                   tls + QStringLiteral("/server.key"), QStringLiteral("-out"), tls + QStringLiteral("/server.crt")});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        error_ = QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+        return false;
+    }
+    const QByteArray key = (tls + QStringLiteral("/server.key")).toLocal8Bit();
+    // The server reads its key only when it is its own user's and no one else's.
+    struct stat owner {};
+    if (stat(top_.toLocal8Bit().constData(), &owner) != 0 || chmod(key.constData(), 0600) != 0
+        || (geteuid() == 0 && chown(key.constData(), owner.st_uid, owner.st_gid) != 0))
+        return false;
+    rootCertificate_ = tls + QStringLiteral("/server.crt");
+    if (port_ == 5432 && !listenOnTcp())
+        return false;
+    return reconfigure({QStringLiteral("ssl = on"), QStringLiteral("ssl_cert_file = '%1/server.crt'").arg(tls),
+                        QStringLiteral("ssl_key_file = '%1'").arg(QString::fromLocal8Bit(key))},
+                       access);
 }
 
 QString ThrowawayServer::createDatabase()

@@ -32,6 +32,18 @@ public:
     bool stop();
     bool start();
 
+    // Stops the server, appends settings to its postgresql.conf, replaces its pg_hba.conf
+    // with access when given, and starts it again.
+    bool reconfigure(const QStringList& settings, const QString& access = QString());
+    // Also on TCP, on 127.0.0.1 and a port free now (the socket moves to the same port).
+    bool listenOnTcp();
+    // TLS on TCP with a certificate of its own for "localhost" (rootCertificate()), and
+    // the access rules given (pg_hba.conf), else the ones of initdb.
+    bool enableTls(const QString& access = QString());
+    const QString& rootCertificate() const { return rootCertificate_; }
+    // The connection string through TCP, to "localhost" at 127.0.0.1.
+    QString tcpConninfo(const QString& database) const;
+
     // Runs statements on a database with psql's rules (no parameters); false on error.
     bool exec(const QString& conninfo, const QString& sql, QString* error = nullptr) const;
 
@@ -47,6 +59,8 @@ private:
     bool ok_ = false;
     QString error_;
     int databases_ = 0;
+    int port_ = 5432;
+    QString rootCertificate_;
 };
 
 // One server for the whole test program, started at first use.

@@ -2,7 +2,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <vector>
 
 namespace quendra {
@@ -145,15 +149,128 @@ QByteArray withTimeouts(const QString& conninfo)
 
 } // namespace
 
+namespace {
+
+QString optionOf(PGconn* c, const char* keyword)
+{
+    QString value;
+    PQconninfoOption* opts = PQconninfo(c);
+    for (PQconninfoOption* o = opts; o && o->keyword; ++o)
+        if (qstrcmp(o->keyword, keyword) == 0 && o->val)
+            value = QString::fromUtf8(o->val);
+    PQconninfoFree(opts);
+    return value;
+}
+
+// Connects with the server's refusals carrying their SQLSTATE ("FATAL:  28P01: ..."),
+// which says what went wrong in any language the server speaks.
+PGconn* connectVerbose(const QByteArray& info)
+{
+    PGconn* c = PQconnectStart(info.constData());
+    if (!c || PQstatus(c) == CONNECTION_BAD)
+        return c;
+    PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
+    bool ok = false;
+    const int seconds = optionOf(c, "connect_timeout").toInt(&ok);
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = (ok && seconds > 0 ? qMax(seconds, 2) : 5) * 1000;
+    PostgresPollingStatusType st = PGRES_POLLING_WRITING;
+    while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED) {
+        const qint64 left = limit - clock.elapsed();
+        pollfd p{PQsocket(c), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            break;
+        st = PQconnectPoll(c);
+    }
+    return c;
+}
+
+bool shareable(const QFileInfo& file)
+{
+    return file.permissions()
+           & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+              | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+} // namespace
+
+QString connectionRefusal(const QString& sqlState, const QString& libpqText, bool needsPassword,
+                          const QString& passwordFile, const QString& user, const QString& database)
+{
+    const QString file = QDir::toNativeSeparators(passwordFile);
+    if (needsPassword) {
+        const QFileInfo pass(passwordFile);
+        if (pass.exists() && shareable(pass))
+            return QStringLiteral(
+                       "il server chiede la password, ma il file delle password \"%1\" è ignorato perché altri "
+                       "utenti possono leggerlo. Renderlo privato con il comando \"chmod 0600 %1\" e riavviare il "
+                       "programma.")
+                .arg(file);
+        if (pass.exists())
+            return QStringLiteral(
+                       "il server chiede la password dell'utente \"%2\" e il file delle password \"%1\" non ne ha "
+                       "una per questo server. Aggiungervi la riga host:porta:database:utente:password e lasciarlo "
+                       "privato (\"chmod 0600 %1\").")
+                .arg(file, user);
+        return QStringLiteral(
+                   "il server chiede la password dell'utente \"%2\" e non ce n'è alcuna. Scriverla nel file delle "
+                   "password \"%1\", una riga host:porta:database:utente:password, e renderlo privato con il "
+                   "comando \"chmod 0600 %1\".")
+            .arg(file, user);
+    }
+    if (sqlState == QLatin1String("28P01"))
+        return QStringLiteral(
+                   "il server ha rifiutato la password dell'utente \"%1\". Correggerla nel file delle password "
+                   "\"%2\" (e controllare il nome dell'utente, user= nel file quendra.ini).")
+            .arg(user, file);
+    if (sqlState == QLatin1String("28000") && libpqText.contains(QLatin1String("pg_hba.conf")))
+        return QStringLiteral(
+                   "il server non accetta collegamenti dell'utente \"%1\" al database \"%2\" da questo computer "
+                   "(regole del file pg_hba.conf del server). Chiedere a chi amministra il server di aggiungere la "
+                   "regola per questa postazione.")
+            .arg(user, database);
+    if (sqlState == QLatin1String("28000"))
+        return QStringLiteral(
+                   "l'utente \"%1\" non esiste sul server o non può collegarsi. Indicare nel file quendra.ini "
+                   "(user=...) un utente del server che possa collegarsi.")
+            .arg(user);
+    if (sqlState == QLatin1String("3D000"))
+        return QStringLiteral(
+                   "il database \"%1\" non esiste sul server. Controllare il nome (dbname=...) nel file "
+                   "quendra.ini, oppure creare il database e prepararlo con \"quendra-archivio crea\".")
+            .arg(database);
+    if (sqlState == QLatin1String("53300"))
+        return QStringLiteral(
+            "il server ha già tutti i collegamenti che accetta. Riprovare tra qualche minuto, o chiedere a chi "
+            "amministra il server di accettarne di più (max_connections).");
+    if (sqlState == QLatin1String("57P03"))
+        return QStringLiteral("il server si sta avviando o fermando. Riprovare tra qualche istante.");
+    return {};
+}
+
 PgConnection::PgConnection(const QString& conninfo) : conninfo_(conninfo)
 {
-    conn_ = PQconnectdb(withTimeouts(conninfo).constData());
+    conn_ = connectVerbose(withTimeouts(conninfo));
     if (PQstatus(conn_) != CONNECTION_OK) {
-        const QString detail = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        QString detail = withoutPassword(QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), conninfo);
+        // Where in the server's sources the refusal was raised is of no use to anyone here.
+        static const QRegularExpression location(QStringLiteral("\\n[^\\n:]+:\\s+\\w+, [\\w.]+\\.c:\\d+(?=\\n|$)"));
+        detail.remove(location);
+        // Five letters or digits, at least one a digit: "FATAL:  " is no SQLSTATE.
+        static const QRegularExpression sqlState(QStringLiteral(":\\s+((?=[A-Z]{0,4}[0-9])[0-9A-Z]{5}):\\s"));
+        const QRegularExpressionMatch m = sqlState.match(detail);
+        const QString why = conn_ ? connectionRefusal(m.hasMatch() ? m.captured(1) : QString(), detail,
+                                                      PQconnectionNeedsPassword(conn_), optionOf(conn_, "passfile"),
+                                                      QString::fromUtf8(PQuser(conn_)), QString::fromUtf8(PQdb(conn_)))
+                                  : QString();
         PQfinish(conn_);
         conn_ = nullptr;
-        throw StoreOpenError(serverLabel(conninfo), StoreOpenError::Reason::ServerUnreachable, detail);
+        throw StoreOpenError(serverLabel(conninfo), StoreOpenError::Reason::ServerUnreachable,
+                             detail.isEmpty() ? QStringLiteral("timeout expired") : detail)
+            .explained(why);
     }
+    PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
     PQsetClientEncoding(conn_, "UTF8");
     // "already exists, skipping" and the like are for a person at psql, not for a desk.
     PQsetNoticeProcessor(
@@ -263,7 +380,7 @@ QString serverLabel(const QString& conninfo)
     PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
     PQfreemem(err);
     if (!opts)
-        return conninfo;
+        return withoutPassword(conninfo, conninfo);
     QString host;
     QString db;
     QString service;
@@ -291,6 +408,79 @@ QString serverLabel(const QString& conninfo)
     if (db.isEmpty())
         db = user.isEmpty() ? QString::fromLocal8Bit(qgetenv("USER")) : user;
     return QStringLiteral("%1/%2").arg(host, db);
+}
+
+QString withoutPassword(const QString& text, const QString& conninfo)
+{
+    QString out = text;
+    // The value itself wherever it appears, as libpq may repeat a piece of the string.
+    QByteArray info = conninfo.toUtf8();
+    char* err = nullptr;
+    if (PQconninfoOption* opts = PQconninfoParse(info.constData(), &err)) {
+        for (PQconninfoOption* o = opts; o->keyword; ++o)
+            if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
+                out.replace(QString::fromUtf8(o->val), QStringLiteral("***"));
+        PQconninfoFree(opts);
+    }
+    PQfreemem(err);
+    // A string libpq cannot read: keyword=value, 'quoted value', a URI's user:secret@ and ?password=.
+    static const QRegularExpression keyword(QStringLiteral("(\\bpassword\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'?|[^\\s&]+)"));
+    out.replace(keyword, QStringLiteral("\\1***"));
+    static const QRegularExpression uri(QStringLiteral("(postgres(?:ql)?://[^:/@\\s]*:)[^@\\s]*@"));
+    out.replace(uri, QStringLiteral("\\1***@"));
+    return out;
+}
+
+QString conninfoWithoutPassword(const QString& conninfo)
+{
+    static const QRegularExpression keyword(
+        QStringLiteral("\\s*\\bpassword\\s*=\\s*(?:'(?:[^'\\\\]|\\\\.)*'?|[^\\s&]+)"));
+    static const QRegularExpression uriUser(QStringLiteral("(postgres(?:ql)?://[^:/@\\s]*):[^@\\s]*@"));
+    static const QRegularExpression uriParam(QStringLiteral("([?&])password=[^&\\s]*&?"));
+    QString out = conninfo;
+    if (out.startsWith(QLatin1String("postgres://")) || out.startsWith(QLatin1String("postgresql://"))) {
+        out.replace(uriUser, QStringLiteral("\\1@"));
+        out.replace(uriParam, QStringLiteral("\\1"));
+        if (out.endsWith(QLatin1Char('?')) || out.endsWith(QLatin1Char('&')))
+            out.chop(1);
+        return out;
+    }
+    return out.replace(keyword, QString()).trimmed();
+}
+
+QString passwordLine(const QString& conninfo)
+{
+    QString host;
+    QString port;
+    QString db;
+    QString user;
+    QByteArray info = conninfo.toUtf8();
+    char* err = nullptr;
+    if (PQconninfoOption* opts = PQconninfoParse(info.constData(), &err)) {
+        for (PQconninfoOption* o = opts; o->keyword; ++o) {
+            if (!o->val)
+                continue;
+            const QString v = QString::fromUtf8(o->val);
+            if (qstrcmp(o->keyword, "host") == 0)
+                host = v;
+            else if (qstrcmp(o->keyword, "port") == 0)
+                port = v;
+            else if (qstrcmp(o->keyword, "dbname") == 0)
+                db = v;
+            else if (qstrcmp(o->keyword, "user") == 0)
+                user = v;
+        }
+        PQconninfoFree(opts);
+    }
+    PQfreemem(err);
+    const auto field = [](QString v) {
+        return v.isEmpty() ? QStringLiteral("*")
+                           : v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                                 .replace(QLatin1Char(':'), QStringLiteral("\\:"));
+    };
+    return QStringLiteral("%1:%2:%3:%4:***")
+        .arg(field(host.section(QLatin1Char(','), 0, 0)), field(port.section(QLatin1Char(','), 0, 0)), field(db),
+             field(user));
 }
 
 } // namespace quendra

@@ -54,7 +54,7 @@ StoreStatus statusOfSqlState(const QString& sqlState);
 class PgConnection {
 public:
     // Connects at once. Throws StoreOpenError (ServerUnreachable) naming the server when
-    // it does not answer or refuses us.
+    // it does not answer or refuses us, explained in Italian where the cause is known.
     explicit PgConnection(const QString& conninfo);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
@@ -95,8 +95,21 @@ private:
     qint64 lastTry_ = 0; // ms since epoch of the last failed reconnection
 };
 
-// "host/database" for a connection string, without connecting; the string itself when
-// it cannot be parsed.
+// "host/database" for a connection string, without connecting; the string itself (its
+// password hidden) when it cannot be parsed.
 QString serverLabel(const QString& conninfo);
+
+// text with the password of conninfo, and any password=... or URI secret, shown as "***".
+QString withoutPassword(const QString& text, const QString& conninfo);
+// The connection string with no password in it, for quendra.ini: the password goes in
+// the password file.
+QString conninfoWithoutPassword(const QString& conninfo);
+// The password file's line for conninfo: "host:port:database:user:***".
+QString passwordLine(const QString& conninfo);
+
+// Why the server refused a connection, and the way out, in one Italian sentence; empty
+// when nothing more than "cannot connect" is known.
+QString connectionRefusal(const QString& sqlState, const QString& libpqText, bool needsPassword,
+                          const QString& passwordFile, const QString& user, const QString& database);
 
 } // namespace quendra

@@ -30,7 +30,7 @@ StoreCause causeOfSqlState(const QString& s)
     if (s == QLatin1String("53100"))
         return StoreCause::DiskFull;
     if (s == QLatin1String("25006"))
-        return StoreCause::ReadOnly;
+        return StoreCause::ServerReadOnly;
     if (s == QLatin1String("42501"))
         return StoreCause::PermissionDenied;
     if (s == QLatin1String("55P03") || s == QLatin1String("40P01"))
@@ -154,7 +154,7 @@ StoreStatus PostgresDriver::statusOf(int code) const
 StoreCause PostgresDriver::causeOf(int code) const
 {
     const int cause = code >> 4;
-    if (code < 0 || cause > static_cast<int>(StoreCause::Damaged))
+    if (code < 0 || cause > static_cast<int>(StoreCause::ServerReadOnly))
         return StoreCause::Unknown;
     return static_cast<StoreCause>(cause);
 }

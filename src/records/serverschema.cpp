@@ -3,6 +3,7 @@
 #include "records/pgconnection.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 
 namespace quendra {
 
@@ -120,48 +121,107 @@ QString markQuestion()
 
 } // namespace
 
+namespace {
+
+// Types a field may have on the server: ours is text; a varchar made by hand reads as well.
+bool textType(const QString& type)
+{
+    return type == QLatin1String("text") || type == QLatin1String("character varying");
+}
+
+bool keyType(const QString& type)
+{
+    return type == QLatin1String("bigint") || type == QLatin1String("integer");
+}
+
+} // namespace
+
 void prepareServerArchive(PgConnection& c)
 {
-    if (const PgResult r = c.run(markQuestion()); r.ok() && r.rows() == 1 && r.text(0, 0) == schemaMark())
-        return;
-    const auto refuse = [&](const QString& why) {
+    const auto refuse = [&](const QString& why, const QString& words = {}) {
         c.run(QStringLiteral("ROLLBACK"));
-        throw StoreOpenError(c.label(), StoreOpenError::Reason::ServerRefused, why);
+        throw StoreOpenError(c.label(), StoreOpenError::Reason::ServerRefused, words.isEmpty() ? why : words)
+            .explained(why);
     };
-    const auto lockUp = QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey);
-    if (const PgResult r = c.run(lockUp); !r.ok())
+    const auto refuseServer = [&](const PgResult& r) {
+        if (r.sqlState() == QLatin1String("42501"))
+            refuse(QStringLiteral("l'utente del server non ha i permessi per leggere o preparare l'archivio "
+                                  "(%1). Preparare l'archivio con \"quendra-archivio crea\" eseguito dal "
+                                  "proprietario del database e dare all'utente della postazione i permessi "
+                                  "SELECT, INSERT, UPDATE, DELETE sulle tabelle.")
+                       .arg(r.error()),
+                   r.error());
         refuse(r.error());
+    };
+    // A standby, or a server whose sessions are read-only, could not take a single badge.
+    const PgResult state =
+        c.run(QStringLiteral("SELECT pg_is_in_recovery(), current_setting('transaction_read_only'), ")
+              + markQuestion().mid(7));
+    if (!state.ok())
+        refuseServer(state);
+    if (state.text(0, 0) == QLatin1String("t") || state.text(0, 1) == QLatin1String("on"))
+        refuse(QStringLiteral(
+            "il server accetta solo letture (è un server di riserva, o le sue sessioni sono in sola lettura). "
+            "Indicare nel file quendra.ini il server principale (con più server, "
+            "target_session_attrs=read-write sceglie quello che accetta scritture)."));
+    const bool ours = state.text(0, 2) == schemaMark();
+
+    // Every table and field the program uses, with a type it can read and write, also on
+    // an archive made by us: a column dropped by hand would refuse every badge.
     std::vector<std::pair<QString, QStringList>> wanted;
     for (const TableDef* d : serverTableDefs())
-        wanted.push_back({d->table, d->fields});
+        wanted.push_back({d->table, d->fields + QStringList{QStringLiteral("rowid")}});
     wanted.push_back({QString::fromLatin1(kNumberingTable), {QString::fromLatin1(kNumberingField)}});
     wanted.push_back({QString::fromLatin1(kVersionTable), {QStringLiteral("tabella"), QStringLiteral("versione")}});
+    QStringList names;
+    for (const auto& w : wanted)
+        names << w.first.toLower();
+    const PgResult cols = c.exec(QStringLiteral("SELECT table_name, column_name, data_type FROM "
+                                                "information_schema.columns WHERE table_schema = current_schema() "
+                                                "AND table_name = ANY ($1::text[])"),
+                                 {QStringLiteral("{%1}").arg(names.join(QLatin1Char(',')))});
+    if (!cols.ok())
+        refuseServer(cols);
+    QHash<QString, QHash<QString, QString>> present; // table, field, type
+    for (int i = 0; i < cols.rows(); ++i)
+        present[cols.text(i, 0)][cols.text(i, 1)] = cols.text(i, 2);
+    bool missingTable = false;
     for (const auto& [table, fields] : wanted) {
-        const PgResult r = c.exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                                 "WHERE table_schema = current_schema() AND table_name = $1"),
-                                  {table.toLower()});
-        if (!r.ok())
-            refuse(r.error());
-        if (r.rows() == 0)
+        const QString t = table.toLower();
+        if (!present.contains(t)) {
+            missingTable = true;
+            if (ours)
+                refuse(QStringLiteral("manca la tabella %1 dell'archivio. Rifarla con \"quendra-archivio crea\" "
+                                      "o ripristinare il database da una copia.")
+                           .arg(t));
             continue; // made below
-        QStringList present;
-        for (int i = 0; i < r.rows(); ++i)
-            present << r.text(i, 0);
-        for (const QString& f : fields)
-            if (!present.contains(f.toLower()))
-                refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca il campo %2).")
-                           .arg(table.toLower(), f.toLower()));
-        const bool keyed = table != QLatin1String(kNumberingTable) && table != QLatin1String(kVersionTable);
-        if (keyed && !present.contains(QLatin1String("rowid")))
-            refuse(QStringLiteral("la tabella %1 non è di QUENDRA (manca la colonna rowid).").arg(table.toLower()));
+        }
+        const QHash<QString, QString>& have = present[t];
+        for (const QString& f : fields) {
+            const QString name = f.toLower();
+            const QString type = have.value(name);
+            if (type.isEmpty())
+                refuse(QStringLiteral("la tabella %1 non è di QUENDRA o è stata modificata (manca il campo %2).")
+                           .arg(t, name));
+            const bool numeric = name == QLatin1String("rowid") || name == QLatin1String("versione");
+            if (numeric ? !keyType(type) : !textType(type))
+                refuse(QStringLiteral("nella tabella %1 il campo %2 è di tipo %3, non %4.")
+                           .arg(t, name, type, numeric ? QStringLiteral("bigint") : QStringLiteral("text")));
+        }
     }
+    if (ours && !missingTable)
+        return;
+
+    const auto lockUp = QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey);
+    if (const PgResult r = c.run(lockUp); !r.ok())
+        refuseServer(r);
     QStringList statements = serverSchemaStatements();
     statements << QStringLiteral("COMMENT ON TABLE %1 IS '%2'").arg(QString::fromLatin1(kVersionTable), schemaMark());
     for (const QString& sql : std::as_const(statements))
         if (const PgResult r = c.run(sql); !r.ok())
-            refuse(r.error());
+            refuseServer(r);
     if (const PgResult r = c.run(QStringLiteral("COMMIT")); !r.ok())
-        refuse(r.error());
+        refuseServer(r);
 }
 
 } // namespace quendra

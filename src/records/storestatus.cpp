@@ -30,21 +30,27 @@ QString causeWords(StoreCause cause)
         return QStringLiteral("il file non è un archivio");
     case StoreCause::Damaged:
         return QStringLiteral("archivio danneggiato");
+    case StoreCause::ServerReadOnly:
+        return QStringLiteral("il server dell'archivio accetta solo letture");
     }
     return {};
 }
 
 QString StoreOpenError::message() const
 {
+    if (reason_ == Reason::ServerUnreachable && !explanation_.isEmpty())
+        return QStringLiteral(
+                   "Impossibile collegarsi al server dell'archivio \"%1\": %2\nIl programma non può partire.")
+            .arg(file_, explanation_);
     if (reason_ == Reason::ServerUnreachable)
         return QStringLiteral(
-                   "Impossibile collegarsi al server dell'archivio \"%1\" (%2).\n"
+                   "Impossibile collegarsi al server dell'archivio \"%1\".\n"
                    "Il programma non può partire: controllare il server e la rete, "
                    "oppure il file quendra.ini della cartella di lavoro.")
-            .arg(file_, detail_);
+            .arg(file_);
     if (reason_ == Reason::ServerRefused)
         return QStringLiteral("Impossibile usare l'archivio sul server \"%1\": %2\nIl programma non può partire.")
-            .arg(file_, detail_);
+            .arg(file_, explanation_.isEmpty() ? detail_ : explanation_);
     if (reason_ == Reason::BadSettings)
         return QStringLiteral("Il file \"%1\" della cartella di lavoro non è valido: %2\nIl programma non può partire.")
             .arg(file_, detail_);

@@ -25,6 +25,7 @@ enum class StoreCause {
     IoError,
     NotDatabase,
     Damaged,
+    ServerReadOnly, // the server takes no writes: a standby, or read-only sessions
 };
 
 // The cause in a few Italian words ("disco pieno"); empty when unknown.
@@ -55,13 +56,21 @@ public:
         BadSettings,
         CannotCreate, // a missing file could not be made (nothing was left behind)
     };
-    // detail is the engine's own words: shown only for WrongContent and the server's
-    // reasons, which are ours or the server's Italian; the others go to standard error.
+    // detail is the engine's own words: shown only for WrongContent and a ServerRefused
+    // with no explanation; the others go to standard error.
     StoreOpenError(QString file, Reason reason, QString detail, StoreCause cause = StoreCause::Unknown);
     const QString& file() const { return file_; }
     Reason reason() const { return reason_; }
     const QString& detail() const { return detail_; }
     StoreCause cause() const { return cause_; }
+    // For the server's reasons: what is wrong and the way out, in one Italian sentence
+    // for the box (detail, the engine's own words, goes to standard error only).
+    StoreOpenError& explained(QString sentence)
+    {
+        explanation_ = std::move(sentence);
+        return *this;
+    }
+    const QString& explanation() const { return explanation_; }
     // The Italian message for the user.
     QString message() const;
 
@@ -70,6 +79,7 @@ private:
     Reason reason_;
     QString detail_;
     StoreCause cause_;
+    QString explanation_;
 };
 
 // Italian description of a store condition, for messages.

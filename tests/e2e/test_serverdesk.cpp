@@ -8,7 +8,9 @@
 #include "records/pgconnection.h"
 #include "throwawayserver.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -64,21 +66,122 @@ private slots:
     void aServerThatDoesNotAnswerStopsTheStart()
     {
         TestWorld w;
-        w.useServer(sharedServer().conninfo(QStringLiteral("nessuno")));
+        QTemporaryDir nowhere; // a folder with no server's socket in it
+        w.useServer(QStringLiteral("host=%1 user=quendra dbname=quendra").arg(nowhere.path()));
         try {
             w.open();
             QFAIL("the desk started without its server");
         } catch (const StoreOpenError& e) {
             QCOMPARE(e.reason(), StoreOpenError::Reason::ServerUnreachable);
-            QVERIFY2(
-                e.message().startsWith(QStringLiteral("Impossibile collegarsi al server dell'archivio \"%1/nessuno\"")
-                                           .arg(sharedServer().socketFolder())),
-                qPrintable(e.message()));
-            QVERIFY(
-                e.message().endsWith(QStringLiteral("Il programma non può partire: controllare il server e la rete, "
-                                                    "oppure il file quendra.ini della cartella di lavoro.")));
+            // libpq's own words go to standard error, not into the box.
+            QCOMPARE(e.message(), QStringLiteral("Impossibile collegarsi al server dell'archivio \"%1/quendra\".\n"
+                                                 "Il programma non può partire: controllare il server e la rete, "
+                                                 "oppure il file quendra.ini della cartella di lavoro.")
+                                      .arg(nowhere.path()));
+            QVERIFY(e.detail().contains(QLatin1String("No such file or directory")));
         }
         QCOMPARE(QDir(w.folder()).entryList(QDir::Files), QStringList{QStringLiteral("quendra.ini")});
+    }
+
+    // A faulty quendra.ini beside the files an earlier copy to the server left: the desk
+    // does not start, and neither reads nor writes those stale files.
+    void aFaultyIniNeverFallsBackToTheFiles_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("what");
+        const QByteArray server = sharedServer().conninfo(QStringLiteral("postgres")).toUtf8();
+        QTest::newRow("misspelled header")
+            << "[archivo]\nserver=" + server + "\n"
+            << "riga 1: la sezione [archivo] non è [archivio]: manca la sezione [archivio] con il server.";
+        QTest::newRow("no header") << "server=" + server + "\n"
+                                   << "riga 1: l'impostazione precede la sezione [archivio].";
+        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                 << "riga 1: il testo non è leggibile (non è testo UTF-8).";
+        QTest::newRow("two servers") << "[archivio]\nserver=" + server + "\nserver=host=altro\n"
+                                     << "riga 3: secondo server= nella sezione [archivio] (il primo è alla riga 2): "
+                                        "ne va indicato uno solo.";
+        QTest::newRow("a megabyte line") << "[archivio]\nserver=" + server + QByteArray(1 << 20, ' ') + "x\n"
+                                         << "riga 2: la riga è più lunga di 4096 caratteri.";
+    }
+
+    void aFaultyIniNeverFallsBackToTheFiles()
+    {
+        if (testsOnServer())
+            return;
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, what);
+        TestWorld w;
+        fillDesk(w);
+        const QList<Row> before = w.rows(TableId::Presenze);
+        QFile file(w.path(QStringLiteral("quendra.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+        file.close();
+        QHash<QString, QDateTime> stamps;
+        for (const QFileInfo& fi : QDir(w.folder()).entryInfoList(QDir::Files))
+            stamps[fi.fileName()] = fi.lastModified();
+        try {
+            w.open();
+            QFAIL("the desk started on the folder's files");
+        } catch (const StoreOpenError& e) {
+            QCOMPARE(e.reason(), StoreOpenError::Reason::BadSettings);
+            QCOMPARE(e.message(), QStringLiteral("Il file \"%1\" della cartella di lavoro non è valido: %2\n"
+                                                 "Il programma non può partire.")
+                                      .arg(QDir::toNativeSeparators(w.path(QStringLiteral("quendra.ini"))), what));
+        }
+        for (const QFileInfo& fi : QDir(w.folder()).entryInfoList(QDir::Files))
+            QCOMPARE(fi.lastModified(), stamps.value(fi.fileName()));
+        QVERIFY(file.remove());
+        QCOMPARE(w.rows(TableId::Presenze), before);
+    }
+
+    // A standby, or a server whose sessions are read-only, is said so at start; a server
+    // turned read-only under a running desk is said so at the badge.
+    void aReadOnlyServerIsSaidSo()
+    {
+        ThrowawayServer own;
+        QVERIFY2(own.ok(), qPrintable(own.error()));
+        const QString info = own.createDatabase();
+        const QString database = info.section(QLatin1Char('='), -1);
+        TestWorld w;
+        w.useServer(info);
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kRossi, Suffix::Return);
+        QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
+
+        // What a standby answers to a write, from a trigger: the desk's session stays as it is.
+        QVERIFY(own.exec(
+            info, QStringLiteral("CREATE FUNCTION sola_lettura() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "RAISE EXCEPTION USING ERRCODE = '25006', MESSAGE = 'cannot execute UPDATE in a "
+                                 "read-only transaction'; END $$; CREATE TRIGGER sola_lettura BEFORE UPDATE ON "
+                                 "presenze FOR EACH ROW EXECUTE FUNCTION sola_lettura()")));
+        const QString refusal = QStringLiteral(
+            "Il server dell'archivio accetta solo letture: la presenza di BIANCHI ANNA (0010002) NON è stata "
+            "registrata. Rileggere il tesserino.");
+        w.messages.expect(refusal);
+        readBadge(f, kBianchi, Suffix::Return);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(banner(f), QStringLiteral("0010002: ") + refusal);
+        QVERIFY(presences(w, kBianchi).value(0).isEmpty());
+        w.close();
+        QVERIFY(
+            own.exec(info, QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(database)));
+
+        try {
+            w.open();
+            QFAIL("a desk started on a read-only server");
+        } catch (const StoreOpenError& e) {
+            QCOMPARE(e.reason(), StoreOpenError::Reason::ServerRefused);
+            QCOMPARE(e.message(),
+                     QStringLiteral(
+                         "Impossibile usare l'archivio sul server \"%1/%2\": il server accetta solo letture (è un "
+                         "server di riserva, o le sue sessioni sono in sola lettura). Indicare nel file quendra.ini "
+                         "il server principale (con più server, target_session_attrs=read-write sceglie quello che "
+                         "accetta scritture).\nIl programma non può partire.")
+                         .arg(own.socketFolder(), database));
+        }
     }
 
     // The server goes away between two badges and comes back: the badge read meanwhile is

@@ -103,15 +103,21 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QString info = sharedServer().createDatabase();
-        const Run r = archivio({QStringLiteral("copia"), w.folder(), info});
+        // The password given (ignored by this server) is never repeated: quendra.ini gets the
+        // string without it, the password file a line with "***" in its place.
+        const Run r = archivio({QStringLiteral("copia"), w.folder(), info + QStringLiteral(" password=segreta")});
         QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY2(!(r.out + r.err).contains(QLatin1String("segreta")), qPrintable(r.out));
         QVERIFY2(r.out.contains(QStringLiteral("  CORSI                 2 righe\n"
                                                "  ASSOCIAZIONI          2 righe\n"
                                                "  PART                  2 righe\n"
                                                "  PRESENZE              2 righe\n")),
                  qPrintable(r.out));
         QVERIFY2(r.out.contains(QStringLiteral("  numerazione    \"  2\"\n")), qPrintable(r.out));
-        QVERIFY(r.out.endsWith(QStringLiteral("[archivio]\nserver=%1\n").arg(info)));
+        QVERIFY2(r.out.contains(QStringLiteral("[archivio]\nserver=%1\n").arg(info)), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("\n%1:5432:%2:quendra:***\n")
+                                    .arg(sharedServer().socketFolder(), info.section(QLatin1Char('='), -1))),
+                 qPrintable(r.out));
 
         PgConnection c(info);
         for (TableId id : {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze})
@@ -153,30 +159,55 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("engineWords");
         const QString info = sharedServer().conninfo(QStringLiteral("postgres"));
         const QString none = sharedServer().conninfo(QStringLiteral("nessuno"));
         const QString hint = QStringLiteral("\nPer le istruzioni: quendra-archivio --help\n");
         QTest::newRow("no command") << QStringList{} << 2
-                                    << QStringLiteral("quendra-archivio: manca il comando (crea o copia).") + hint;
+                                    << QStringLiteral("quendra-archivio: manca il comando (crea o copia).") + hint
+                                    << QString();
         QTest::newRow("unknown command") << QStringList{QStringLiteral("sposta"), info} << 2
                                          << QStringLiteral(
                                                 "quendra-archivio: comando sconosciuto \"sposta\" (sono crea e copia).")
-                                                + hint;
+                                                + hint
+                                         << QString();
         QTest::newRow("copy without server")
             << QStringList{QStringLiteral("copia"), QStringLiteral("/tmp")} << 2
             << QStringLiteral("quendra-archivio: copia vuole due argomenti, la cartella e la connessione al server.")
-                   + hint;
+                   + hint
+            << QString();
         QTest::newRow("not an archive")
             << QStringList{QStringLiteral("copia"), QStringLiteral("/nessuna/cartella"), info} << 1
             << QStringLiteral(
                    "La cartella \"/nessuna/cartella\" non contiene un archivio di QUENDRA: la copia non è "
-                   "stata eseguita.\n");
+                   "stata eseguita.\n")
+            << QString();
         QTest::newRow("no such database")
             << QStringList{QStringLiteral("crea"), none} << 1
             << QStringLiteral(
-                   "Impossibile collegarsi al server dell'archivio \"%1/nessuno\" (connection to server on "
-                   "socket \"%1/.s.PGSQL.5432\" failed: FATAL:  database \"nessuno\" does not exist).\n")
+                   "Impossibile collegarsi al server dell'archivio \"%1/nessuno\": il database \"nessuno\" non "
+                   "esiste sul server. Controllare il nome (dbname=...) nel file quendra.ini, oppure creare il "
+                   "database e prepararlo con \"quendra-archivio crea\".\n")
+                   .arg(sharedServer().socketFolder())
+            << QStringLiteral(
+                   "quendra-archivio: connection to server on socket \"%1/.s.PGSQL.5432\" failed: FATAL:  "
+                   "3D000: database \"nessuno\" does not exist\n")
                    .arg(sharedServer().socketFolder());
+        QTest::newRow("password kept secret")
+            << QStringList{QStringLiteral("crea"), none + QStringLiteral(" password=segreta")} << 1
+            << QStringLiteral(
+                   "Impossibile collegarsi al server dell'archivio \"%1/nessuno\": il database \"nessuno\" non "
+                   "esiste sul server. Controllare il nome (dbname=...) nel file quendra.ini, oppure creare il "
+                   "database e prepararlo con \"quendra-archivio crea\".\n")
+                   .arg(sharedServer().socketFolder())
+            << QStringLiteral(
+                   "quendra-archivio: connection to server on socket \"%1/.s.PGSQL.5432\" failed: FATAL:  "
+                   "3D000: database \"nessuno\" does not exist\n")
+                   .arg(sharedServer().socketFolder());
+        QTest::newRow("unreadable with a password")
+            << QStringList{QStringLiteral("crea"), QStringLiteral("host=x password='se greta")} << 1
+            << QStringLiteral("Impossibile collegarsi al server dell'archivio \"host=x password=***\".\n")
+            << QStringLiteral("quendra-archivio: unterminated quoted string in connection info string\n");
     }
 
     void refusals()
@@ -184,8 +215,11 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QFETCH(QString, err);
+        QFETCH(QString, engineWords);
         const Run r = archivio(args);
-        QCOMPARE(r.err, err);
+        // The Italian sentence, then the engine's own words for whoever reads standard error.
+        QCOMPARE(r.err, err + engineWords);
+        QVERIFY(!r.err.contains(QLatin1String("segreta")) && !r.err.contains(QLatin1String("greta")));
         QCOMPARE(r.status, status);
         QCOMPARE(r.out, QString());
     }
