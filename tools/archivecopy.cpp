@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <sqlite3.h>
 
 namespace quendra {
@@ -113,6 +115,85 @@ void check(PgConnection& server, const PgResult& r)
                             .arg(server.label(), r.error()));
 }
 
+// The values of one field of a database file, read without writing to it.
+QStringList fieldValues(const QString& path, const TableDef& def, const QString& field)
+{
+    QStringList out;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        rc = sqlite3_prepare_v2(db, QStringLiteral("SELECT %1 FROM %2").arg(field, def.table).toUtf8().constData(), -1,
+                                &stmt, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                     sqlite3_column_bytes(stmt, 0));
+    const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (rc != SQLITE_DONE)
+        throw CopyError(QStringLiteral("Il file \"%1\" non si può leggere (%2): la copia non è stata eseguita.")
+                            .arg(QDir::toNativeSeparators(path), why));
+    return out;
+}
+
+// A name as the operator can find it: blanks at the ends and invisible characters shown.
+QString visible(const QString& name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Format || c.category() == QChar::Other_Control)
+            out += QStringLiteral("<U+%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        else
+            out += c;
+    }
+    return QStringLiteral("\"%1\"").arg(out);
+}
+
+// Names the files keep apart and the server takes for one (its unique names ignore case
+// and invisible characters): the copy would stop halfway on them. Checked before any row
+// is written, and every group is listed, so that all can be mended at once.
+void refuseCollidingNames(const QDir& dir, PgConnection& server)
+{
+    struct Unique {
+        const char* table;
+        const char* field;
+        const char* what;
+    };
+    const Unique uniques[] = {{"CORSI", "CORSO", "corsi"}, {"ASSOCIAZIONI", "ASSOC", "associazioni"}};
+    QStringList groups;
+    for (const Unique& u : uniques) {
+        const TableDef* def = findTableDef(QString::fromLatin1(u.table));
+        const QString path = dir.filePath(def->file);
+        if (!QFileInfo::exists(path))
+            continue;
+        QJsonArray names;
+        for (const QString& n : fieldValues(path, *def, QString::fromLatin1(u.field)))
+            names.append(n);
+        const PgResult r =
+            server.exec(QStringLiteral("SELECT json_agg(n ORDER BY n) FROM json_array_elements_text($1::json) AS n "
+                                       "GROUP BY n COLLATE %1 HAVING count(*) > 1 ORDER BY min(n)")
+                            .arg(QString::fromLatin1(kServerNocase)),
+                        {QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact))});
+        check(server, r);
+        for (int i = 0; i < r.rows(); ++i) {
+            QStringList same;
+            for (const QJsonValue v : QJsonDocument::fromJson(r.utf8(i, 0).toByteArray()).array())
+                same << visible(v.toString());
+            groups << QStringLiteral("  %1: %2").arg(QString::fromLatin1(u.what), same.join(QStringLiteral(" = ")));
+        }
+    }
+    if (!groups.isEmpty())
+        throw CopyError(QStringLiteral("Nella cartella ci sono nomi diversi solo per maiuscole o caratteri "
+                                       "invisibili, che il server considera uguali:\n%1\nCorreggerli (o unirli) "
+                                       "nella cartella con QUENDRA: la copia non è stata eseguita, il server non è "
+                                       "stato modificato.")
+                            .arg(groups.join(QLatin1Char('\n'))));
+}
+
 // The copy itself, under the write lock of the transaction begun by the caller.
 CopyCounts copyLocked(const QDir& dir, PgConnection& server)
 {
@@ -130,6 +211,8 @@ CopyCounts copyLocked(const QDir& dir, PgConnection& server)
                     .arg(server.label(), t.toLower())
                     .arg(r.number(0, 0)));
     }
+
+    refuseCollidingNames(dir, server);
 
     CopyCounts counts;
     for (const TableDef* d : serverTableDefs()) {

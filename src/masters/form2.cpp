@@ -4,6 +4,7 @@
 #include "masters/masterform.h"
 #include "platform/formcombo.h"
 #include "records/datecheck.h"
+#include "records/names.h"
 #include "records/fields.h"
 #include "records/scan.h"
 #include "platform/formwidgets.h"
@@ -138,7 +139,7 @@ void Form2::insert()
         return;
     }
     Cursor& c = s_.Data1();
-    fillNewCourse(Combo1->text().toUpper());
+    fillNewCourse(cleanName(Combo1->text()).toUpper());
     const StoreStatus st = c.update();
     if (st != StoreStatus::Ok) {
         if (st == StoreStatus::DuplicateKey)
@@ -174,17 +175,17 @@ void Form2::modify()
     }
     // The window empties the name after every change: a second "Modifica" would turn the
     // picked course into one with no name and no dates.
-    if (Combo1->text().isEmpty()) {
+    if (cleanName(Combo1->text()).isEmpty()) {
         s_.msg(QStringLiteral("Manca la descrizione del corso: il corso non è stato modificato."));
         s_.pointer.normal();
         return;
     }
-    if (Combo1->text().size() > kMaxName) {
+    if (cleanName(Combo1->text()).size() > kMaxName) {
         s_.msg(tooLong());
         s_.pointer.normal();
         return;
     }
-    const QString newName = Combo1->text().toUpper();
+    const QString newName = cleanName(Combo1->text()).toUpper();
     // Another course with that name, in the store's sense (case does not count).
     bool seenFound = false;
     bool taken = false;

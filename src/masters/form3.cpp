@@ -5,6 +5,7 @@
 #include "masters/masterform.h"
 #include "platform/formcombo.h"
 #include "records/codes.h"
+#include "records/names.h"
 #include "records/fields.h"
 #include "records/numbering.h"
 #include "records/scan.h"
@@ -168,7 +169,7 @@ void Form3::fillRecord(const QString& code, const QString& numpart)
     Cursor& c = s_.Data2();
     c.addNew();
     c.setField(kCodass, code);
-    c.setField(kAssoc, cmbass->text().toUpper());
+    c.setField(kAssoc, cleanName(cmbass->text()).toUpper());
     c.setField(fields::INDASS, indir->text().toUpper());
     c.setField(fields::LOCASS, loc->text().toUpper());
     c.setField(fields::TELASS, tel->text());
@@ -178,7 +179,7 @@ void Form3::fillRecord(const QString& code, const QString& numpart)
 
 void Form3::insert()
 {
-    if (cmbass->text().size() > kMaxName) {
+    if (cleanName(cmbass->text()).size() > kMaxName) {
         s_.msg(tooLong());
         s_.pointer.normal();
         return;
@@ -252,11 +253,11 @@ void Form3::modify()
 {
     // The window empties the name after every change and shows the counter as the code: a
     // second "Modifica" would give the association no name and that counter as its code.
-    if (cmbass->text().isEmpty()) {
+    if (cleanName(cmbass->text()).isEmpty()) {
         s_.msg(QStringLiteral("Manca il nome dell'associazione: l'associazione non è stata modificata."));
         return;
     }
-    if (cmbass->text().size() > kMaxName) {
+    if (cleanName(cmbass->text()).size() > kMaxName) {
         s_.msg(tooLong());
         s_.pointer.normal();
         return;
@@ -280,7 +281,7 @@ void Form3::modify()
                            "l'associazione dall'elenco. L'associazione non è stata modificata."));
         return;
     }
-    const QString newName = cmbass->text().toUpper();
+    const QString newName = cleanName(cmbass->text()).toUpper();
     StoreStatus refused = StoreStatus::Ok;
     Cursor* refusing = nullptr;
     const bool done = [&] {

@@ -6,6 +6,7 @@
 #include "printing/badgesheet.h"
 #include "printing/labelspool.h"
 #include "records/codes.h"
+#include "records/names.h"
 #include "records/fields.h"
 #include "records/scan.h"
 #include "platform/formwidgets.h"
@@ -140,7 +141,7 @@ void Form4::associationPicked()
 {
     inserted_.reset();
     Cursor& assoc = s_.Data2();
-    if (scanFor(assoc, kAssoc, cmbass->text())) {
+    if (scanFor(assoc, kAssoc, cleanName(cmbass->text()))) {
         codass_ = assoc.field(kCodass);
         cmbpart->clearAll();
         addAssociationVolunteers();
@@ -206,11 +207,11 @@ void Form4::wholeTables(const QString& assocName)
 void Form4::insert()
 {
     inserted_.reset();
-    if (cmbass->text().isEmpty()) {
+    if (cleanName(cmbass->text()).isEmpty()) {
         s_.msg(chooseAssociation());
         return;
     }
-    if (cmbpart->text().isEmpty())
+    if (cleanName(cmbpart->text()).isEmpty())
         return;
     s_.pointer.hourglass();
     Cursor& assoc = s_.Data2();
@@ -218,7 +219,7 @@ void Form4::insert()
     const QString before = assoc.field(kAssoc);
     // Names are stored in upper case and the store folds only unaccented letters, so the
     // filters get the upper-cased text: "città" must still find "CITTÀ".
-    assoc.setRecordSource(RecordSource::filter(TableId::Associazioni, kAssoc, cmbass->text().toUpper()));
+    assoc.setRecordSource(RecordSource::filter(TableId::Associazioni, kAssoc, cleanName(cmbass->text()).toUpper()));
     assoc.refresh();
     if (assoc.bof()) {
         // A typed name that is no association: no code can be made for it.
@@ -255,7 +256,7 @@ void Form4::insert()
     codpart->setText(*code);
 
     const QString duplicate = QStringLiteral("Errore. Partecipante già presente");
-    volunteers.setRecordSource(RecordSource::filter(TableId::Part, kNome, cmbpart->text().toUpper()));
+    volunteers.setRecordSource(RecordSource::filter(TableId::Part, kNome, cleanName(cmbpart->text()).toUpper()));
     volunteers.refresh();
     if (scanFirst(volunteers, [&](const Cursor& c) { return associationPart(c.field(kCodpart)) == codass; })) {
         refuse(duplicate);
@@ -276,7 +277,7 @@ void Form4::insert()
     volunteers.refresh();
     volunteers.addNew();
     volunteers.setField(kCodpart, *code);
-    volunteers.setField(kNome, cmbpart->text().toUpper());
+    volunteers.setField(kNome, cleanName(cmbpart->text()).toUpper());
     volunteers.setField(fields::INDPART, indir->text().toUpper());
     volunteers.setField(fields::LOCPART, loc->text().toUpper());
     volunteers.setField(fields::TELPART, tel->text().toUpper());
@@ -320,7 +321,7 @@ void Form4::modify()
         return;
     }
     const QString code = volunteers.field(kCodpart);
-    const QString newName = cmbpart->text().toUpper();
+    const QString newName = cleanName(cmbpart->text()).toUpper();
     StoreStatus refused = StoreStatus::Ok;
     Cursor* refusing = nullptr;
     const bool done = [&] {

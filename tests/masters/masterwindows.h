@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 namespace quendra::test {
@@ -52,6 +54,15 @@ inline void typeInto(QLineEdit* box, const QString& text)
 inline void typeInto(FormCombo* box, const QString& text)
 {
     typeInto(box->lineEdit(), text);
+}
+
+// As a name copied from elsewhere arrives: pasted, with what cannot be typed in it.
+inline void pasteInto(FormCombo* box, const QString& text)
+{
+    box->lineEdit()->selectAll();
+    box->lineEdit()->del();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box->lineEdit(), Qt::Key_V, Qt::ControlModifier);
 }
 
 inline QString rowsText(const QList<Row>& rows, const QStringList& fields)

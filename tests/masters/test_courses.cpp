@@ -149,6 +149,19 @@ private slots:
         QCOMPARE(w.rows(TableId::Corsi).at(1).value(QStringLiteral("GIORNO1")), QStringLiteral("05/03/20001"));
     }
 
+    void namesAreStoredWithoutBlanksAroundOrInvisibleCharacters()
+    {
+        TestWorld w;
+        Session& s = w.open();
+        Form2& f = open(s);
+        pasteInto(f.Combo1, QStringLiteral(" \u200BPrimo soc\u00ADcorso\uFEFF  "));
+        setDates(f, {QStringLiteral("05/03/2020")});
+        w.messages.expect(QStringLiteral("Corso inserito"));
+        QTest::mouseClick(f.cmdins, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.rows(TableId::Corsi).value(0).value(QStringLiteral("CORSO")), QStringLiteral("PRIMO SOCCORSO"));
+    }
+
     void datesAreStoredWithoutBlanksOrTabsAround()
     {
         // "05/03/2026 " passes the check, which looks at ten characters; stored as typed,
@@ -210,6 +223,13 @@ private slots:
         QTest::newRow("same name in another case")
             << QStringLiteral("Antincendio") << QStringList{QStringLiteral("01/01/2021")}
             << QStringLiteral("Corso già presente");
+        // The server's collation ignores what cannot be seen, the files do not: removed at input.
+        QTest::newRow("same name with invisible characters")
+            << QStringLiteral("ANTI\u00ADNCENDIO\u200B") << QStringList{QStringLiteral("01/01/2021")}
+            << QStringLiteral("Corso già presente");
+        QTest::newRow("same name with blanks around")
+            << QStringLiteral("  antincendio\t") << QStringList{QStringLiteral("01/01/2021")}
+            << QStringLiteral("Corso già presente");
     }
 
     void insertionRefused()
@@ -221,7 +241,7 @@ private slots:
         w.addCourse(QStringLiteral("ANTINCENDIO"), {QStringLiteral("05/05/2020")});
         Session& s = w.open();
         Form2& f = open(s);
-        typeInto(f.Combo1, name);
+        pasteInto(f.Combo1, name);
         setDates(f, dates);
         w.messages.expect(message);
         QTest::mouseClick(f.cmdins, Qt::LeftButton);

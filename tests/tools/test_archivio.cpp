@@ -154,6 +154,32 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    // Names the files keep apart and the server takes for one: refused before a row is
+    // written, every group listed with its invisible characters shown.
+    void namesThatCollideOnTheServerAreRefusedFirst()
+    {
+        TestWorld w;
+        smallOffice(w);
+        w.addCourse(QStringLiteral("PRIMO SOC\u00ADCORSO"), {QStringLiteral("01/06/2022")});
+        w.addCourse(QStringLiteral("PRIMO\u200B SOCCORSO"), {QStringLiteral("01/07/2022")});
+        w.addAssociation(QStringLiteral("003"), QStringLiteral("L'àNCORA")); // the files fold ASCII letters only
+        const QString info = sharedServer().createDatabase();
+        const Run r = archivio({QStringLiteral("copia"), w.folder(), info});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QStringLiteral("Nella cartella ci sono nomi diversi solo per maiuscole o caratteri invisibili, "
+                                       "che il server considera uguali:\n"
+                                       "  corsi: \"PRIMO SOCCORSO\" = \"PRIMO SOC<U+00AD>CORSO\" = "
+                                       "\"PRIMO<U+200B> SOCCORSO\"\n"
+                                       "  associazioni: \"L'ÀNCORA\" = \"L'àNCORA\"\n"
+                                       "Correggerli (o unirli) nella cartella con QUENDRA: la copia non è stata "
+                                       "eseguita, il server non è stato modificato.\n"));
+        PgConnection c(info);
+        for (const QString& t : {QStringLiteral("corsi"), QStringLiteral("associazioni"), QStringLiteral("part"),
+                                 QStringLiteral("presenze"), QStringLiteral("numerazione")})
+            QCOMPARE(count(c, t), 0);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("args");
