@@ -45,7 +45,17 @@ bool RosterFollower::idle() const
     if (!s_.store().driver().online())
         return false;
     Form1& f = s_.form1();
-    return s_.state.modolista == QLatin1String("P") && !f.dayDate().isEmpty() && !f.cmbcorso->text().isEmpty();
+    if (s_.state.modolista != QLatin1String("P") || f.dayDate().isEmpty() || f.cmbcorso->text().isEmpty())
+        return false;
+    // Another window of ours works on the same cursors: reading them again would move their
+    // rows under it (an "Annullamento" would then reach an enrollment made after its own
+    // reading). The main window reads everything again when it comes back.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isVisible() && type != Qt::Popup && type != Qt::ToolTip && !qobject_cast<Form1*>(w))
+            return false;
+    }
+    return true;
 }
 
 bool RosterFollower::check()

@@ -439,9 +439,12 @@ private slots:
         w.enroll(kCourse, kStart, QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"), kAssoc, {kStart});
         if (enrolledBefore)
             w.enroll(kCourse, kStart, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), kAssoc);
+        // The main window behind shows the course's roster, which follows the other desk.
+        w.setLastUsed(kCourse, kStart, kStart);
         Form11* f = enrollmentWindow(w.open());
         QVERIFY(f);
         QCOMPARE(otherDeskEnrollment(w.folder(), otherButton, QStringLiteral("ROSSI MARIO")), otherSaid.toUtf8());
+        QTest::qWait(3 * RosterFollower::kIntervalMs);
 
         QListWidgetItem* rossi = listed(f->List1, QStringLiteral("ROSSI MARIO"));
         QVERIFY(rossi);
