@@ -237,12 +237,19 @@ void HelpWindow::openSection(const QString& title)
     openHelp();
     for (int i = 0; i < sections_.size(); ++i) {
         if (sections_[i].title == title) {
+            // The index stands on the section's first keyword, the one that names it.
+            const QString first = sections_[i].keywords.value(0);
+            int chosen = -1;
             for (int row = 0; row < lstparole->count(); ++row) {
-                if (lstparole->item(row)->data(kSectionRole).toInt() == i) {
-                    lstparole->setCurrentRow(row);
+                const QListWidgetItem* entry = lstparole->item(row);
+                if (entry->data(kSectionRole).toInt() != i)
+                    continue;
+                if (chosen < 0 || entry->text().startsWith(first))
+                    chosen = row;
+                if (entry->text().startsWith(first))
                     break;
-                }
             }
+            lstparole->setCurrentRow(chosen);
             showSection(i);
             return;
         }

@@ -315,7 +315,10 @@ private slots:
         QCOMPARE(h.txtsezione->toPlainText().section(QLatin1Char('\n'), 0, 0), title);
         // The index stands on one of the section's keywords.
         QVERIFY(h.lstparole->currentItem());
-        QCOMPARE(h.sections().value(h.lstparole->currentItem()->data(Qt::UserRole).toInt()).title, title);
+        const HelpSection section = h.sections().value(h.lstparole->currentItem()->data(Qt::UserRole).toInt());
+        QCOMPARE(section.title, title);
+        QVERIFY2(h.lstparole->currentItem()->text().startsWith(section.keywords.value(0)),
+                 qPrintable(h.lstparole->currentItem()->text()));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
