@@ -63,6 +63,7 @@ QColor Banner::background(BannerKind kind)
     case BannerKind::Failure:
         return QColor(0xc6, 0x28, 0x28);
     case BannerKind::Cancelled:
+    case BannerKind::Waiting:
         return QColor(0xd0, 0xd0, 0xd0);
     case BannerKind::Empty:
         break;

@@ -13,6 +13,7 @@ enum class BannerKind {
     Failure,        // red
     Cancelled,      // neutral grey
     Warning,        // amber: nothing happened, but the desk must look (a day's date not today's)
+    Waiting,        // neutral grey: the reading waits for the archive
 };
 
 class Banner : public QLabel {

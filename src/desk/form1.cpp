@@ -5,6 +5,7 @@
 #include "desk/follower.h"
 #include "desk/form12.h"
 #include "desk/lookup.h"
+#include "desk/pendingreadings.h"
 #include "desk/registration.h"
 #include "desk/roster.h"
 #include "desk/session.h"
@@ -139,6 +140,8 @@ Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
     setHelpSection(this, QStringLiteral("Finestra principale (Gestione corsi)"));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Gestione corsi"));
+    pending = new PendingReadings(session);
+    pending->setParent(this);
     buildControls();
     buildMenus();
     s_.activation.watch(this, [this] { activate(); });

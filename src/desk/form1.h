@@ -17,6 +17,7 @@ class Session;
 class FormCombo;
 class Banner;
 class RosterFollower;
+class PendingReadings;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
     // The desk's changes still undone, the latest last.
     std::vector<PresenceChange> changes;
     void rememberChange(const PresenceChange& change);
+    // Badges read while an earlier reading is not over yet.
+    PendingReadings* pending = nullptr;
     // The banner's warning about the day's date, while it stands.
     QString dayWarning;
 

@@ -1,6 +1,7 @@
 #include "desk/lookup.h"
 
 #include "desk/fillers.h"
+#include "desk/pendingreadings.h"
 #include "desk/form1.h"
 #include "desk/reading.h"
 #include "desk/registration.h"
@@ -106,6 +107,10 @@ void codeChanged(Session& s)
     Form1& f = s.form1();
     if (f.cmbcod->text().size() < kCodeLength)
         return;
+    if (f.pending->keep(f.cmbcod->text()))
+        return;
+    // A badge waits for a locked archive a little at a time, the window working between.
+    const Store::LockWait wait(s.store(), PendingReadings::kTryMs);
     // Only a badge read into the focused box is followed by a reader's suffix. The window's
     // own focus: just after a box the window may not have the keyboard back yet.
     const bool typed = f.focusWidget() == f.cmbcod;
@@ -115,7 +120,7 @@ void codeChanged(Session& s)
     codeLookup(s);
     if (refusedForLostServer(s))
         return;
-    const bool registered = registerPresence(s);
+    const bool registered = registerPresence(s, true);
     if (typed && registered && f.cmbcod->text().size() == kCodeLength)
         if (BadgeReaderKeys* keys = readerKeys(f))
             keys->arm();

@@ -1,6 +1,7 @@
 #include "desk/reading.h"
 
 #include "desk/form1.h"
+#include "desk/pendingreadings.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
 #include "records/store.h"
@@ -80,8 +81,12 @@ void DeskReading::finish()
         // the operator has been told already; a journal that refuses too says nothing more,
         // and the line waits for the next one the journal takes.
         std::optional<Store::Quiet> quiet;
-        if (st.storeRefused)
+        std::optional<Store::LockWait> wait;
+        if (st.storeRefused) {
             quiet.emplace(s_.store());
+            // The archive locked has been waited for already: the line is kept for later.
+            wait.emplace(s_.store(), PendingReadings::kTryMs);
+        }
         JournalLine l = line(st.storeRefused ? QStringLiteral("Rifiuto dell'archivio") : QStringLiteral("Messaggio"),
                              st.failures.join(QStringLiteral(" | ")));
         forgetStale(st, l);
@@ -92,6 +97,8 @@ void DeskReading::finish()
                    && appendJournalLine(s_.store().Letture, s_.unjournaled.front()) == StoreStatus::Ok)
                 s_.unjournaled.removeFirst();
         }
+        if (!s_.unjournaled.isEmpty())
+            s_.form1().pending->journalLater();
     }
     if (!st.nextBadge.isEmpty()) {
         // The rest of the queue must reach the code box, also where no window manager
@@ -212,6 +219,11 @@ bool DeskReading::commit(const std::function<bool()>& write, const JournalLine& 
         return false;
     recorded();
     return true;
+}
+
+bool DeskReading::hasFailures() const
+{
+    return !state_->failures.isEmpty();
 }
 
 void DeskReading::conclude(BannerKind kind, const QString& text)

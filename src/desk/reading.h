@@ -47,6 +47,8 @@ public:
     // Runs write (cursor writes that return false when refused) and appends line to the
     // journal in one commit: both are stored or neither is.
     bool commit(const std::function<bool()>& write, const JournalLine& line);
+    // A message of this reading was shown already.
+    bool hasFailures() const;
     // The reading's outcome, on the banner, with its tone.
     void conclude(BannerKind kind, const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include "desk/form1.h"
 #include "desk/lookup.h"
+#include "desk/pendingreadings.h"
 #include "desk/reading.h"
 #include "desk/roster.h"
 #include "desk/session.h"
@@ -84,6 +85,13 @@ QString lostPresenceText(Session& s, const StoreFailure& failure, bool cancellin
         break;
     }
     return QStringLiteral("%1: %2. %3.").arg(capitalized(causeWords(cause)), lost, capitalized(again));
+}
+
+// Another desk keeps the archive's write lock: a wait may still end well.
+bool lockedOut(const StoreFailure& failure)
+{
+    return failure.cause == StoreCause::Locked
+           || (failure.cause == StoreCause::Unknown && failure.status == StoreStatus::Locked);
 }
 
 // The first course day whose date is the day's date; 0 when none is.
@@ -223,7 +231,7 @@ void checkCourseDay(Session& s)
     f.dayWarning = warning;
 }
 
-bool registerPresence(Session& s)
+bool registerPresence(Session& s, bool badge)
 {
     DeskReading reading(s);
     Form1& f = s.form1();
@@ -267,6 +275,11 @@ bool registerPresence(Session& s)
     s.pointer.normal();
     if (!written && refusedForLostServer(s))
         return false;
+    if (!refused.isEmpty() && badge && !reading.hasFailures() && lockedOut(s.store().lastFailure())
+        && f.pending->waitForArchive(f.cmbcod->text())) {
+        focusCodeBox(s);
+        return false;
+    }
     if (!refused.isEmpty())
         s.msg(refused);
     if (written) {
@@ -285,11 +298,13 @@ bool registerPresence(Session& s)
 
 void registration(Session& s)
 {
+    const Store::LockWait wait(s.store(), PendingReadings::kArchiveWaitMs);
     registerPresence(s);
 }
 
 void cancellation(Session& s)
 {
+    const Store::LockWait wait(s.store(), PendingReadings::kArchiveWaitMs);
     DeskReading reading(s);
     Form1& f = s.form1();
     s.pointer.hourglass();

@@ -12,8 +12,10 @@ void cancellation(Session& s);
 // Makes the roster row of a code current and visible, as no click does.
 void showRosterRow(Session& s, const QString& code);
 
-// The registration, telling whether a presence row was written to disk.
-bool registerPresence(Session& s);
+// The registration, telling whether a presence row was written to disk. A badge's
+// (badge true) that meets the archive locked by another desk waits for it, read again
+// shortly, instead of being refused at once.
+bool registerPresence(Session& s, bool badge = false);
 
 // When the archive's server does not answer: the reading under way is refused with a
 // message saying whose presence was not stored, and true is returned.

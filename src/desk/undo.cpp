@@ -2,6 +2,7 @@
 
 #include "desk/form1.h"
 #include "desk/lookup.h"
+#include "desk/pendingreadings.h"
 #include "desk/reading.h"
 #include "desk/registration.h"
 #include "desk/roster.h"
@@ -21,6 +22,7 @@ void undoLastReading(Session& s)
         return;
     const PresenceChange c = f.changes.back();
     f.changes.pop_back();
+    const Store::LockWait wait(s.store(), PendingReadings::kArchiveWaitMs);
     DeskReading reading(s);
     s.pointer.hourglass();
     const QString who = QStringLiteral("%1 (%2)").arg(c.name, c.assoc);

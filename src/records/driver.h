@@ -50,6 +50,9 @@ public:
     virtual QString detailOf(int code) const { return QString::number(code); }
     // False when nothing can be written (a read-only folder or files).
     virtual bool writable() { return true; }
+    // How long begin() and the writes after it wait for another desk's lock, in ms.
+    virtual int lockWait() const { return 0; }
+    virtual void setLockWait(int ms) { Q_UNUSED(ms); }
 
     // Runs a select; onRow returns false to stop early. Parameters are texts bound by
     // position, from 1.

@@ -95,7 +95,10 @@ int PostgresDriver::code(const PgResult& r)
 
 int PostgresDriver::lockUp()
 {
-    return code(conn_->run(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey)));
+    // The wait of this transaction, which a desk may have made shorter than the session's.
+    return code(conn_->run(QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; SELECT pg_advisory_xact_lock(%2)")
+                               .arg(lockTimeoutMs_)
+                               .arg(kWriteLockKey)));
 }
 
 int PostgresDriver::begin()

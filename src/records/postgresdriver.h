@@ -44,6 +44,9 @@ public:
 
     bool reachable() override;
     bool online() const override;
+    int lockWait() const override { return lockTimeoutMs_; }
+    // 0 would be no limit at all on the server.
+    void setLockWait(int ms) override { lockTimeoutMs_ = ms > 0 ? ms : 1; }
     bool keepsNumbering() const override { return true; }
     int readNumbering(QString* line, bool* present) override;
     int writeNumbering(const QString& line) override;

@@ -358,6 +358,13 @@ void SqliteDriver::addMissingIndexes()
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+void SqliteDriver::setLockWait(int ms)
+{
+    busyTimeoutMs_ = ms;
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
 int SqliteDriver::begin()
 {
     if (const int rc = reopenIfNeeded(); rc != SQLITE_OK)

@@ -45,6 +45,8 @@ public:
     QString exactEquals(const QString& field, int param) const override;
     QString foldedEquals(const QString& field, int param) const override;
     QString foldedOrder(const QString& field) const override;
+    int lockWait() const override { return busyTimeoutMs_; }
+    void setLockWait(int ms) override;
 
 private:
     struct Cached {

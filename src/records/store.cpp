@@ -1,6 +1,8 @@
 #include "records/store.h"
+
 #include "records/sqlitedriver.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quendra {
@@ -86,6 +88,16 @@ quint64 Store::changeStamp(TableId table)
 {
     // Rollbacks in the high bits, the engine's count below.
     return (rollbacks_ << 40) ^ driver(table).changeStamp(table);
+}
+
+Store::LockWait::LockWait(Store& store, int ms) : store_(store), before_(store.driver().lockWait())
+{
+    store_.driver().setLockWait(std::min(ms, before_));
+}
+
+Store::LockWait::~LockWait()
+{
+    store_.driver().setLockWait(before_);
 }
 
 void Store::report(const StoreFailure& failure)

@@ -75,6 +75,20 @@ public:
         Store& store_;
     };
 
+    // For its lifetime, writes wait at most ms for another desk's lock (never longer than
+    // the store would wait otherwise).
+    class LockWait {
+    public:
+        LockWait(Store& store, int ms);
+        ~LockWait();
+        LockWait(const LockWait&) = delete;
+        LockWait& operator=(const LockWait&) = delete;
+
+    private:
+        Store& store_;
+        int before_;
+    };
+
     // Changes when what a cursor read of the table may no longer be what is stored:
     // another desk committed to it, or a change of ours was rolled back.
     quint64 changeStamp(TableId table);

@@ -503,6 +503,8 @@ private slots:
                            "(0010002) NON è stata registrata. Tra qualche secondo rileggere il "
                            "tesserino."));
         readBadge(f, kBianchi);
+        // Refused once its wait for the lock is over.
+        QTRY_COMPARE_WITH_TIMEOUT(desk->messages.shown.size(), 1, 10000);
         QUENDRA_VERIFY_MESSAGES(*desk);
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);

@@ -1,0 +1,132 @@
+// Another desk keeps the archive's write lock while badges arrive: each badge waits at
+// most two seconds for it, the badges read meanwhile are kept in order, and every one
+// ends registered or refused by name, with its line in the journal of readings.
+#include "desk/banner.h"
+#include "desk/deskworld.h"
+#include "desk/pendingreadings.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <sqlite3.h>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+// Ten volunteers of CROCE VERDE enrolled in PRIMO SOCCORSO, none present yet.
+QStringList tenEnrolled(TestWorld& w)
+{
+    w.addAssociation(QStringLiteral("001"), kGreen, QStringLiteral("0010"));
+    w.addCourse(kFirstAid, kFirstAidDays);
+    QStringList codes;
+    for (int i = 1; i <= 10; ++i) {
+        const QString code = QStringLiteral("001%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("VOLONTARIO %1").arg(i, 2, 10, QLatin1Char('0'));
+        w.addVolunteer(code, name);
+        w.enroll(kFirstAid, kFirstAidDays[0], code, name, kGreen);
+        codes << code;
+    }
+    w.setLastUsed(kFirstAid, kFirstAidDays[0], kFirstAidDays[0]);
+    return codes;
+}
+
+// A second connection that takes the write lock of PRESENZE.mdb now and lets it go after ms.
+class OtherDeskLock {
+public:
+    OtherDeskLock(const QString& file, int ms)
+    {
+        ok = sqlite3_open(QFile::encodeName(file).constData(), &db_) == SQLITE_OK
+             && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        QTimer::singleShot(ms, [this] { release(); });
+    }
+    ~OtherDeskLock()
+    {
+        release();
+        sqlite3_close(db_);
+    }
+    void release()
+    {
+        if (held) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            held = false;
+        }
+    }
+    bool ok = false;
+    bool held = true;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+QString lockRefusal(const QString& name, const QString& code)
+{
+    return QStringLiteral(
+               "Archivio bloccato da un altro programma: la presenza di %1 (%2) NON è stata registrata. Tra "
+               "qualche secondo rileggere il tesserino.")
+        .arg(name, code);
+}
+
+} // namespace
+
+class ArchiveWaitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tenBadgesWhileTheArchiveIsLocked_data()
+    {
+        QTest::addColumn<int>("lockMs");
+        QTest::newRow("lock kept 1 s") << 1000;
+        QTest::newRow("lock kept 10 s") << 10000;
+    }
+
+    void tenBadgesWhileTheArchiveIsLocked()
+    {
+        if (testsOnServer())
+            QSKIP("the database files' lock; the server's own is tested with its desks");
+        QFETCH(int, lockMs);
+        TestWorld w;
+        const QStringList codes = tenEnrolled(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const bool long_ = lockMs > PendingReadings::kArchiveWaitMs;
+        if (long_) {
+            for (int i = 0; i < codes.size(); ++i)
+                w.messages.expect(
+                    lockRefusal(QStringLiteral("VOLONTARIO %1").arg(i + 1, 2, 10, QLatin1Char('0')), codes[i]));
+        }
+        OtherDeskLock lock(w.path(QStringLiteral("PRESENZE.mdb")), lockMs);
+        QVERIFY(lock.ok);
+        // The desk stays responsive: the window goes on working while it waits.
+        QString bannerWhileWaiting;
+        QTimer::singleShot(500, [&] { bannerWhileWaiting = f.lblesito->text(); });
+        int read = 0;
+        for (int i = 0; i < codes.size(); ++i)
+            QTimer::singleShot(300 * i, [&, code = codes[i]] {
+                readBadge(f, code, Suffix::Return);
+                ++read;
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(read, 10, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.rows(TableId::Letture).size(), 10, 20000);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(bannerWhileWaiting, QStringLiteral("In attesa dell'archivio…"));
+        const QList<Row> lines = w.rows(TableId::Letture);
+        for (int i = 0; i < codes.size(); ++i) {
+            QCOMPARE(lines[i].value(QStringLiteral("LETCOD")), codes[i]);
+            QCOMPARE(presences(w, codes[i]),
+                     long_ ? QStringList(10, QString()) : onDay(1, QStringLiteral("05/03/2020")));
+            if (long_)
+                QCOMPARE(
+                    lines[i].value(QStringLiteral("LETTESTO")),
+                    codes[i] + QStringLiteral(": ")
+                        + lockRefusal(QStringLiteral("VOLONTARIO %1").arg(i + 1, 2, 10, QLatin1Char('0')), codes[i]));
+            else
+                QCOMPARE(lines[i].value(QStringLiteral("LETESITO")), QStringLiteral("Presenza registrata"));
+        }
+        QCOMPARE(f.textpres->text(), long_ ? QStringLiteral("0") : QStringLiteral("10"));
+        QVERIFY(codeBoxReady(f));
+    }
+};
+
+QTEST_MAIN(ArchiveWaitTest)
+#include "test_archivewait.moc"
