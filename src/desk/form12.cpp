@@ -107,7 +107,7 @@ void Form12::esporta()
         newWorkbookPath(s_.workingFolder(), course, QDateTime::currentDateTime(), QStringLiteral("Giornale letture"));
     const QString shown = QDir::toNativeSeparators(path);
     s_.pointer.hourglass();
-    const bool written = writeTextWorkbook(path, rows);
+    const bool written = writeTextWorkbook(path, QStringLiteral("Giornale"), rows, 0);
     s_.pointer.normal();
     if (!written) {
         s_.msg(QStringLiteral("Impossibile scrivere il file del giornale:\n%1").arg(shown));

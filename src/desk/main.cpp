@@ -12,6 +12,7 @@
 #include "startup/qttranslations.h"
 #include "platform/tones.h"
 
+#include <clocale>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -85,6 +86,9 @@ int main(int argc, char* argv[])
     std::optional<quendra::PlatformStartGuard> guard(std::in_place, kCommandLine.program);
     QApplication app(argc, argv);
     guard.reset();
+    // Qt set the user's locale for the C library too; numbers that C code writes into
+    // files (the workbooks' library) must keep the dot. Qt formats through QLocale.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("QUENDRA"));
     QApplication::setDesktopFileName(QStringLiteral("quendra"));
     QApplication::setWindowIcon(programIcon());

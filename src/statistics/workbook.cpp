@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <xlsxwriter.h>
 
+#include <clocale>
+#include <locale.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +18,8 @@ namespace {
 constexpr int kTitleRow = 1;       // row 2
 constexpr int kHeaderRow = 2;      // row 3
 constexpr int kFirstDayColumn = 2; // C
+// The journal's times as they are stored.
+const QString kTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
 SheetEntry text(const QString& t)
 {
@@ -53,6 +58,31 @@ QByteArray pathForLibrary(const QString& path)
     return QFile::encodeName(path);
 #endif
 }
+
+// The library writes the file format's own numbers (margins, widths, numeric cells) with
+// the C library's formatting, which follows LC_NUMERIC: under an Italian locale it wrote
+// "0,7" and a workbook no reader accepts. While one lives, this thread formats as "C".
+class CNumbers {
+public:
+    CNumbers() : c_(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
+    {
+        if (c_)
+            before_ = uselocale(c_);
+    }
+    ~CNumbers()
+    {
+        if (!c_)
+            return;
+        uselocale(before_);
+        freelocale(c_);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t c_;
+    locale_t before_ = LC_GLOBAL_LOCALE;
+};
 
 // Closes the workbook, which frees it whatever happens; a file that was not there before
 // is not left behind when writing or closing failed.
@@ -159,10 +189,11 @@ bool writeParticipationWorkbook(const QString& path, const ParticipationTable& t
     const SheetGrid grid = participationGrid(table, decimalSeparator);
     const QByteArray name = pathForLibrary(path);
     const bool existed = QFileInfo::exists(path);
+    const CNumbers numbers;
     lxw_workbook* book = workbook_new(name.constData());
     if (!book)
         return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Statistica");
     bool ok = sheet != nullptr;
 
     if (ok) {
@@ -197,18 +228,24 @@ bool writeParticipationWorkbook(const QString& path, const ParticipationTable& t
     return closeWorkbook(book, ok, path, existed);
 }
 
-bool writeTextWorkbook(const QString& path, const std::vector<QStringList>& rows)
+bool writeTextWorkbook(const QString& path, const QString& sheetName, const std::vector<QStringList>& rows,
+                       int timeColumn)
 {
     const QByteArray name = pathForLibrary(path);
     const bool existed = QFileInfo::exists(path);
+    const CNumbers numbers;
     lxw_workbook* book = workbook_new(name.constData());
     if (!book)
         return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    const QByteArray sheetBytes = sheetName.toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetBytes.isEmpty() ? nullptr : sheetBytes.constData());
     bool ok = sheet != nullptr;
     lxw_format* bold = ok ? workbook_add_format(book) : nullptr;
     if (bold)
         format_set_bold(bold);
+    lxw_format* dateTime = ok ? workbook_add_format(book) : nullptr;
+    if (dateTime)
+        format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
     std::vector<qsizetype> widths;
     for (size_t r = 0; ok && r < rows.size(); ++r) {
         for (qsizetype c = 0; ok && c < rows[r].size(); ++c) {
@@ -218,9 +255,18 @@ bool writeTextWorkbook(const QString& path, const std::vector<QStringList>& rows
             widths[size_t(c)] = std::max(widths[size_t(c)], rows[r][c].size());
             if (bytes.isEmpty())
                 continue;
-            ok = worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), bytes.constData(),
-                                        r == 0 ? bold : nullptr)
-                 == LXW_NO_ERROR;
+            const auto row = static_cast<lxw_row_t>(r);
+            const auto col = static_cast<lxw_col_t>(c);
+            const QDateTime t = r > 0 && c == timeColumn ? QDateTime::fromString(rows[r][c], kTimeText) : QDateTime();
+            if (t.isValid()) {
+                const QDate d = t.date();
+                const QTime h = t.time();
+                lxw_datetime cell{d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second() + h.msec() / 1000.0};
+                ok = worksheet_write_datetime(sheet, row, col, &cell, dateTime) == LXW_NO_ERROR;
+            } else {
+                ok =
+                    worksheet_write_string(sheet, row, col, bytes.constData(), r == 0 ? bold : nullptr) == LXW_NO_ERROR;
+            }
         }
     }
     for (size_t c = 0; ok && c < widths.size(); ++c)

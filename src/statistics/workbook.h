@@ -43,7 +43,8 @@ QString formatPercent(double value, const QString& decimalSeparator);
 // 0 for a column with no entry. The merged title does not widen column B.
 std::array<double, 12> fittedWidths(const SheetGrid& grid);
 
-// Writes the workbook; false when the file cannot be written (no partial file is left).
+// Writes the workbook, its sheet named "Statistica"; false when the file cannot be
+// written (no partial file is left).
 bool writeParticipationWorkbook(const QString& path, const ParticipationTable& table, const QString& decimalSeparator);
 
 // A course name made fit for a file name on every desktop: no path separators, no
@@ -55,8 +56,12 @@ QString fileNameSafe(const QString& text);
 QString newWorkbookPath(const QString& folder, const QString& course, const QDateTime& when,
                         const QString& kind = QStringLiteral("Statistica"));
 
-// A table of texts as a workbook of one sheet, the first row as its header, columns
-// fitted to their longest text; false when the file cannot be written (none is left).
-bool writeTextWorkbook(const QString& path, const std::vector<QStringList>& rows);
+// A table of texts as a workbook of one sheet named sheetName, the first row as its
+// header, columns fitted to their longest text; the texts of timeColumn (from 0, -1 for
+// none) that are times as the journal stores them ("AAAA-MM-GG HH:MM:SS.mmm") become
+// date-time cells shown "gg/mm/aaaa hh:mm:ss". False when the file cannot be written
+// (none is left).
+bool writeTextWorkbook(const QString& path, const QString& sheetName, const std::vector<QStringList>& rows,
+                       int timeColumn = -1);
 
 } // namespace quendra

@@ -4,15 +4,19 @@
 #include "desk/deskworld.h"
 #include "desk/form12.h"
 #include "records/storestatus.h"
+#include "support/libreoffice.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTableWidget>
+
+#include <clocale>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -156,6 +160,49 @@ private slots:
         QVERIFY(column(lines, "LETORA").front() < column(lines, "LETORA").back());
     }
 
+    // Exported under an Italian locale: a workbook every reader opens, its sheet named
+    // "Giornale", each reading's time a date-time cell shown "gg/mm/aaaa hh:mm:ss".
+    void theExportUnderAnItalianLocaleKeepsTheTimesAsTimes()
+    {
+        const QByteArray before = std::setlocale(LC_ALL, nullptr);
+        QVERIFY2(std::setlocale(LC_ALL, "it_IT.UTF-8"),
+                 "the it_IT.UTF-8 locale is missing: tools/packages.sh test generates it");
+        const auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, before.constData()); });
+        TestWorld w;
+        fillDesk(w);
+        w.addRow(TableId::Letture, {{QStringLiteral("LETORA"), QStringLiteral("2020-04-10 08:00:05.250")},
+                                    {QStringLiteral("LETCOD"), kGialli},
+                                    {QStringLiteral("LETCORSO"), kFirstAid},
+                                    {QStringLiteral("LETCODATA"), kFirstAidDays[0]},
+                                    {QStringLiteral("LETESITO"), QStringLiteral("Presenza registrata")}});
+        Session& s = w.open();
+        s.form1().findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
+        Form12& g = s.form12();
+        QVERIFY(QTest::qWaitForWindowActive(&g, 2000));
+        QTest::mouseClick(g.cmdesporta, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.launcher.opened.size(), 1);
+        const QString xlsx = w.launcher.opened.front();
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "c=ws['A2']\nprint(ws.title)\nprint(ws['A1'].value)\n"
+                                "print(type(c.value).__name__, c.value.isoformat(), c.number_format)"),
+                 xlsx});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("Giornale"), QStringLiteral("Ora"),
+                              QStringLiteral("datetime 2020-04-10T08:00:05.250000 dd/mm/yyyy hh:mm:ss")}));
+
+        QString error;
+        const QStringList shown = workbookAsShown(xlsx, w.folder(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[1].startsWith(QStringLiteral("10/04/2020 08:00:05;")), qPrintable(shown[1]));
+    }
+
     void theJournalWindowListsNewestFirstAndExports()
     {
         TestWorld w;
@@ -193,7 +240,7 @@ private slots:
         p.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-c"),
                  QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                "for r in ws.iter_rows(values_only=True): print('|'.join(v or '' for v in r))"),
+                                "for r in ws.iter_rows(values_only=True): print('|'.join(str(v or '') for v in r))"),
                  xlsx});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);

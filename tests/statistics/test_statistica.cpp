@@ -4,6 +4,7 @@
 #include "records/cursor.h"
 #include "statistics/statistica.h"
 #include "statistics/workbook.h"
+#include "support/libreoffice.h"
 #include "support/testworld.h"
 
 #include <QAction>
@@ -16,7 +17,11 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <clocale>
+#include <cstdio>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -43,6 +48,7 @@ for row in ws.iter_rows():
 b2 = ws["B2"].alignment
 out = {
     "sheets": len(wb.worksheets),
+    "title": ws.title,
     "cells": cells,
     "merged": sorted(str(r) for r in ws.merged_cells.ranges),
     "widths": {k: v.width for k, v in ws.column_dimensions.items() if v.customWidth},
@@ -331,6 +337,7 @@ private slots:
         const QJsonObject got = readBack(w.path(files[0]), w.folder());
         QVERIFY(!got.isEmpty());
         QCOMPARE(got.value(QStringLiteral("sheets")).toInt(), 1);
+        QCOMPARE(got.value(QStringLiteral("title")).toString(), QStringLiteral("Statistica"));
         const QJsonObject cells = got.value(QStringLiteral("cells")).toObject();
         const QJsonObject want = threeAssociationsCells(QStringLiteral(","));
         QVERIFY2(cells == want, qPrintable(describeDifference(cells, want)));
@@ -352,6 +359,45 @@ private slots:
         QVERIFY(s.Data4().eof());
         QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kCourse);
         QCOMPARE(w.rows(TableId::Presenze).size(), 14);
+    }
+
+    // Under an Italian locale the C library writes "0,7": the file format's own numbers
+    // (margins, widths) came out so, and no reader opened the workbook.
+    void anItalianDeskWritesAWorkbookEveryReaderOpens()
+    {
+        const QByteArray before = std::setlocale(LC_ALL, nullptr);
+        QVERIFY2(std::setlocale(LC_ALL, "it_IT.UTF-8"),
+                 "the it_IT.UTF-8 locale is missing: tools/packages.sh test generates it");
+        const auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, before.constData()); });
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%g", 0.7);
+        QCOMPARE(QByteArray(shown), QByteArray("0,7"));
+
+        TestWorld w;
+        threeAssociations(w);
+        Session& s = w.open();
+        w.messages.expect(QStringLiteral("OK"));
+        statistica(s, QStringLiteral(","));
+        QUENDRA_VERIFY_MESSAGES(w);
+        const QStringList files = workbooks(w);
+        QCOMPARE(files.size(), 1);
+        const QJsonObject got = readBack(w.path(files[0]), w.folder());
+        QVERIFY2(!got.isEmpty(), "openpyxl refused the workbook");
+        QCOMPARE(got.value(QStringLiteral("title")).toString(), QStringLiteral("Statistica"));
+        const QJsonObject cells = got.value(QStringLiteral("cells")).toObject();
+        const QJsonObject want = threeAssociationsCells(QStringLiteral(","));
+        QVERIFY2(cells == want, qPrintable(describeDifference(cells, want)));
+        QVERIFY(got.value(QStringLiteral("widths")).toObject().value(QStringLiteral("A")).toDouble() > 18);
+
+        QString error;
+        const QStringList shownRows = workbookAsShown(w.path(files[0]), w.folder(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(shownRows.size(), 11);
+        QCOMPARE(shownRows[2],
+                 QStringLiteral("ASSOCIAZIONE;ISCRITTI;01/03/2024;08/03/2024;15/03/2024;22/03/2024;;;;;;"));
+        QCOMPARE(shownRows[5], QStringLiteral("CROCE ROSSA;3;3;2;;1;;;;;;"));
+        QCOMPARE(shownRows[6], QStringLiteral(";;100,;66,67;;33,33;;;;;;"));
+        QCOMPARE(shownRows[9].section(QLatin1Char(';'), 0, 2), QStringLiteral("TOTALI;13;5"));
     }
 
     void theMenuUsesTheUsersDecimalSeparatorAndEachRunIsANewFile()
