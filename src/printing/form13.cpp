@@ -5,6 +5,9 @@
 #include "platform/printerchoice.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QSignalBlocker>
+#include <functional>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +21,25 @@ namespace {
 const QString kSystemDefault = QStringLiteral("Predefinita del sistema");
 const QString kPdfFile = QStringLiteral("File PDF nella cartella di lavoro");
 
+// Lists the printers anew whenever its list opens: a printer installed while the window
+// stayed open is there.
+class PrinterBox : public QComboBox {
+public:
+    PrinterBox(QWidget* parent, std::function<void()> beforeOpening)
+        : QComboBox(parent),
+          beforeOpening_(std::move(beforeOpening))
+    {
+    }
+    void showPopup() override
+    {
+        beforeOpening_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> beforeOpening_;
+};
+
 } // namespace
 
 Form13::Form13(Session& session) : QWidget(nullptr), s_(session)
@@ -27,7 +49,7 @@ Form13::Form13(Session& session) : QWidget(nullptr), s_(session)
     setWindowTitle(QStringLiteral("Stampanti"));
 
     auto combo = [&](const QString& name, const QString& tip) {
-        auto* box = new QComboBox(this);
+        auto* box = new PrinterBox(this, [this] { refreshPrinters(); });
         box->setObjectName(name);
         box->setToolTip(tip);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -77,15 +99,15 @@ Form13::Form13(Session& session) : QWidget(nullptr), s_(session)
     activate();
 }
 
-void Form13::fill(QComboBox* box, PrintJob job, const QStringList& printers)
+void Form13::fill(QComboBox* box, const QString& chosen, const QStringList& printers)
 {
+    const QSignalBlocker quiet(box);
     box->clear();
     box->addItem(kSystemDefault, QString());
     for (const QString& p : printers)
         box->addItem(p, p);
     box->addItem(kPdfFile, PrinterChoice::pdf());
     // A kept printer that is gone is still shown, so that the user sees what to change.
-    const QString chosen = s_.printerChoice().chosen(job);
     int at = box->findData(chosen);
     if (at < 0) {
         box->addItem(chosen, chosen);
@@ -96,9 +118,29 @@ void Form13::fill(QComboBox* box, PrintJob job, const QStringList& printers)
 
 void Form13::activate()
 {
+    showPrinters(s_.printerChoice().chosen(PrintJob::Labels), s_.printerChoice().chosen(PrintJob::Lists));
+}
+
+void Form13::refreshPrinters()
+{
+    // What the user picked and has not saved yet stays picked.
+    showPrinters(cmbetichette->currentData().toString(), cmbelenchi->currentData().toString());
+}
+
+bool Form13::event(QEvent* e)
+{
+    // Back from the system's printer settings (another program): no activation of ours
+    // runs then, but a printer may have come.
+    if (e->type() == QEvent::WindowActivate && cmbetichette)
+        refreshPrinters();
+    return QWidget::event(e);
+}
+
+void Form13::showPrinters(const QString& labels, const QString& lists)
+{
     const QStringList printers = PrinterChoice::systemPrinters();
-    fill(cmbetichette, PrintJob::Labels, printers);
-    fill(cmbelenchi, PrintJob::Lists, printers);
+    fill(cmbetichette, labels, printers);
+    fill(cmbelenchi, lists, printers);
     const QString fallback = PrinterChoice::systemDefault();
     if (!fallback.isEmpty())
         lblpredefinita->setText(QStringLiteral("Stampante predefinita del sistema: %1").arg(fallback));

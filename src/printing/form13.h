@@ -28,8 +28,15 @@ public:
     QPushButton* cmdsalva = nullptr;
     QPushButton* cmdesci = nullptr;
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
-    void fill(QComboBox* box, PrintJob job, const QStringList& printers);
+    // The printers installed now, with these choices shown.
+    void showPrinters(const QString& labels, const QString& lists);
+    // The printers installed now, keeping what the boxes show.
+    void refreshPrinters();
+    void fill(QComboBox* box, const QString& chosen, const QStringList& printers);
     Session& s_;
 };
 

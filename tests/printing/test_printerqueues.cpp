@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QPushButton>
 #include <QStatusBar>
@@ -383,6 +384,36 @@ private slots:
                 QCOMPARE(decodeCode39(page, desk.world.folder(), QStringLiteral("badge")), QStringList{kRossi});
             }
         }
+    }
+
+    // A printer installed while the program runs is offered the next time the window
+    // shows, or its list opens, without a restart.
+    void aPrinterAddedWhileRunningIsOffered()
+    {
+        SystemDesk desk;
+        TestWorld& w = desk.world;
+        Session& s = w.open();
+        Form13& f = openPrinters(s);
+        QCOMPARE(f.cmbetichette->count(), 4);
+        const QString added = cups_.addPdfQueue(QStringLiteral("nuova"));
+        QVERIFY2(!added.isEmpty(), qPrintable(cups_.error()));
+        const auto removeQueue = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("lpadmin"),
+                              {QStringLiteral("-h"), cups_.server(), QStringLiteral("-x"), added});
+        });
+        // The list opened in the window that stayed open.
+        f.cmbetichette->showPopup();
+        QVERIFY2(entries(f.cmbetichette).contains(added), qPrintable(entries(f.cmbetichette).join(u',')));
+        f.cmbetichette->hidePopup();
+        QVERIFY(entries(f.cmbelenchi).contains(added));
+        // And the window opened again.
+        f.hide();
+        QVERIFY(TestWorld::activate(&s.form1()));
+        Form13& again = openPrinters(s);
+        QVERIFY(entries(again.cmbelenchi).contains(added));
+        QVERIFY(pick(again.cmbelenchi, added));
+        QTest::mouseClick(again.cmdsalva, Qt::LeftButton);
+        QCOMPARE(w.printerChoice().chosen(PrintJob::Lists), added);
     }
 };
 
