@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sqlite3.h>
 
@@ -20,6 +21,41 @@ namespace {
 QByteArray nativePath(const QString& path)
 {
     return QFile::encodeName(QDir::toNativeSeparators(path));
+}
+
+// The engine code that says why a file could not be opened again, for the message.
+int codeOfOpenError(const StoreOpenError& e)
+{
+    switch (e.reason()) {
+    case StoreOpenError::Reason::Empty:
+    case StoreOpenError::Reason::NotDatabase:
+    case StoreOpenError::Reason::WrongContent:
+        return SQLITE_NOTADB;
+    case StoreOpenError::Reason::Damaged:
+        return SQLITE_CORRUPT;
+    case StoreOpenError::Reason::Locked:
+        return SQLITE_BUSY;
+    default:
+        break;
+    }
+    switch (e.cause()) {
+    case StoreCause::DiskFull:
+        return SQLITE_FULL;
+    case StoreCause::ReadOnly:
+        return SQLITE_READONLY;
+    case StoreCause::PermissionDenied:
+        return SQLITE_PERM;
+    case StoreCause::IoError:
+        return SQLITE_IOERR;
+    case StoreCause::Locked:
+        return SQLITE_BUSY;
+    case StoreCause::NotDatabase:
+        return SQLITE_NOTADB;
+    case StoreCause::Damaged:
+        return SQLITE_CORRUPT;
+    default:
+        return SQLITE_CANTOPEN;
+    }
 }
 
 void exec(sqlite3* db, const QString& sql, const QString& file)
@@ -225,12 +261,24 @@ int SqliteDriver::reopenIfNeeded()
     for (const auto& [sql, c] : statements_)
         if (c.busy)
             return SQLITE_OK; // a read runs further up: after it
+    // The files are checked again as at start: a file put in place of ours that is no
+    // archive is refused for what it is, and a missing one is not made anew here.
+    for (const TableDef* def : defs()) {
+        const QString path = QDir(folder_).filePath(def->file);
+        if (!QFileInfo::exists(path))
+            return SQLITE_NOTFOUND;
+        try {
+            checkExisting(path, *def, busyTimeoutMs_);
+        } catch (const StoreOpenError& e) {
+            return codeOfOpenError(e);
+        }
+    }
     closeConnection();
     try {
         openConnection();
-    } catch (const StoreOpenError&) {
+    } catch (const StoreOpenError& e) {
         closeConnection();
-        return SQLITE_CANTOPEN;
+        return codeOfOpenError(e);
     }
     reopen_ = false;
     ++reopens_;
@@ -316,6 +364,31 @@ void SqliteDriver::openConnection()
         exec(db_, QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(def.schemaName), def.file);
         exec(db_, QStringLiteral("PRAGMA %1.synchronous = FULL").arg(def.schemaName), def.file);
     }
+    identities_.clear();
+    for (const TableDef* d : defs())
+        identities_.push_back(identityOf(QDir(folder_).filePath(d->file)));
+}
+
+SqliteDriver::Identity SqliteDriver::identityOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) != 0)
+        return {};
+    return {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+}
+
+// A file restored from a copy while the desk runs is another file under the same name:
+// the connection would go on reading, and writing, the one that was replaced.
+void SqliteDriver::noticeReplacedFiles()
+{
+    if (!db_ || reopen_)
+        return;
+    const std::vector<const TableDef*> files = defs();
+    for (size_t i = 0; i < files.size() && i < identities_.size(); ++i)
+        if (identityOf(QDir(folder_).filePath(files[i]->file)) != identities_[i]) {
+            reopen_ = true;
+            return;
+        }
 }
 
 // The files checked above are ours: the lookup indexes an older archive lacks are added
@@ -367,6 +440,7 @@ void SqliteDriver::setLockWait(int ms)
 
 int SqliteDriver::begin()
 {
+    noticeReplacedFiles();
     if (const int rc = reopenIfNeeded(); rc != SQLITE_OK)
         return rc;
     return noted(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
@@ -501,6 +575,8 @@ int SqliteDriver::query(const QString& sql, const QStringList& params, const std
 
 int SqliteDriver::execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
 {
+    if (db_ && sqlite3_get_autocommit(db_))
+        noticeReplacedFiles();
     int rc = reopenIfNeeded();
     if (rc != SQLITE_OK)
         return rc;
@@ -524,6 +600,9 @@ int SqliteDriver::execute(const QString& sql, const QStringList& params, int* ch
 
 quint64 SqliteDriver::changeStamp(TableId table)
 {
+    noticeReplacedFiles();
+    if (reopen_)
+        reopenIfNeeded();
     // A new connection counts its versions afresh.
     quint64 version = reopens_ << 32;
     query(QStringLiteral("PRAGMA %1.data_version").arg(tableDef(table).schemaName), {}, [&](const RowView& row) {

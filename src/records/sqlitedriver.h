@@ -61,6 +61,11 @@ private:
     // them again, so that the desk recovers once the folder is writable.
     int reopenIfNeeded();
     int noted(int rc);
+    // The file's place on disk (device, inode); zero when it is not there.
+    using Identity = std::pair<quint64, quint64>;
+    static Identity identityOf(const QString& path);
+    // Marks the connection for reopening when a file is no longer the one it opened.
+    void noticeReplacedFiles();
     void addMissingIndexes();
     // A prepared statement for sql, kept for the next call; nullptr with *rc set on failure.
     Cached* prepared(const QString& sql, int* rc);
@@ -71,6 +76,7 @@ private:
     sqlite3* db_ = nullptr;
     std::map<QString, Cached> statements_; // nodes stay put while a nested call adds one
     bool reopen_ = false;
+    std::vector<Identity> identities_; // per file of defs(), as opened
     quint64 reopens_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTemporaryFile>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -228,6 +229,51 @@ private slots:
         FullDisk::full = false;
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY2(said.contains(QStringLiteral("corsi.mdb: database or disk is full")), qPrintable(said));
+    }
+
+    // PRESENZE.mdb restored from a copy while the desk runs: the next reading opens the
+    // file now there and goes on; a file put there that is no archive is refused as such.
+    void aFileReplacedWhileTheDeskRunsIsReopened()
+    {
+        TestWorld w;
+        fillDesk(w);
+        const QString file = w.path(QStringLiteral("PRESENZE.mdb"));
+        const QString copy = w.path(QStringLiteral("copia.mdb"));
+        QVERIFY(QFile::copy(file, copy));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kRossi);
+        QCOMPARE(presences(w, kRossi), onDay(1, QStringLiteral("05/03/2020")));
+
+        // As a restore does it: the copy written beside, then put in the file's place.
+        QVERIFY(QFile::copy(copy, file + QStringLiteral(".nuovo")));
+        QVERIFY(::rename(QFile::encodeName(file + QStringLiteral(".nuovo")).constData(),
+                         QFile::encodeName(file).constData())
+                == 0);
+        readBadge(f, kBianchi);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY2(f.lblesito->text().startsWith(QStringLiteral("Presenza registrata: BIANCHI ANNA (CROCE VERDE)")),
+                 qPrintable(f.lblesito->text()));
+        QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
+        QCOMPARE(presences(w, kRossi).value(0), QString()); // as the copy had it
+
+        // Something else under the name: said for what it is, and nothing is made anew.
+        QFile other(file + QStringLiteral(".nuovo"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("Non sono un archivio.\n");
+        other.close();
+        QVERIFY(::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(file).constData()) == 0);
+        w.messages.expect(
+            QStringLiteral("Il file non è un archivio: la presenza di NERI LUCA (0020001) NON è stata "
+                           "registrata. Rileggere il tesserino."));
+        readBadge(f, kNeri);
+        QUENDRA_VERIFY_MESSAGES(w);
+
+        // The copy put back: the desk goes on.
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) == 0);
+        readBadge(f, kNeri);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(presences(w, kNeri).value(0), QStringLiteral("05/03/2020"));
     }
 
     void aFileThatMayNotBeReadIsSaidInItalianAtStart()
