@@ -41,6 +41,7 @@ public:
     // the access rules given (pg_hba.conf), else the ones of initdb.
     bool enableTls(const QString& access = QString());
     const QString& rootCertificate() const { return rootCertificate_; }
+    int port() const { return port_; }
     // The connection string through TCP, to "localhost" at 127.0.0.1.
     QString tcpConninfo(const QString& database) const;
 

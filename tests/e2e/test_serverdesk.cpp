@@ -6,6 +6,7 @@
 #include "masters/form3.h"
 #include "masters/masterwindows.h"
 #include "records/pgconnection.h"
+#include "records/serverschema.h"
 #include "throwawayserver.h"
 
 #include <QDateTime>
@@ -216,6 +217,69 @@ private slots:
         QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
         QCOMPARE(presences(w, kNeri).value(0), QStringLiteral("05/03/2020"));
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
+    }
+
+    // The office network as the README sets it up: a desk role with only the rights it
+    // needs on an archive its owner made, over TLS whose certificate the desk verifies.
+    void badgesThroughVerifiedTlsWithALeastPrivilegedRole()
+    {
+        ThrowawayServer own;
+        QVERIFY2(own.ok(), qPrintable(own.error()));
+        const QString database = own.createDatabase().section(QLatin1Char('='), -1);
+        {
+            PgConnection owner(own.conninfo(database)); // what "quendra-archivio crea" does
+            prepareServerArchive(owner);
+        }
+        QString why;
+        QVERIFY2(own.exec(own.conninfo(database),
+                          QStringLiteral("CREATE ROLE sportello LOGIN PASSWORD 'segreta'; "
+                                         "REVOKE CREATE ON SCHEMA public FROM PUBLIC; "
+                                         "GRANT USAGE ON SCHEMA public TO sportello; "
+                                         "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO "
+                                         "sportello; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO sportello"),
+                          &why),
+                 qPrintable(why));
+        QVERIFY2(own.enableTls(QStringLiteral("local all quendra trust\n"
+                                              "hostssl all sportello 127.0.0.1/32 scram-sha-256\n")),
+                 qPrintable(own.error()));
+        QTemporaryDir home;
+        const QString passwords = home.filePath(QStringLiteral(".pgpass"));
+        QFile pass(passwords);
+        QVERIFY(pass.open(QIODevice::WriteOnly));
+        pass.write("localhost:*:*:sportello:segreta\n");
+        pass.close();
+        QVERIFY(QFile::setPermissions(passwords, QFile::ReadOwner | QFile::WriteOwner));
+        const QString desk = QStringLiteral(
+                                 "host=localhost hostaddr=127.0.0.1 port=%1 dbname=%2 user=sportello "
+                                 "sslmode=verify-full sslrootcert=%3 passfile=%4")
+                                 .arg(own.port())
+                                 .arg(database, own.rootCertificate(), passwords);
+        TestWorld w;
+        w.useServer(desk);
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kRossi, Suffix::Return);
+        readBadge(f, kBianchi, Suffix::Return);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
+        QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
+        PgConnection owner(own.conninfo(database));
+        QCOMPARE(owner
+                     .run(QStringLiteral("SELECT count(*) FROM pg_stat_ssl JOIN pg_stat_activity USING (pid) "
+                                         "WHERE usename = 'sportello' AND ssl"))
+                     .number(0, 0),
+                 1);
+        // The role cannot change the archive's shape, and nothing passes without TLS.
+        QVERIFY(!owner.run(QStringLiteral("SET ROLE sportello; CREATE TABLE estranea (x text)")).ok());
+        QString plain = desk;
+        plain.replace(QStringLiteral("sslmode=verify-full"), QStringLiteral("sslmode=disable"));
+        try {
+            PgConnection c(plain);
+            QFAIL("the server took a desk without TLS");
+        } catch (const StoreOpenError& e) {
+            QVERIFY2(e.explanation().contains(QLatin1String("pg_hba.conf")), qPrintable(e.message()));
+        }
     }
 
     // Two desks on different folders insert associations in turn: each code once, and
