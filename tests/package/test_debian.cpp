@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,15 +125,29 @@ private slots:
         const ProgramRun lintian =
             runProgram(QStringLiteral("lintian"), {QStringLiteral("--display-info"), deb_}, work_.path());
         QVERIFY2(lintian.finished, "lintian");
-        // Glibc fortifies only optimised code: a debug build has no fortified calls.
+        // Glibc fortifies only optimised code: a debug build has no fortified calls. And a
+        // program whose every call is checked at compile time (a poll on one local pollfd)
+        // has none either: lintian says so of a small program, never of the desk.
         const QString buildType = QStringLiteral(QUENDRA_BUILD_TYPE);
         const bool optimised = !buildType.isEmpty() && buildType != QLatin1String("Debug");
         QStringList refused;
         for (const QString& line : lintian.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const bool fortify = line.contains(QLatin1String(": hardening-no-fortify-functions "));
             const bool hardening = line.contains(QLatin1String(": hardening-"));
             if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: "))
-                || (hardening && (optimised || !line.contains(QLatin1String("hardening-no-fortify-functions")))))
+                || (hardening && !fortify)
+                || (fortify && optimised && line.endsWith(QLatin1String("[usr/bin/quendra]"))))
                 refused << line;
+        }
+        // Every source of an optimised build is compiled fortified.
+        if (optimised) {
+            QFile commands(QDir(QStringLiteral(QUENDRA_BINARY_DIR)).filePath(QStringLiteral("compile_commands.json")));
+            QVERIFY(commands.open(QIODevice::ReadOnly));
+            for (const QJsonValue& c : QJsonDocument::fromJson(commands.readAll()).array()) {
+                const QJsonObject o = c.toObject();
+                if (!o.value(QStringLiteral("command")).toString().contains(QLatin1String("-D_FORTIFY_SOURCE=")))
+                    refused << QStringLiteral("not fortified: ") + o.value(QStringLiteral("file")).toString();
+            }
         }
         QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
         QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.out + lintian.err));
