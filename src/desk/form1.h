@@ -81,6 +81,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+signals:
+    // A reading at this desk has ended (its journal line, if any, is written).
+    void readingFinished();
+
 private:
     void buildControls();
     void buildMenus();

@@ -100,6 +100,8 @@ void DeskReading::finish()
         if (!s_.unjournaled.isEmpty())
             s_.form1().pending->journalLater();
     }
+    // Before the next badge of the queue is read: the journal window shows this one.
+    emit s_.form1().readingFinished();
     if (!st.nextBadge.isEmpty()) {
         // The rest of the queue must reach the code box, also where no window manager
         // gives the main window the keyboard back after the box.

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -203,6 +204,75 @@ private slots:
         QVERIFY2(shown[1].startsWith(QStringLiteral("10/04/2020 08:00:05;")), qPrintable(shown[1]));
     }
 
+    // Every column in the window from a 1024 x 600 netbook up, the message last and
+    // wrapping; the readings that come while it is open show at the top.
+    void theJournalWindowShowsEveryColumnAndFollowsNewReadings_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024x600") << QSize(1024, 560);
+        QTest::newRow("1366x768") << QSize(1366, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1020);
+    }
+
+    void theJournalWindowShowsEveryColumnAndFollowsNewReadings()
+    {
+        QFETCH(QSize, window);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        w.messages.expect(QStringLiteral("Associazione non trovata."));
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
+        readBadge(f, QStringLiteral("0099999"), Suffix::Return);
+        readBadge(f, kVerdi, Suffix::Return);
+        QUENDRA_VERIFY_MESSAGES(w);
+        f.findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
+        Form12& g = s.form12();
+        QVERIFY(QTest::qWaitForWindowActive(&g, 2000));
+        QVERIFY(g.minimumSizeHint().width() <= window.width());
+        g.resize(window);
+        QApplication::processEvents();
+        QTest::qWait(50);
+        QCOMPARE(g.List1->rowCount(), 2);
+
+        QHeaderView* header = g.List1->horizontalHeader();
+        const int room = g.List1->viewport()->width();
+        QCOMPARE(header->logicalIndex(header->count() - 1), 9);
+        QCOMPARE(g.List1->horizontalHeaderItem(9)->text(), QStringLiteral("Messaggio"));
+        for (int c = 0; c < g.List1->columnCount(); ++c) {
+            const QString caption = g.List1->horizontalHeaderItem(c)->text();
+            QVERIFY2(header->sectionViewportPosition(c) >= 0
+                         && header->sectionViewportPosition(c) + header->sectionSize(c) <= room,
+                     qPrintable(QStringLiteral("%1 at %2 + %3 of %4")
+                                    .arg(caption)
+                                    .arg(header->sectionViewportPosition(c))
+                                    .arg(header->sectionSize(c))
+                                    .arg(room)));
+            QVERIFY2(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(caption), qPrintable(caption));
+        }
+        // Time, code and dates whole; the message at least a few words wide, wrapping.
+        for (int c = 0; c < 4; ++c)
+            QVERIFY(header->sectionSize(c) >= g.List1->fontMetrics().horizontalAdvance(g.List1->item(0, c)->text()));
+        QVERIFY(header->sectionSize(9) >= g.List1->fontMetrics().averageCharWidth() * 20);
+        QVERIFY(g.List1->wordWrap());
+        const QString failure = g.List1->item(1, 9)->text();
+        QVERIFY2(failure.contains(QStringLiteral("Associazione non trovata.")), qPrintable(failure));
+        if (g.List1->fontMetrics().horizontalAdvance(failure) > header->sectionSize(9))
+            QVERIFY(g.List1->rowHeight(1) > g.List1->fontMetrics().lineSpacing() * 3 / 2);
+
+        // This desk's next reading, and another desk's, while the window stays open.
+        readBadge(f, kRossi, Suffix::Return);
+        QCOMPARE(g.List1->rowCount(), 3);
+        QCOMPARE(g.List1->item(0, 1)->text(), kRossi);
+        if (!testsOnServer()) {
+            auto other = openOtherDesk(w.folder(), 1000);
+            readBadge(other->session->form1(), kNeri, Suffix::Return);
+            QUENDRA_VERIFY_MESSAGES(*other);
+            QTRY_COMPARE_WITH_TIMEOUT(g.List1->rowCount(), 4, 3000);
+            QCOMPARE(g.List1->item(0, 1)->text(), kNeri);
+        }
+    }
+
     void theJournalWindowListsNewestFirstAndExports()
     {
         TestWorld w;
@@ -223,11 +293,11 @@ private slots:
         QCOMPARE(g.windowTitle(), QStringLiteral("Giornale delle letture"));
         QVERIFY(g.chkcorso->isChecked());
         QCOMPARE(g.List1->rowCount(), 2);
-        QCOMPARE(g.List1->item(0, 2)->text(), kNeri); // newest first
-        QCOMPARE(g.List1->item(1, 2)->text(), kRossi);
+        QCOMPARE(g.List1->item(0, 1)->text(), kNeri); // newest first
+        QCOMPARE(g.List1->item(1, 1)->text(), kRossi);
         g.chkcorso->setChecked(false);
         QCOMPARE(g.List1->rowCount(), 3);
-        QCOMPARE(g.List1->item(2, 2)->text(), kGialli);
+        QCOMPARE(g.List1->item(2, 1)->text(), kGialli);
         g.chkcorso->setChecked(true);
 
         QTest::mouseClick(g.cmdesporta, Qt::LeftButton);
@@ -247,8 +317,12 @@ private slots:
         const QStringList rows =
             QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 3);
-        QVERIFY(rows[0].startsWith(QStringLiteral("Ora|Postazione|Codice|Cognome Nome|")));
-        QVERIFY(rows[1].contains(QStringLiteral("|0020001|NERI LUCA|PROTEZIONE CIVILE|PRIMO SOCCORSO|")));
+        QVERIFY2(rows[0]
+                     == QStringLiteral("Ora|Codice|Data|Data inizio|Esito|Postazione|Cognome Nome|Associazione|"
+                                       "Corso|Messaggio"),
+                 qPrintable(rows[0]));
+        QVERIFY(rows[1].contains(QStringLiteral("|0020001|05/03/2020|05/03/2020|Presenza registrata|")));
+        QVERIFY(rows[1].contains(QStringLiteral("|NERI LUCA|PROTEZIONE CIVILE|PRIMO SOCCORSO|")));
 
         QTest::mouseClick(g.cmdesci, Qt::LeftButton);
         QVERIFY(!g.isVisible());
