@@ -15,6 +15,7 @@
 #include "printing/form13.h"
 
 #include "platform/formcombo.h"
+#include "platform/usersettings.h"
 #include "records/scan.h"
 
 #include <QApplication>
@@ -27,9 +28,7 @@ Session::Session(const QString& workingFolder, Services services, int busyTimeou
     : folder_(workingFolder),
       archive_(archiveLocation(workingFolder)),
       services_(services),
-      settings_(services.settingsFile.isEmpty()
-                    ? std::make_unique<QSettings>(QStringLiteral("QUENDRA"), QStringLiteral("quendra"))
-                    : std::make_unique<QSettings>(services.settingsFile, QSettings::IniFormat)),
+      settings_(userSettings(services.settingsFile)),
       store_(openArchive(archive_, busyTimeoutMs))
 {
     store_->onFailure = [this](const StoreFailure& f) {

@@ -1,5 +1,7 @@
 #include "platform/printerchoice.h"
 
+#include "platform/usersettings.h"
+
 #include <QPrinterInfo>
 #include <QSettings>
 
@@ -14,12 +16,7 @@ QString key(PrintJob job)
 
 } // namespace
 
-PrinterChoice::PrinterChoice(const QString& settingsFile)
-    : settings_(settingsFile.isEmpty() ? std::make_unique<QSettings>(
-                    QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QUENDRA"), QStringLiteral("QUENDRA"))
-                                       : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat))
-{
-}
+PrinterChoice::PrinterChoice(const QString& settingsFile) : settings_(userSettings(settingsFile)) {}
 
 PrinterChoice::~PrinterChoice() = default;
 
