@@ -69,7 +69,6 @@ Form12::Form12(Session& session) : QWidget(nullptr), s_(session)
     List1->horizontalHeader()->setStretchLastSection(true);
     List1->setWordWrap(true);
     List1->setTextElideMode(Qt::ElideNone);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List1->setMinimumSize(List1->fontMetrics().averageCharWidth() * 100, List1->fontMetrics().lineSpacing() * 16);
     List1->installEventFilter(this);
     // New readings, this desk's at once and the other desks' within a second.
@@ -102,6 +101,9 @@ Form12::Form12(Session& session) : QWidget(nullptr), s_(session)
     connect(cmdesporta, &QPushButton::clicked, this, [this] { esporta(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
     s_.activation.watch(this, [this] { activate(); });
+    // Opened wide (within the screen, see showWindow): a window sized by Qt alone takes
+    // at most two thirds of the screen and cuts the columns.
+    resize(sizeHint());
 }
 
 void Form12::activate()
@@ -192,6 +194,14 @@ void Form12::fitColumns()
     for (int c = 0; c < message; ++c)
         header->resizeSection(c, width[size_t(c)]);
     List1->resizeRowsToContents();
+}
+
+QSize Form12::sizeHint() const
+{
+    // Wide enough for every column at its ease; the window opens within the screen.
+    const QSize laid = QWidget::sizeHint();
+    return QSize(std::max(laid.width(), fontMetrics().averageCharWidth() * 180),
+                 std::max(laid.height(), fontMetrics().lineSpacing() * 30));
 }
 
 bool Form12::eventFilter(QObject* watched, QEvent* event)

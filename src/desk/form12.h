@@ -27,6 +27,7 @@ public:
     QTableWidget* List1 = nullptr;
     QPushButton* cmdesporta = nullptr;
     QPushButton* cmdesci = nullptr;
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
