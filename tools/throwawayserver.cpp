@@ -83,7 +83,7 @@ QString reachableTemp()
 
 } // namespace
 
-ThrowawayServer::ThrowawayServer(Durability durability)
+ThrowawayServer::ThrowawayServer(Durability durability, const ThrowawayServer* primary)
 {
     signal(SIGPIPE, SIG_IGN); // a keeper gone must fail a command, not end the test
     QByteArray pattern = QDir(reachableTemp()).filePath(QStringLiteral("quendra-pg-XXXXXX")).toLocal8Bit();
@@ -104,21 +104,32 @@ ThrowawayServer::ThrowawayServer(Durability durability)
     const QString bin = serverBin();
     QProcess initdb;
     QStringList args = runas;
-    args << bin + QStringLiteral("/initdb") << QStringLiteral("-D") << top_ + QStringLiteral("/data")
-         << QStringLiteral("-A") << QStringLiteral("trust") << QStringLiteral("-U") << QStringLiteral("quendra")
-         << QStringLiteral("-E") << QStringLiteral("UTF8") << QStringLiteral("--locale=C.UTF-8")
-         << QStringLiteral("--no-sync") << QStringLiteral("--no-instructions");
+    if (primary) {
+        // A standby: the primary's data as they are now, then following it, read-only.
+        args << bin + QStringLiteral("/pg_basebackup") << QStringLiteral("-D") << top_ + QStringLiteral("/data")
+             << QStringLiteral("-R") << QStringLiteral("-h") << primary->top_ << QStringLiteral("-p")
+             << QString::number(primary->port_) << QStringLiteral("-U") << QStringLiteral("quendra")
+             << QStringLiteral("--checkpoint=fast") << QStringLiteral("--no-sync");
+        port_ = primary->port_;
+    } else {
+        args << bin + QStringLiteral("/initdb") << QStringLiteral("-D") << top_ + QStringLiteral("/data")
+             << QStringLiteral("-A") << QStringLiteral("trust") << QStringLiteral("-U") << QStringLiteral("quendra")
+             << QStringLiteral("-E") << QStringLiteral("UTF8") << QStringLiteral("--locale=C.UTF-8")
+             << QStringLiteral("--no-sync") << QStringLiteral("--no-instructions");
+    }
     initdb.setWorkingDirectory(top_);
     initdb.start(args.takeFirst(), args);
     if (!initdb.waitForFinished(60000) || initdb.exitCode() != 0) {
-        error_ = QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(initdb.readAllStandardError());
+        error_ =
+            QStringLiteral("initdb or pg_basebackup failed: ") + QString::fromLocal8Bit(initdb.readAllStandardError());
         QDir(top_).removeRecursively();
         return;
     }
     // No TCP unless a test asks for it (listenOnTcp): parallel runs must never meet.
     {
         QFile conf(top_ + QStringLiteral("/data/postgresql.conf"));
-        if (!conf.open(QIODevice::Append) || conf.write("listen_addresses = ''\nport = 5432\n") <= 0) {
+        if (!conf.open(QIODevice::Append)
+            || conf.write(QStringLiteral("listen_addresses = ''\nport = %1\n").arg(port_).toUtf8()) <= 0) {
             error_ = QStringLiteral("cannot write postgresql.conf");
             QDir(top_).removeRecursively();
             return;

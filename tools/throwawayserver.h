@@ -13,7 +13,8 @@ public:
     // Fast skips syncing to disk (tests); Durable syncs every commit as a real server does
     // (benchmarks).
     enum class Durability { Fast, Durable };
-    explicit ThrowawayServer(Durability durability = Durability::Fast);
+    // With a primary: a standby of it (pg_basebackup -R), which takes reads only.
+    explicit ThrowawayServer(Durability durability = Durability::Fast, const ThrowawayServer* primary = nullptr);
     ~ThrowawayServer();
     ThrowawayServer(const ThrowawayServer&) = delete;
     ThrowawayServer& operator=(const ThrowawayServer&) = delete;

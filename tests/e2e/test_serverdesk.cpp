@@ -219,6 +219,31 @@ private slots:
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
     }
 
+    // A real standby (pg_basebackup -R) named in quendra.ini: said at start with the way out.
+    void aStandbyIsSaidAtStart()
+    {
+        ThrowawayServer primary;
+        QVERIFY2(primary.ok(), qPrintable(primary.error()));
+        const QString database = primary.createDatabase().section(QLatin1Char('='), -1);
+        {
+            PgConnection c(primary.conninfo(database));
+            prepareServerArchive(c);
+        }
+        ThrowawayServer standby(ThrowawayServer::Durability::Fast, &primary);
+        QVERIFY2(standby.ok(), qPrintable(standby.error()));
+        TestWorld w;
+        w.useServer(standby.conninfo(database));
+        try {
+            w.open();
+            QFAIL("a desk started on a standby");
+        } catch (const StoreOpenError& e) {
+            QCOMPARE(e.reason(), StoreOpenError::Reason::ServerRefused);
+            QVERIFY2(e.explanation().startsWith(QStringLiteral("il server accetta solo letture (è un server di "
+                                                               "riserva")),
+                     qPrintable(e.message()));
+        }
+    }
+
     // The office network as the README sets it up: a desk role with only the rights it
     // needs on an archive its owner made, over TLS whose certificate the desk verifies.
     void badgesThroughVerifiedTlsWithALeastPrivilegedRole()
