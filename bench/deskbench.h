@@ -31,7 +31,9 @@ public:
 
 class QuietLauncher : public Launcher {
 public:
+    bool onSearchPath(const QString&) override { return true; }
     bool startProgram(const QString&) override { return true; }
+    bool startCompanion(const QString&, const QStringList&, const QString&) override { return true; }
     bool openDocument(const QString&) override { return true; }
 };
 

@@ -13,6 +13,7 @@
 #include "records/scan.h"
 #include "records/sidefiles.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -21,7 +22,6 @@ namespace quendra {
 namespace {
 
 constexpr int kNameWidth = 31;
-constexpr int kFirstVolunteerRow = 4;
 
 QString volunteerRow(const Cursor& course, const Cursor& enrollment)
 {
@@ -29,13 +29,6 @@ QString volunteerRow(const Cursor& course, const Cursor& enrollment)
     const QString marks = presenceMarks(course, enrollment, &attended);
     return enrollment.field(fields::PRESNOME).leftJustified(kNameWidth, QLatin1Char(' '), true) + QLatin1Char('(')
            + QStringLiteral("%1").arg(attended, 2, 10, QLatin1Char('0')) + QLatin1Char(')') + marks;
-}
-
-// Days attended as the row shows them in positions 33-34; a row without a number there
-// (the title rows) reads 0.
-int attendedDays(const QString& row)
-{
-    return leadingNumber(row.mid(32, 2)).value_or(0);
 }
 
 QString trimBlanks(const QString& text)
@@ -57,6 +50,11 @@ void writeFailed(Session& s)
 }
 
 } // namespace
+
+int attendedDays(const QString& listRow)
+{
+    return leadingNumber(listRow.mid(32, 2)).value_or(0);
+}
 
 QByteArray certificateBlock(const QString& listRow)
 {
@@ -145,12 +143,28 @@ bool stampaattestati(Session& s)
 
 void startMerge(Session& s)
 {
-    if (s.launcher().startProgram(QString::fromLatin1(kMergeProgram)))
+    const QString office = QString::fromLatin1(kMergeProgram);
+    Launcher& launcher = s.launcher();
+    if (launcher.onSearchPath(office)) {
+        if (launcher.startProgram(office))
+            return;
+        s.pointer.normal();
+        s.msg(QStringLiteral("Impossibile avviare il programma %1. Il file degli attestati %2 resta scritto: "
+                             "la stampa degli attestati si può avviare a mano.")
+                  .arg(office, s.state.fileattestati));
+        return;
+    }
+    const QString own = QString::fromLatin1(kOwnMergeProgram);
+    const DeskChoice choice = s.deskChoice();
+    if (launcher.startCompanion(own,
+                                {QDir::toNativeSeparators(s.workingFolder()), choice.course, choice.start,
+                                 QString::number(s.state.minpresenze)},
+                                s.workingFolder()))
         return;
     s.pointer.normal();
-    s.msg(QStringLiteral("Impossibile avviare il programma %1. Il file degli attestati %2 resta scritto: "
-                         "la stampa degli attestati si può avviare a mano.")
-              .arg(QString::fromLatin1(kMergeProgram), s.state.fileattestati));
+    s.msg(QStringLiteral("Impossibile avviare il programma degli attestati: %1 non è nel PATH e %2 non si trova. "
+                         "Il file degli attestati %3 resta scritto: la stampa degli attestati si può avviare a mano.")
+              .arg(office, own, s.state.fileattestati));
 }
 
 } // namespace quendra

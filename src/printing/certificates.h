@@ -18,7 +18,9 @@ void listaattestati(Session& s);
 // shows the count. False, after a message, when the file could not be written.
 bool stampaattestati(Session& s);
 
-// Starts the merge program on the written file; a message when it cannot be started.
+// Starts the merge program on the written file: the office's own when it is on the
+// search path, else QUENDRA's, with the folder, course, start date and minimum; a message
+// when it cannot be started.
 void startMerge(Session& s);
 
 // Empties the certificate data file; false when it cannot be written.
@@ -32,6 +34,13 @@ std::optional<std::int16_t> minimumPresences(const QString& text);
 // The four lines of one certificate, for a row of the list, in the merge program's bytes.
 QByteArray certificateBlock(const QString& listRow);
 
+// The days attended that a row of the list shows in positions 33-34; a row without a
+// number there (the title rows) reads 0.
+int attendedDays(const QString& listRow);
+inline constexpr int kFirstVolunteerRow = 4;
+
 inline constexpr const char* kMergeProgram = "duduzoruz4";
+// QUENDRA's own merge program, for an office that has none.
+inline constexpr const char* kOwnMergeProgram = "quendra-attestati";
 
 } // namespace quendra

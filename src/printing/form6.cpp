@@ -37,6 +37,8 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
     Label1 = new QLabel(QStringLiteral("Numero minimo presenze:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setBuddy(tbnumpres);
+    lblconteggio = new QLabel(this);
+    lblconteggio->setObjectName(QStringLiteral("lblconteggio"));
 
     auto button = [&](const QString& name, const QString& text, const QString& tip) {
         return formButton(this, name, text, tip);
@@ -51,6 +53,8 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(Label1);
     bottom->addWidget(tbnumpres);
+    bottom->addSpacing(12);
+    bottom->addWidget(lblconteggio);
     bottom->addStretch();
     bottom->addWidget(cmdstampasel);
     bottom->addWidget(cmdstampa);
@@ -62,6 +66,7 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
     connect(cmdstampa, &QPushButton::clicked, this, [this] { stampaTutti(); });
     connect(cmdstampasel, &QPushButton::clicked, this, [this] { stampaSelezionati(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
+    connect(tbnumpres, &QLineEdit::textChanged, this, [this] { showCount(); });
 
     s_.activation.watch(this, [this] { activate(); });
 }
@@ -72,6 +77,36 @@ void Form6::activate()
     emptyCertificateFile(s_.state.fileattestati);
     listaattestati(s_);
     tbnumpres->setText(QStringLiteral("1"));
+    showCount();
+}
+
+QColor Form6::belowMinimumColour()
+{
+    return QColor(0xB0, 0x00, 0x20);
+}
+
+void Form6::showCount()
+{
+    const std::optional<std::int16_t> minimum = minimumPresences(tbnumpres->text());
+    int enrolled = 0;
+    int given = 0;
+    for (int i = kFirstVolunteerRow; i < List1->count(); ++i) {
+        QListWidgetItem* item = List1->item(i);
+        const bool below = minimum && attendedDays(item->text()) < *minimum;
+        ++enrolled;
+        given += minimum && !below ? 1 : 0;
+        if (below)
+            item->setForeground(belowMinimumColour());
+        else
+            item->setData(Qt::ForegroundRole, QVariant());
+    }
+    if (!minimum) {
+        lblconteggio->setText(QStringLiteral("Numero minimo presenze non valido"));
+        return;
+    }
+    s_.state.certificateMinimum = *minimum;
+    lblconteggio->setText(
+        QStringLiteral("%1 attestati su %2 iscritti con il minimo %3").arg(given).arg(enrolled).arg(*minimum));
 }
 
 bool Form6::takeMinimum()

@@ -36,6 +36,9 @@ struct SharedState {
 
     QString modoattestati; // "T" or "V"
     std::int16_t minpresenze = 0;
+    // The minimum the certificates window shows now (as typed, when it is a whole number):
+    // the roster marks whoever can no longer reach it.
+    std::int16_t certificateMinimum = 1;
 };
 
 } // namespace quendra

@@ -2,6 +2,7 @@
 // (a relocated install) and used from there as on a desktop.
 #include "support/programrun.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -89,6 +90,7 @@ private slots:
         files.sort();
         QStringList expected{QStringLiteral("usr/bin/quendra"),
                              QStringLiteral("usr/bin/quendra-archivio"),
+                             QStringLiteral("usr/bin/quendra-attestati"),
                              QStringLiteral("usr/bin/quendra-demo"),
                              QStringLiteral("usr/share/applications/quendra.desktop"),
                              QStringLiteral("usr/share/doc/quendra/README.md"),
@@ -208,6 +210,32 @@ private slots:
         QCOMPARE(demo.exitCode, 0);
         const QString folder = QDir(here.path()).filePath(QStringLiteral("demo"));
         QVERIFY(startsOnFolder(program(), {folder}, here.path(), folder));
+    }
+
+    // The merge program installed beside the desk writes the demo course's certificates.
+    void theInstalledMergeProgramWritesCertificates()
+    {
+        QTemporaryDir here;
+        const ProgramRun demo =
+            runProgram(installed(QStringLiteral("usr/bin/quendra-demo")), {QStringLiteral("demo")}, here.path());
+        QCOMPARE(demo.exitCode, 0);
+        const QString folder = QDir(here.path()).filePath(QStringLiteral("demo"));
+        QFile names(QDir(folder).filePath(QStringLiteral("volcert02.txt")));
+        QVERIFY(names.open(QIODevice::WriteOnly));
+        names.write("|ROSSI MARIO|\r\n| |\r\n| |\r\n| |\r\n");
+        names.close();
+        const QString start = demo.out.section(QStringLiteral("Corso PRIMO SOCCORSO, data del giorno "), 1).left(10);
+        QVERIFY2(!start.isEmpty(), qPrintable(demo.out));
+        const QString attestati = installed(QStringLiteral("usr/bin/quendra-attestati"));
+        QCOMPARE(runProgram(attestati, {QStringLiteral("--version")}, folder, environmentWithoutDisplay()).out,
+                 QStringLiteral("quendra-attestati versione 1.0.0\n"));
+        // The demo's course began the day before its day's date.
+        const QString first =
+            QDate::fromString(start, QStringLiteral("dd/MM/yyyy")).addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+        const ProgramRun run = runProgram(attestati, {folder, QStringLiteral("PRIMO SOCCORSO"), first}, folder,
+                                          environmentWithoutDisplay());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.startsWith(QStringLiteral("1 attestato in 2 file")), qPrintable(run.out));
     }
 
     // What the desktop does when the entry is chosen in the menu: the desk opens on the

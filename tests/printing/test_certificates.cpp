@@ -7,7 +7,11 @@
 #include "support/testworld.h"
 
 #include <QAction>
+#include <QBrush>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -548,10 +552,17 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    // The office's own merge program found on the search path but failing to start (its
+    // interpreter is gone): the message names it, and QUENDRA's is not started instead.
     void aMergeProgramThatCannotBeStarted()
     {
-        QTemporaryDir bin; // nothing in it
+        QTemporaryDir bin;
         QVERIFY(bin.isValid());
+        QFile script(bin.filePath(QStringLiteral("duduzoruz4")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/nonexistent/interpreter\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         SearchPath path(bin.path(), true);
         QtLauncher real;
         TestWorld w;
@@ -574,7 +585,153 @@ private slots:
         QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(fileBytes(certificateFile(w)), block("VERDI ANNA"));
+        QVERIFY(!QDir(w.path(QStringLiteral("Attestati"))).exists());
         QVERIFY(!s.pointer.busy());
+    }
+
+    // Neither the office's merge program nor QUENDRA's can be found: the file stays.
+    void noMergeProgramAtAll()
+    {
+        QTemporaryDir bin; // nothing in it
+        QVERIFY(bin.isValid());
+        SearchPath path(bin.path(), true);
+        QtLauncher real;
+        TestWorld w;
+        w.useLauncher = &real;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        w.messages.expect(QStringLiteral("Impossibile avviare il programma degli attestati: duduzoruz4 non è nel "
+                                         "PATH e quendra-attestati non si trova. Il file degli attestati %1 resta "
+                                         "scritto: la stampa degli attestati si può avviare a mano.")
+                              .arg(QDir::toNativeSeparators(certificateFile(w))));
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(fileBytes(certificateFile(w)), block("ROSSI MARIO") + block("VERDI ANNA"));
+        QVERIFY(!s.pointer.busy());
+    }
+
+    // Without the office's merge program, QUENDRA's is started at the same moment, in the
+    // working folder, on the desk's course and start date and the minimum.
+    void ownMergeProgramWhenTheOfficeHasNone()
+    {
+        TestWorld w;
+        w.launcher.missing << QStringLiteral("duduzoruz4");
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        QByteArray atStart;
+        w.launcher.onStart = [&](const QString&) { atStart = fileBytes(certificateFile(w)); };
+        f->tbnumpres->setText(QStringLiteral("2"));
+        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        QCOMPARE(w.launcher.started, QStringList{QStringLiteral("quendra-attestati")});
+        const QString folder = QDir::toNativeSeparators(w.folder());
+        QCOMPARE(w.launcher.arguments.value(0), (QStringList{folder, kCourse, kStart, QStringLiteral("2")}));
+        QCOMPARE(w.launcher.folders.value(0), w.folder());
+        QCOMPARE(atStart, block("ROSSI MARIO") + block("VERDI ANNA"));
+
+        clickRow(f->List1, 6);
+        w.messages.expect(QStringLiteral("Attestati stampati:  1"));
+        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.launcher.started,
+                 (QStringList{QStringLiteral("quendra-attestati"), QStringLiteral("quendra-attestati")}));
+        QCOMPARE(atStart, block("ROSSI MARIO"));
+    }
+
+    // With no "duduzoruz4" on the search path the real quendra-attestati runs on what the
+    // window wrote: a PDF per association, the certificates of the minimum's volunteers.
+    void theWindowRunsQuendraAttestati()
+    {
+        QtLauncher real;
+        TestWorld w;
+        w.useLauncher = &real;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        f->tbnumpres->setText(QStringLiteral("2"));
+        {
+            SearchPath path(QFileInfo(QStringLiteral(QUENDRA_ATTESTATI)).absolutePath(), true);
+            QVERIFY(QStandardPaths::findExecutable(QStringLiteral("duduzoruz4")).isEmpty());
+            QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
+        }
+        QUENDRA_VERIFY_MESSAGES(w);
+        const QDir out(w.path(QStringLiteral("Attestati")));
+        const QStringList expected{QStringLiteral("Attestati PRIMO SOCCORSO 01-03-2021 - ANPAS.pdf"),
+                                   QStringLiteral("Attestati PRIMO SOCCORSO 01-03-2021 - CROCE VERDE.pdf")};
+        // Each file takes its name only when it is whole.
+        QTRY_COMPARE_WITH_TIMEOUT(out.entryList(QDir::Files, QDir::Name), expected, 30000);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {out.filePath(expected[1]), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+        const QString words = pages.simplified();
+        QCOMPARE(pages.count(QLatin1Char('\f')), 3); // the cover and two certificates
+        for (const QString& piece : {QStringLiteral("ROSSI MARIO"), QStringLiteral("VERDI ANNA"),
+                                     QStringLiteral("nessun attestato: 0 presenze su 10, minimo richiesto 2"),
+                                     QStringLiteral("10 su 10 (100%)"), QStringLiteral("2 su 10 (20%)")})
+            QVERIFY2(words.contains(piece), qPrintable(piece));
+        QVERIFY(QFile::exists(w.path(QStringLiteral("attestato.ini"))));
+    }
+
+    // The line beside the minimum follows it as it is typed, and the rows below it change
+    // colour while their text stays.
+    void countFollowsTheMinimum_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QList<int>>("below"); // rows 4.. below the minimum
+        QTest::newRow("1") << QStringLiteral("1") << QStringLiteral("2 attestati su 4 iscritti con il minimo 1")
+                           << QList<int>{4, 5};
+        QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("4 attestati su 4 iscritti con il minimo 0")
+                           << QList<int>{};
+        QTest::newRow("3") << QStringLiteral("3") << QStringLiteral("1 attestati su 4 iscritti con il minimo 3")
+                           << QList<int>{4, 5, 7};
+        QTest::newRow("10") << QStringLiteral("10") << QStringLiteral("1 attestati su 4 iscritti con il minimo 10")
+                            << QList<int>{4, 5, 7};
+        QTest::newRow("11") << QStringLiteral("11") << QStringLiteral("0 attestati su 4 iscritti con il minimo 11")
+                            << QList<int>{4, 5, 6, 7};
+        QTest::newRow("2,5") << QStringLiteral("2,5") << QStringLiteral("2 attestati su 4 iscritti con il minimo 2")
+                             << QList<int>{4, 5};
+        QTest::newRow("text") << QStringLiteral("due") << QStringLiteral("Numero minimo presenze non valido")
+                              << QList<int>{};
+    }
+
+    void countFollowsTheMinimum()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        QFETCH(QList<int>, below);
+        TestWorld w;
+        fill(w);
+        Session& s = w.open();
+        Form6* f = openFromMenu(s);
+        QVERIFY(f);
+        QCOMPARE(f->lblconteggio->text(), QStringLiteral("2 attestati su 4 iscritti con il minimo 1"));
+        const QStringList before = rows(f->List1);
+        // Typed key by key into the box, as a person types.
+        f->tbnumpres->setFocus();
+        f->tbnumpres->selectAll();
+        QTest::keyClick(f->tbnumpres, Qt::Key_Backspace);
+        QTest::keyClicks(f->tbnumpres, typed);
+        QCOMPARE(f->lblconteggio->text(), line);
+        QCOMPARE(rows(f->List1), before);
+        for (int row = 0; row < f->List1->count(); ++row) {
+            const QVariant colour = f->List1->item(row)->data(Qt::ForegroundRole);
+            if (below.contains(row))
+                QCOMPARE(colour.value<QBrush>().color(), Form6::belowMinimumColour());
+            else
+                QVERIFY2(!colour.isValid(), qPrintable(QString::number(row)));
+        }
+        // The line sits beside the minimum, the buttons after it.
+        QVERIFY(f->lblconteggio->geometry().left() >= f->tbnumpres->geometry().right());
+        QVERIFY(f->lblconteggio->geometry().right() < f->cmdstampasel->geometry().left());
+        if (!below.isEmpty() || typed == QLatin1String("0"))
+            QCOMPARE(int(s.state.certificateMinimum), typed == QLatin1String("2,5") ? 2 : typed.toInt());
+        QUENDRA_VERIFY_MESSAGES(w);
     }
 };
 

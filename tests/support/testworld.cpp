@@ -55,7 +55,14 @@ void ScriptedMessages::reset()
 
 bool RecordingLauncher::startProgram(const QString& name)
 {
+    return startCompanion(name, {}, {});
+}
+
+bool RecordingLauncher::startCompanion(const QString& name, const QStringList& args, const QString& folder)
+{
     started << name;
+    arguments << args;
+    folders << folder;
     if (onStart)
         onStart(name);
     return startSucceeds;

@@ -40,9 +40,16 @@ private:
 
 class RecordingLauncher : public Launcher {
 public:
+    bool onSearchPath(const QString& name) override { return !missing.contains(name); }
     bool startProgram(const QString& name) override;
+    bool startCompanion(const QString& name, const QStringList& arguments, const QString& folder) override;
     bool openDocument(const QString& path) override;
+    // Programs not on the search path; every other one is.
+    QStringList missing;
     QStringList started;
+    // The arguments and folder of each program started, in the order of started.
+    QList<QStringList> arguments;
+    QStringList folders;
     QStringList opened;
     bool startSucceeds = true;
     bool openSucceeds = true;
