@@ -103,7 +103,7 @@ int main(int argc, char* argv[])
         print(stdout, QString::fromUtf8(kUsage));
         return 0;
     }
-    if (args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-V"))) {
+    if (args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"))) {
         print(stdout, QStringLiteral("%1 versione %2\n").arg(kProgram, QStringLiteral(QUENDRA_VERSION)));
         return 0;
     }
