@@ -5,7 +5,7 @@
 #include "platform/formwidgets.h"
 #include "printing/certificates.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,7 +28,7 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
     List1->setFont(fixedPitchFont());
     useFixedPitchRows(List1);
     // Room for a whole volunteer row with its ten marks.
-    roomForRows(List1, 108, 24);
+    roomForRows(List1, 108, 22);
 
     tbnumpres = new QLineEdit(this);
     tbnumpres->setObjectName(QStringLiteral("tbnumpres"));
@@ -50,15 +50,15 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
     cmdesci = button(QStringLiteral("cmdesci"), QStringLiteral("Esci"),
                      QStringLiteral("Premere per uscire dalla stampa degli attestati."));
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(Label1);
-    bottom->addWidget(tbnumpres);
-    bottom->addSpacing(12);
-    bottom->addWidget(lblconteggio);
-    bottom->addStretch();
-    bottom->addWidget(cmdstampasel);
-    bottom->addWidget(cmdstampa);
-    bottom->addWidget(cmdesci);
+    // The count line right under the minimum: beside it the row would not fit a small screen.
+    auto* bottom = new QGridLayout;
+    bottom->addWidget(Label1, 0, 0);
+    bottom->addWidget(tbnumpres, 0, 1);
+    bottom->setColumnStretch(2, 1);
+    bottom->addWidget(cmdstampasel, 0, 3);
+    bottom->addWidget(cmdstampa, 0, 4);
+    bottom->addWidget(cmdesci, 0, 5);
+    bottom->addWidget(lblconteggio, 1, 0, 1, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(List1);
     layout->addLayout(bottom);

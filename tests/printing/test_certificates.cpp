@@ -726,8 +726,9 @@ private slots:
             else
                 QVERIFY2(!colour.isValid(), qPrintable(QString::number(row)));
         }
-        // The line sits beside the minimum, the buttons after it.
-        QVERIFY(f->lblconteggio->geometry().left() >= f->tbnumpres->geometry().right());
+        // The line sits right under the minimum, left of the buttons.
+        QVERIFY(f->lblconteggio->geometry().top() >= f->tbnumpres->geometry().bottom());
+        QCOMPARE(f->lblconteggio->geometry().left(), f->Label1->geometry().left());
         QVERIFY(f->lblconteggio->geometry().right() < f->cmdstampasel->geometry().left());
         if (!below.isEmpty() || typed == QLatin1String("0"))
             QCOMPARE(int(s.state.certificateMinimum), typed == QLatin1String("2,5") ? 2 : typed.toInt());
