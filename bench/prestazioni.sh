@@ -10,6 +10,6 @@ cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -D
 cmake --build "$root/build/release" -j 4 >/dev/null
 export QT_QPA_PLATFORM=offscreen
 echo "Macchina: $(nproc) core, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-for b in bench_desk bench_serverdesk bench_startup bench_windows; do
+for b in bench_desk bench_serverdesk bench_startup bench_windows bench_attestati; do
     "$root/build/release/bench/$b" 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
 done

@@ -5,7 +5,9 @@
 #include "desk/form1.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
+#include "platform/formwidgets.h"
 #include "records/alphabetical.h"
+#include "records/attendance.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
 #include "records/scan.h"
@@ -24,9 +26,18 @@ struct RosterRow {
     QString code;
     QString name;
     QString association;
+    bool givenUp = false; // can no longer reach the certificates' minimum
 };
 
 } // namespace
+
+void markGivenUp(QListWidgetItem* item, int minimum)
+{
+    item->setForeground(belowMinimumColour());
+    // Said in words too, for whoever does not tell the colour.
+    item->setToolTip(QStringLiteral("Non può più raggiungere il minimo di %1 presenze per l'attestato.").arg(minimum));
+    item->setData(kRosterGivenUpRole, true);
+}
 
 bool isRosterRow(const QListWidgetItem* item)
 {
@@ -58,16 +69,23 @@ void listapresenze(Session& s)
 
     const QString name = f.cmbcorso->text();
     const bool sameEdition = course.field(fields::DATACORSO) == f.datain->text();
+    QStringList courseDays;
+    for (int k = 1; k <= 10; ++k)
+        courseDays << course.field(fields::GIORNO(k));
+    const int minimum = s.state.certificateMinimum;
     std::vector<RosterRow> rows;
     walkCourseEnrollments(s.Data4(), name, [&](Cursor& c) {
         if (!sameEdition)
             return;
         ++enrolled;
-        for (int k = 1; k <= 10; ++k)
-            if (c.field(fields::PRESGG(k)) == day)
+        QStringList presences;
+        for (int k = 1; k <= 10; ++k) {
+            presences << c.field(fields::PRESGG(k));
+            if (presences.last() == day)
                 ++present;
+        }
         rows.push_back({volunteerRosterRow(course, c), c.field(fields::PRESCOD), c.field(fields::PRESNOME),
-                        c.field(fields::PRESASS)});
+                        c.field(fields::PRESASS), !canStillReachMinimum(courseDays, presences, day, minimum)});
     });
     // Stable, so rows with the same text stay in table order.
     QStringList texts;
@@ -77,6 +95,8 @@ void listapresenze(Session& s)
     for (const qsizetype i : alphabeticalOrder(texts)) {
         const RosterRow& r = rows[static_cast<size_t>(i)];
         addCodedRow(f, r.text, r.code, r.name, r.association);
+        if (r.givenUp)
+            markGivenUp(f.List1->item(f.List1->count() - 1), minimum);
     }
 
     s.state.numiscritti = QString::number(enrolled);

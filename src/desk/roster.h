@@ -23,6 +23,10 @@ constexpr int kRosterCodeRole = Qt::UserRole + 1;
 // the desk can still say of a badge when its archive cannot be read.
 constexpr int kRosterNameRole = Qt::UserRole + 2;
 constexpr int kRosterAssociationRole = Qt::UserRole + 3;
+// True on a volunteer's row whose days attended and course days still to come stay
+// below the certificates' minimum; the row is shown in belowMinimumColour().
+constexpr int kRosterGivenUpRole = Qt::UserRole + 4;
+void markGivenUp(QListWidgetItem* item, int minimum);
 bool isRosterRow(const QListWidgetItem* item);
 
 } // namespace quendra

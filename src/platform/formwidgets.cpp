@@ -75,3 +75,12 @@ void roomForRows(QWidget* list, int characters, int rows)
 }
 
 } // namespace quendra
+
+namespace quendra {
+
+QColor belowMinimumColour()
+{
+    return QColor(0xB0, 0x00, 0x20);
+}
+
+} // namespace quendra

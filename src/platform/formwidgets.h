@@ -1,5 +1,6 @@
 #pragma once
 // Controls every window makes the same way.
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -14,6 +15,10 @@ QPushButton* formButton(QWidget* parent, const QString& name, const QString& cap
 
 // "Courier New" 8.25, the font of every list whose columns must line up.
 QFont fixedPitchFont();
+
+// The colour of a list row that earns no certificate (below the minimum in the
+// certificates window, beyond reach of it on the roster); the row's text stays as it is.
+QColor belowMinimumColour();
 
 // Room in a list for rows of that many characters of its font, as wide as the screen
 // allows: on a narrower screen the rows scroll sideways.

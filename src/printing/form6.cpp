@@ -82,7 +82,7 @@ void Form6::activate()
 
 QColor Form6::belowMinimumColour()
 {
-    return QColor(0xB0, 0x00, 0x20);
+    return quendra::belowMinimumColour();
 }
 
 void Form6::showCount()

@@ -1,7 +1,12 @@
 // The course roster in the main list, its counters, and "Stampa".
 #include "desk/deskworld.h"
 
+#include "platform/formwidgets.h"
+#include "printing/form6.h"
+
 #include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 using namespace quendra;
@@ -262,6 +267,72 @@ private slots:
         QCOMPARE(w.printer.documents().size(), 1);
         QVERIFY(w.printer.documents().first().items.isEmpty());
         QVERIFY(!s.pointer.busy());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    // A volunteer who can no longer reach the certificates' minimum (the days attended and
+    // the course days from the day's date on) is shown in another colour, the row's text as
+    // it was; the minimum is the one the certificates window shows, 1 until it is opened.
+    void aVolunteerWhoCanNoLongerReachTheMinimum_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("minimum"); // typed in the certificates window; empty: not opened
+        QTest::addColumn<QStringList>("givenUp");
+        QTest::newRow("first day, 1") << QStringLiteral("01/03/2021") << QString() << QStringList{};
+        QTest::newRow("after the course, 1")
+            << QStringLiteral("11/03/2021") << QString() << QStringList{QStringLiteral("BIANCHI ANNA")};
+        QTest::newRow("third day, 3") << QStringLiteral("03/03/2021") << QStringLiteral("3")
+                                      << QStringList{QStringLiteral("BIANCHI ANNA")};
+        QTest::newRow("third day, 4") << QStringLiteral("03/03/2021") << QStringLiteral("4")
+                                      << QStringList{QStringLiteral("BIANCHI ANNA"), QStringLiteral("NERI LUCA")};
+        QTest::newRow("last day, 2") << QStringLiteral("10/03/2021") << QStringLiteral("2")
+                                     << QStringList{QStringLiteral("BIANCHI ANNA")};
+        QTest::newRow("no day, 0") << QStringLiteral("11/03/2021") << QStringLiteral("0") << QStringList{};
+        QTest::newRow("a day's date that is no date") << QStringLiteral("oggi") << QStringLiteral("4") << QStringList{};
+    }
+
+    void aVolunteerWhoCanNoLongerReachTheMinimum()
+    {
+        QFETCH(QString, day);
+        QFETCH(QString, minimum);
+        QFETCH(QStringList, givenUp);
+        const QString course = QStringLiteral("CORSO BASE");
+        const QStringList days{QStringLiteral("01/03/2021"), QStringLiteral("02/03/2021"), QStringLiteral("03/03/2021"),
+                               QStringLiteral("10/03/2021")};
+        TestWorld w;
+        w.addCourse(course, days);
+        w.enroll(course, days[0], QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"),
+                 QStringLiteral("CROCE VERDE"), {days[0], days[1]});
+        w.enroll(course, days[0], QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"),
+                 QStringLiteral("CROCE VERDE"));
+        w.enroll(course, days[0], QStringLiteral("0010003"), QStringLiteral("NERI LUCA"), QStringLiteral("CROCE VERDE"),
+                 {days[0]});
+        w.setLastUsed(course, days[0], day);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        const QStringList texts = listRows(f.List1);
+        if (!minimum.isEmpty()) {
+            f.findChild<QAction*>(QStringLiteral("mnattsvol"))->trigger();
+            QVERIFY(QTest::qWaitForWindowActive(&s.form6(), 2000));
+            auto* box = s.form6().findChild<QLineEdit*>(QStringLiteral("tbnumpres"));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, minimum);
+            QVERIFY(TestWorld::activate(&f));
+        }
+        QCOMPARE(listRows(f.List1), texts);
+        QCOMPARE(f.List1->count(), 7);
+        for (int i = 4; i < f.List1->count(); ++i) {
+            const QListWidgetItem* item = f.List1->item(i);
+            const QString name = item->text().left(35).trimmed();
+            if (givenUp.contains(name)) {
+                QCOMPARE(item->foreground().color(), belowMinimumColour());
+                QVERIFY2(item->toolTip().startsWith(QStringLiteral("Non può più raggiungere il minimo di ")),
+                         qPrintable(name));
+            } else {
+                QVERIFY2(!item->data(Qt::ForegroundRole).isValid(), qPrintable(name));
+            }
+        }
         QUENDRA_VERIFY_MESSAGES(w);
     }
 };

@@ -6,12 +6,14 @@
 #include "records/sidefiles.h"
 #include "support/programrun.h"
 #include "support/testworld.h"
+#include "xserver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -144,6 +146,15 @@ QHash<QString, QByteArray> snapshot(const QString& folder)
     QHash<QString, QByteArray> out;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         out[name] = fileBytes(QDir(folder).filePath(name));
+    return out;
+}
+
+// The paths xdg-open was asked to open, in order (it is handed file: URLs or paths).
+QStringList openedPaths(const QString& log)
+{
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(fileBytes(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out << (line.startsWith(QLatin1String("file:")) ? QUrl(line).toLocalFile() : line);
     return out;
 }
 
@@ -438,6 +449,71 @@ private slots:
         QVERIFY2(run.err.contains(QStringLiteral("Impossibile scrivere ")), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("Nessun attestato è stato cambiato.")), qPrintable(run.err));
         QCOMPARE(snapshot(outputFolder(w)), before);
+    }
+
+    // As an office sees it on a desktop: the run ends in a window of its own whose buttons
+    // open the folder and the first PDF through the desktop (here an xdg-open that writes
+    // down what it was asked), and Return closes it.
+    void theSummaryWindowOnADisplay()
+    {
+        XServer x;
+        QVERIFY2(x.ok(), qPrintable(x.error()));
+        TestWorld w;
+        office(w);
+        certificateFile(w);
+        QTemporaryDir bin;
+        const QString asked = bin.filePath(QStringLiteral("chiesti.txt"));
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(asked).toUtf8());
+        opener.close();
+        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env = x.environment();
+        env.insert(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION"})
+            env.remove(QString::fromLatin1(desktop));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(w.folder());
+        run.start(QStringLiteral(QUENDRA_ATTESTATI), args(w));
+        QVERIFY(run.waitForStarted());
+        const QString window = x.waitForWindow(QStringLiteral("Attestati pronti"));
+        QVERIFY2(!window.isEmpty(), qPrintable(QString::fromLocal8Bit(run.readAllStandardError())));
+        QCOMPARE(run.state(), QProcess::Running);
+        QCOMPARE(entries(outputFolder(w)), (QStringList{kAnpas, kCroceVerde, kCivile}));
+        x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        x.xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+c")});
+        QTRY_COMPARE_WITH_TIMEOUT(openedPaths(asked).size(), 1, 20000);
+        x.xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+p")});
+        QTRY_COMPARE_WITH_TIMEOUT(openedPaths(asked).size(), 2, 20000);
+        QCOMPARE(openedPaths(asked), (QStringList{outputFolder(w), pdf(w, kAnpas)}));
+        x.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QVERIFY(run.waitForFinished(20000));
+        QCOMPARE(run.exitCode(), 0);
+    }
+
+    // A failure on a display is said in a box too: the office started the program from the
+    // certificates window and reads no terminal.
+    void aFailureOnADisplay()
+    {
+        XServer x;
+        QVERIFY2(x.ok(), qPrintable(x.error()));
+        TestWorld w;
+        office(w);
+        certificateFile(w);
+        writeText(w.path(QStringLiteral("attestato.ini")), "titolo=Caro {COGNOME}\n");
+        QProcess run;
+        run.setProcessEnvironment(x.environment());
+        run.setWorkingDirectory(w.folder());
+        run.start(QStringLiteral(QUENDRA_ATTESTATI), args(w));
+        const QString box = x.waitForWindow(QStringLiteral("Attestati non scritti"));
+        QVERIFY(!box.isEmpty());
+        x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        x.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QVERIFY(run.waitForFinished(20000));
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY(entries(outputFolder(w)).isEmpty());
     }
 };
 

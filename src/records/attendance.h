@@ -1,0 +1,16 @@
+#pragma once
+// Whether a volunteer can still earn a certificate: the days attended and the course days
+// still to come, counted from the day's date.
+#include <QString>
+#include <QStringList>
+
+namespace quendra {
+
+// courseDays: GIORNO1 … GIORNO10 of the course (empty for no day); presences: PRESGG1 …
+// PRESGG10 of the enrollment; day: the desk's day's date. False only when the days
+// attended plus the days not attended that fall on the day's date or later stay below
+// minimum. A course date that is no calendar date counts as still to come, and with a
+// day's date that is none nobody is given up.
+bool canStillReachMinimum(const QStringList& courseDays, const QStringList& presences, const QString& day, int minimum);
+
+} // namespace quendra
