@@ -20,8 +20,9 @@ XServer::XServer()
     server_.setArguments({QStringLiteral("-c"),
                           QStringLiteral("exec \"$0\" -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>\"$1\""),
                           xvfb, number});
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // It tells of every display it found taken on its way to a free one.
     server_.setStandardOutputFile(QProcess::nullDevice());
+    server_.setStandardErrorFile(QProcess::nullDevice());
     server_.start();
     server_.waitForStarted();
     const QDeadlineTimer deadline(20000);
