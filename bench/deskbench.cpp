@@ -21,7 +21,7 @@ const char* sizeName(Size size)
 Answer QuietMessages::show(const QString& text, Buttons buttons)
 {
     shown << text;
-    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::Yes : Answer::Ok;
 }
 
 namespace {

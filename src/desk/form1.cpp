@@ -19,6 +19,7 @@
 #include "platform/fixedpitchrows.h"
 #include "platform/formcombo.h"
 #include "platform/formwidgets.h"
+#include "platform/readerkeys.h"
 #include "printing/form6.h"
 #include "printing/form7.h"
 #include "printing/form8.h"
@@ -142,6 +143,11 @@ Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
     setWindowTitle(QStringLiteral("Gestione corsi"));
     pending = new PendingReadings(session);
     pending->setParent(this);
+    // Every burst of the barcode reader is a reading here, whatever has the keyboard.
+    auto* reader = new ReaderKeys;
+    reader->setParent(this);
+    reader->active = [this] { return isVisible(); };
+    reader->onBurst = [this](const ReaderBurst& burst, QWidget* focus) { return pending->takeBurst(burst, focus); };
     buildControls();
     buildMenus();
     s_.activation.watch(this, [this] { activate(); });

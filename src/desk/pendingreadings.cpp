@@ -3,10 +3,28 @@
 #include "desk/banner.h"
 #include "desk/form1.h"
 #include "desk/session.h"
+#include "desk/lookup.h"
+#include "desk/reading.h"
 #include "platform/formcombo.h"
+#include "platform/readerkeys.h"
+#include "records/codes.h"
 #include "records/journal.h"
 
+#include <QApplication>
+#include <QMenuBar>
+#include <algorithm>
+
 namespace quendra {
+
+namespace {
+
+// Seven characters and no blank: what a badge's code can be.
+bool isReadableCode(const QString& text)
+{
+    return text.size() == kCodeLength && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
 
 PendingReadings::PendingReadings(Session& s) : s_(s)
 {
@@ -16,9 +34,39 @@ PendingReadings::PendingReadings(Session& s) : s_(s)
     connect(&journal_, &QTimer::timeout, this, [this] { writeJournalLines(); });
 }
 
-void PendingReadings::add(const QString& code)
+bool PendingReadings::takeBurst(const ReaderBurst& burst, QWidget* focus)
 {
-    badges_.push_back({code, QDeadlineTimer(kArchiveWaitMs)});
+    Q_UNUSED(focus);
+    Form1& f = s_.form1();
+    // A menu or a list left open would keep the keyboard from the code box.
+    if (f.menuBar()->activeAction())
+        f.menuBar()->setActiveAction(nullptr);
+    bool closed = false;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close())
+            break;
+        closed = true;
+    }
+    // Closing a menu gives the keyboard back to where it was before: to the code box instead.
+    if (closed)
+        QTimer::singleShot(0, &f, [this, &f] {
+            if (QApplication::activeWindow() && !QApplication::activeWindow()->isVisible())
+                QApplication::setActiveWindow(&f);
+            if (!s_.reading)
+                focusCodeBox(s_);
+        });
+    // In front, so that the operator sees the banner; another window keeps its own texts.
+    if (!f.isActiveWindow())
+        f.raise();
+    add(burst.text, true);
+    return true;
+}
+
+void PendingReadings::add(const QString& text, bool burst)
+{
+    Badge b{text, QDeadlineTimer(kArchiveWaitMs)};
+    b.burst = burst;
+    badges_.push_back(b);
     if (badges_.size() == 1 && !reading_)
         readNext();
 }
@@ -27,7 +75,7 @@ bool PendingReadings::keep(const QString& code)
 {
     if (reading_ || badges_.empty())
         return false;
-    badges_.push_back({code, QDeadlineTimer(kArchiveWaitMs)});
+    add(code, false);
     return true;
 }
 
@@ -56,17 +104,62 @@ void PendingReadings::readNext()
         return;
     }
     reading_ = true;
-    badges_.front().waiting = false;
-    const QString code = badges_.front().code;
+    Badge& b = badges_.front();
+    Form1& f = s_.form1();
+    // The keyboard back to the code box for the next badge, also where no window manager
+    // gives it back after a box; a question of another window keeps it.
+    if (b.burst && !f.isActiveWindow() && !QApplication::activeModalWidget()) {
+        f.raise();
+        f.activateWindow();
+        // A window system that leaves the keyboard with a menu just closed.
+        if (QApplication::activeWindow() && !QApplication::activeWindow()->isVisible())
+            QApplication::setActiveWindow(&f);
+    }
+    b.waiting = false;
+    const QString code = b.code;
     FormCombo* box = s_.form1().cmbcod;
-    // The same code as the box shows must still change its text to be read.
-    if (box->text() == code)
-        box->setText(QString());
-    box->setText(code);
+    if (b.burst && s_.form1().cmbcorso->text().isEmpty()) {
+        refuseWithoutCourse();
+    } else if (b.burst && !isReadableCode(code)) {
+        refuseRead(code);
+    } else {
+        // The same code as the box shows must still change its text to be read.
+        if (box->text() == code)
+            box->setText(QString());
+        box->setText(code);
+    }
     reading_ = false;
     if (!badges_.empty() && !badges_.front().waiting)
         badges_.pop_front();
     scheduleNext();
+}
+
+void PendingReadings::refuseRead(const QString& text)
+{
+    DeskReading reading(s_);
+    const QString shown = QStringLiteral("Lettura non valida: «%1»").arg(text);
+    JournalLine line = reading.line(QStringLiteral("Lettura non valida"), shown);
+    // What was read, not the boxes' volunteer.
+    line.code = text;
+    line.name.clear();
+    line.assoc.clear();
+    {
+        const Store::Quiet quiet(s_.store());
+        const Store::LockWait wait(s_.store(), kTryMs);
+        if (!reading.commit([] { return true; }, line)) {
+            s_.unjournaled << line;
+            journalLater();
+        }
+    }
+    reading.conclude(BannerKind::Failure, shown);
+    focusCodeBox(s_);
+}
+
+void PendingReadings::refuseWithoutCourse()
+{
+    s_.form1().lblesito->say(BannerKind::Failure, QStringLiteral("Scegliere il corso prima di leggere i tesserini."));
+    s_.playTone(Tone::Failure);
+    focusCodeBox(s_);
 }
 
 void PendingReadings::scheduleNext()

@@ -8,9 +8,12 @@
 #include <QTimer>
 #include <deque>
 
+class QWidget;
+
 namespace quendra {
 
 class Session;
+struct ReaderBurst;
 
 class PendingReadings : public QObject {
 public:
@@ -22,13 +25,18 @@ public:
 
     explicit PendingReadings(Session& s);
 
-    // A badge read: read now when nothing is pending, otherwise kept behind the others.
-    void add(const QString& code);
+    // A reader's burst, wherever the keyboard was (focus): read at the desk, now when
+    // nothing is pending, otherwise behind the others.
+    bool takeBurst(const ReaderBurst& burst, QWidget* focus);
     // A code that reached the code box: true when it was kept behind the badges pending
     // (the caller does not read it now).
     bool keep(const QString& code);
     // Badges kept, the one being read or awaited included.
     int count() const { return int(badges_.size()); }
+    // The badge being read has others waiting behind it.
+    bool moreBehind() const { return reading_ && badges_.size() > 1; }
+    // Reads the next badge once the event under way is over.
+    void scheduleNext();
     bool waitingForArchive() const { return !badges_.empty() && badges_.front().waiting; }
 
     // The badge being read met the archive locked by another desk: true when it may still
@@ -44,10 +52,14 @@ private:
     struct Badge {
         QString code;
         QDeadlineTimer deadline;
+        bool burst = false; // read by the reader (not typed into the code box)
         bool waiting = false;
     };
+    void add(const QString& text, bool burst);
     void readNext();
-    void scheduleNext();
+    // A burst that is no participant code, or a burst with no course to read it for.
+    void refuseRead(const QString& text);
+    void refuseWithoutCourse();
     void writeJournalLines();
 
     Session& s_;

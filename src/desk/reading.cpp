@@ -19,10 +19,9 @@ struct ReadingState {
     bool storeRefused = false;
     bool journalRefused = false; // the journal's own file refused: no second try
     bool failureTone = false;
-    // A reader's burst closed a box: the rest of the reading shows none, and the burst
-    // is the next badge.
+    // A reader's burst closed a box, or badges wait behind this one: the rest of the
+    // reading shows no box (the badges after it are read once it is over).
     bool interrupted = false;
-    QString nextBadge;
     bool lostServer = false; // the archive's server did not answer: refused once, aloud
     // The association or name box still shows an earlier volunteer's text.
     bool staleAssociation = false;
@@ -47,10 +46,8 @@ Answer showInterruptible(Session& s, ReadingState& st, const QString& text)
         return Answer::Ok;
     QString burst;
     const Answer answer = s.messages().showInterruptible(text, burst);
-    if (!burst.isEmpty()) {
+    if (!burst.isEmpty())
         st.interrupted = true;
-        st.nextBadge = burst;
-    }
     return answer;
 }
 
@@ -60,6 +57,7 @@ DeskReading::DeskReading(Session& s) : s_(s), state_(s.reading), owner_(state_ =
 {
     if (owner_) {
         state_ = new ReadingState;
+        state_->interrupted = s_.form1().pending->moreBehind();
         s_.reading = state_;
     }
 }
@@ -102,19 +100,8 @@ void DeskReading::finish()
     }
     // Before the next badge of the queue is read: the journal window shows this one.
     emit s_.form1().readingFinished();
-    if (!st.nextBadge.isEmpty()) {
-        // The rest of the queue must reach the code box, also where no window manager
-        // gives the main window the keyboard back after the box.
-        s_.form1().activateWindow();
-        s_.form1().cmbcod->focusAndSelect();
-        FormCombo* box = s_.form1().cmbcod;
-        const QString badge = st.nextBadge.left(kReaderBurstLength);
-        // The same code as before must still change the text to be read again.
-        if (box->text() == badge)
-            box->setText(QString());
-        box->setText(badge);
-        typeForReader(st.nextBadge.mid(kReaderBurstLength), box);
-    }
+    // Badges read while it ran are read now, one by one.
+    s_.form1().pending->scheduleNext();
 }
 
 QString DeskReading::who(Session& s)

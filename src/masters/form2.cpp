@@ -247,7 +247,7 @@ void Form2::remove()
 {
     if (s_.msg(
             QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. Vuoi proseguire?"),
-            Buttons::YesNo)
+            Buttons::YesNoDefaultNo)
         == Answer::No)
         return;
     s_.pointer.hourglass();

@@ -325,7 +325,7 @@ void Form3::remove()
 {
     if (s_.msg(QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le iscrizioni "
                               "di quella associazione. Vuoi proseguire?"),
-               Buttons::YesNo)
+               Buttons::YesNoDefaultNo)
         == Answer::No)
         return;
     s_.pointer.hourglass();

@@ -3,6 +3,7 @@
 #include "desk/session.h"
 #include "masters/masterform.h"
 #include "platform/formcombo.h"
+#include "platform/readerkeys.h"
 #include "printing/badgesheet.h"
 #include "printing/labelspool.h"
 #include "records/codes.h"
@@ -65,6 +66,8 @@ Form4::Form4(Session& session) : QWidget(nullptr), s_(session)
     if (big.pointSizeF() > 0)
         big.setPointSizeF(big.pointSizeF() * 1.5);
     codpart->setFont(big);
+    // A badge read here is the code typed: it stays in the box.
+    codpart->setProperty(kTakesBadgesAsText, true);
     Label3 = findChild<QLabel*>(QStringLiteral("Label3"));
     top->addStretch();
     auto* buttons = new QHBoxLayout;
@@ -373,7 +376,7 @@ void Form4::remove()
     inserted_.reset();
     if (s_.msg(QStringLiteral("L'annullamento del partecipante elimina anche tutte le iscrizioni di quel partecipante. "
                               "Vuoi proseguire?"),
-               Buttons::YesNo)
+               Buttons::YesNoDefaultNo)
         == Answer::No)
         return;
     if (cmbass->text().isEmpty()) {

@@ -7,19 +7,17 @@ class QWidget;
 
 namespace quendra {
 
-// OkCancelDefaultCancel: a question whose OK destroys data, where a stray Return must
-// not answer it.
-enum class Buttons { Ok, OkCancel, OkCancelDefaultCancel, YesNo };
+// OkCancelDefaultCancel, YesNoDefaultNo: a question whose OK or Yes destroys data, where
+// a stray Return must not answer it.
+enum class Buttons { Ok, OkCancel, OkCancelDefaultCancel, YesNo, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 class MessageService {
 public:
     virtual ~MessageService() = default;
     virtual Answer show(const QString& text, Buttons buttons = Buttons::Ok) = 0;
-    // An OK box that a barcode reader's burst (seven characters less than 50 ms apart)
-    // closes as its OK would; burst receives those characters, then the characters typed
-    // on while it was closing (a busy machine's queue: the next badges), or nothing when a
-    // person closed the box.
+    // An OK box that a barcode reader's burst closes as its OK would; burst receives the
+    // burst's characters, or nothing when a person closed the box.
     virtual Answer showInterruptible(const QString& text, QString& burst)
     {
         burst.clear();
@@ -35,13 +33,5 @@ public:
 private:
     Answer run(const QString& text, Buttons buttons, QString* burst);
 };
-
-// A reader's keys come less than this apart; a person's do not.
-constexpr qint64 kReaderGapMs = 50;
-constexpr int kReaderBurstLength = 7;
-
-// Types keys, each in its turn, into what has the keyboard then (fallback when no window
-// has it): a reader's keys that a box took while it was closing go on behind it.
-void typeForReader(const QString& keys, QWidget* fallback);
 
 } // namespace quendra

@@ -90,11 +90,9 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         const bool long_ = lockMs > PendingReadings::kArchiveWaitMs;
-        if (long_) {
-            for (int i = 0; i < codes.size(); ++i)
-                w.messages.expect(
-                    lockRefusal(QStringLiteral("VOLONTARIO %1").arg(i + 1, 2, 10, QLatin1Char('0')), codes[i]));
-        }
+        // The refusals' boxes give way to the badges waiting behind them: the last one's stays.
+        if (long_)
+            w.messages.expect(lockRefusal(QStringLiteral("VOLONTARIO 10"), codes.back()));
         OtherDeskLock lock(w.path(QStringLiteral("PRESENZE.mdb")), lockMs);
         QVERIFY(lock.ok);
         // The desk stays responsive: the window goes on working while it waits.

@@ -3,6 +3,7 @@
 // Real message boxes, keys at a reader's pace on a real clock.
 #include "desk/banner.h"
 #include "desk/deskworld.h"
+#include "records/codes.h"
 #include "throwawayserver.h"
 
 #include <QComboBox>
@@ -200,7 +201,9 @@ private slots:
         reader.badge(1000, kNeri, suffix);
         QTRY_VERIFY_WITH_TIMEOUT(reader.done(), 10000);
         QVERIFY(!Watchdog::fired);
-        QApplication::processEvents();
+        // A burst with no suffix is read once no key follows it.
+        QTRY_COMPARE_WITH_TIMEOUT(f.lblesito->text(),
+                                  QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"), 2000);
         const QString day = QStringLiteral("12/03/2020");
         QCOMPARE(presences(w, kRossi), onDay(2, day));
         QCOMPARE(presences(w, kBianchi), onDay(2, day));
@@ -209,7 +212,7 @@ private slots:
         // box of the same reading never opened.
         QCOMPARE(boxes.shown, QStringList{QStringLiteral("Associazione non trovata.")});
         QCOMPARE(boxes.bursts.size(), 1);
-        QCOMPARE(boxes.bursts.front().left(kReaderBurstLength), kRossi);
+        QCOMPARE(boxes.bursts.front().left(kCodeLength), kRossi);
         QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"));
         QCOMPARE(f.textpres->text(), QStringLiteral("3"));
         QVERIFY(codeBoxReady(f));

@@ -28,7 +28,7 @@ public:
     {
         std::printf("MSG %s\n", qPrintable(text));
         std::fflush(stdout);
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+        return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::Yes : Answer::Ok;
     }
 };
 

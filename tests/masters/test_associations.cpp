@@ -500,7 +500,7 @@ private slots:
         w.messages.expect(QStringLiteral("Associazione eliminata"));
         QTest::mouseClick(f.cmdann, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.messages.buttons.first(), Buttons::YesNo);
+        QCOMPARE(w.messages.buttons.first(), Buttons::YesNoDefaultNo);
         QCOMPARE(rowsText(w.rows(TableId::Associazioni), kAssocFields), QStringLiteral("002|ANPAS|||||0001"));
         QCOMPARE(rowsText(w.rows(TableId::Part), kVolunteerFields), QStringLiteral("0020001|VERDI"));
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), QStringLiteral("A|0020001|VERDI|ANPAS"));

@@ -394,7 +394,7 @@ private slots:
         w.messages.expect(kDelete, Answer::No);
         QTest::mouseClick(f.cmdann, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.messages.buttons.last(), Buttons::YesNo);
+        QCOMPARE(w.messages.buttons.last(), Buttons::YesNoDefaultNo);
         QCOMPARE(w.rows(TableId::Corsi), courses);
         QCOMPARE(w.rows(TableId::Presenze), enrollments);
         QCOMPARE(f.dat[0]->text(), QStringLiteral("01/03/2020"));

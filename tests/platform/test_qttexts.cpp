@@ -109,6 +109,9 @@ private slots:
             << QStringLiteral("Annulla") << Answer::Cancel;
         QTest::newRow("Sì e No") << Buttons::YesNo << QStringList{QStringLiteral("No"), QStringLiteral("Sì")}
                                  << QStringLiteral("Sì") << Answer::Yes;
+        QTest::newRow("No predefinito") << Buttons::YesNoDefaultNo
+                                        << QStringList{QStringLiteral("No"), QStringLiteral("Sì")}
+                                        << QStringLiteral("No") << Answer::No;
     }
 
     void messageButtonsAndTheirDefault()

@@ -29,7 +29,8 @@ Answer ScriptedMessages::show(const QString& text, Buttons b)
         whileShown(text);
     if (script_.isEmpty()) {
         problems_ << QStringLiteral("unexpected message: \"%1\"").arg(text);
-        return b == Buttons::YesNo ? Answer::No : (b == Buttons::Ok ? Answer::Ok : Answer::Cancel);
+        return b == Buttons::YesNo || b == Buttons::YesNoDefaultNo ? Answer::No
+                                                                   : (b == Buttons::Ok ? Answer::Ok : Answer::Cancel);
     }
     const auto [want, answer] = script_.takeFirst();
     if (want != text)

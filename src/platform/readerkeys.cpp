@@ -1,0 +1,284 @@
+#include "platform/readerkeys.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <vector>
+
+namespace quendra {
+
+namespace {
+
+// A key this watcher lets go after holding it back: it passes on to its widget.
+class ReplayedKey : public QKeyEvent {
+public:
+    using QKeyEvent::QKeyEvent;
+};
+
+std::vector<ReaderKeys*>& instances()
+{
+    static std::vector<ReaderKeys*> all;
+    return all;
+}
+
+bool isReaderCharacter(const QKeyEvent& k)
+{
+    const QString text = k.text();
+    return text.size() == 1 && text.front().isPrint() && !k.isAutoRepeat()
+           && !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+ReaderBurst::Suffix suffixOf(const QKeyEvent& k)
+{
+    if (k.isAutoRepeat() || (k.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return ReaderBurst::Suffix::None;
+    if (k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter)
+        return ReaderBurst::Suffix::Return;
+    if (k.key() == Qt::Key_Tab)
+        return ReaderBurst::Suffix::Tab;
+    return ReaderBurst::Suffix::None;
+}
+
+std::unique_ptr<QKeyEvent> copyOf(const QKeyEvent& k, QEvent::Type type)
+{
+    auto copy = std::make_unique<ReplayedKey>(type, k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(),
+                                              k.nativeModifiers(), k.text(), k.isAutoRepeat(), k.count());
+    copy->setTimestamp(k.timestamp());
+    return copy;
+}
+
+// Where the keyboard is now: an open popup or modal box first, as the window system
+// would send the keys there.
+QWidget* keyboardWidget()
+{
+    QWidget* top = QApplication::activePopupWidget();
+    if (!top)
+        top = QApplication::activeModalWidget();
+    if (top)
+        return top->focusWidget() ? top->focusWidget() : top;
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+ReaderKeys::Out ReaderKeys::keyOut(QObject* receiver, const QKeyEvent& key)
+{
+    Out out;
+    out.receiver = receiver;
+    out.key = copyOf(key, QEvent::KeyPress);
+    return out;
+}
+
+ReaderKeys::ReaderKeys()
+{
+    instances().push_back(this);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { timeUp(); });
+    qApp->installEventFilter(this);
+}
+
+ReaderKeys::~ReaderKeys()
+{
+    auto& all = instances();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+ReaderKeys* ReaderKeys::instance()
+{
+    return instances().empty() ? nullptr : instances().back();
+}
+
+void ReaderKeys::putFirst()
+{
+    // Installing a filter again puts it ahead of the others; the oldest goes first so
+    // that the newest stays ahead of all.
+    for (ReaderKeys* keys : instances())
+        qApp->installEventFilter(keys);
+}
+
+void ReaderKeys::closeOnBurst(QDialog* box, QString* burst)
+{
+    if (ReaderKeys* keys = instance()) {
+        keys->box_ = box;
+        keys->boxBurst_ = box ? burst : nullptr;
+    }
+}
+
+bool ReaderKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A program's own keys carry no time of the window system: no burst can be told.
+    if (dynamic_cast<ReplayedKey*>(key) || key->timestamp() == 0 || !onBurst || (active && !active()))
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // A key held back must not trigger a shortcut first.
+        if (isReaderCharacter(*key) || suffixOf(*key) != ReaderBurst::Suffix::None) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::KeyRelease)
+        return swallowedDown_.removeOne(key->key());
+    return handlePress(watched, key);
+}
+
+bool ReaderKeys::handlePress(QObject* watched, QKeyEvent* key)
+{
+    const ulong stamp = key->timestamp();
+    const bool quick = !run_.empty() && stamp >= lastStamp_ && stamp - lastStamp_ < ulong(kGapMs);
+    if (isReaderCharacter(*key)) {
+        if (!run_.empty() && !quick)
+            endRun(ReaderBurst::Suffix::None);
+        hold(watched, key);
+        return true;
+    }
+    const ReaderBurst::Suffix suffix = suffixOf(*key);
+    if (suffix != ReaderBurst::Suffix::None && quick) {
+        swallowedDown_ << key->key();
+        endRun(suffix, watched, key);
+        return true;
+    }
+    if (!run_.empty())
+        endRun(ReaderBurst::Suffix::None);
+    // The suffix of a burst whose time ran out before it came.
+    if (suffix != ReaderBurst::Suffix::None && afterBurst_ && stamp >= lastBurstStamp_
+        && stamp - lastBurstStamp_ < ulong(kGapMs)) {
+        afterBurst_ = false;
+        swallowedDown_ << key->key();
+        return true;
+    }
+    afterBurst_ = false;
+    if (!out_.empty()) {
+        // Behind keys still to be delivered: it keeps its place.
+        swallowedDown_ << key->key();
+        out_.push_back(keyOut(watched, *key));
+        return true;
+    }
+    return false;
+}
+
+void ReaderKeys::hold(QObject* watched, QKeyEvent* key)
+{
+    swallowedDown_ << key->key();
+    if (swallowedDown_.size() > 64) // a release the window system never sent
+        swallowedDown_.removeFirst();
+    run_.push_back(keyOut(watched, *key));
+    lastStamp_ = key->timestamp();
+    // The first key of what may be a burst waits at most the gap; the keys after it are
+    // a reader's already, or two keys a person pressed together.
+    timer_.start(run_.size() == 1 ? int(kGapMs) : int(2 * kGapMs));
+    armed_.start();
+    extended_ = false;
+}
+
+void ReaderKeys::timeUp()
+{
+    // The event loop was busy past the timer: keys of the burst may still wait in the
+    // window system's queue, behind it.
+    if (!extended_ && armed_.elapsed() > timer_.interval() + 25) {
+        extended_ = true;
+        timer_.start(20);
+        return;
+    }
+    endRun(ReaderBurst::Suffix::None);
+}
+
+void ReaderKeys::endRun(ReaderBurst::Suffix suffix, QObject* suffixReceiver, QKeyEvent* suffixKey)
+{
+    timer_.stop();
+    std::vector<Out> keys = std::move(run_);
+    run_.clear();
+    QString text;
+    for (const Out& k : keys)
+        text += k.key->text();
+    if (text.size() >= kShortestBurst) {
+        lastBurstStamp_ = keys.back().key->timestamp();
+        afterBurst_ = suffix == ReaderBurst::Suffix::None;
+        Out burst;
+        burst.burst = {text, suffix};
+        burst.keys = std::move(keys);
+        if (suffixKey)
+            burst.keys.push_back(keyOut(suffixReceiver, *suffixKey));
+        out_.push_back(std::move(burst));
+    } else {
+        for (Out& k : keys)
+            out_.push_back(std::move(k));
+        if (suffixKey)
+            out_.push_back(keyOut(suffixReceiver, *suffixKey));
+    }
+    schedule();
+}
+
+void ReaderKeys::schedule()
+{
+    if (scheduled_ || out_.empty())
+        return;
+    scheduled_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { deliverNext(); }, Qt::QueuedConnection);
+}
+
+void ReaderKeys::deliverNext()
+{
+    scheduled_ = false;
+    if (out_.empty())
+        return;
+    Out item = std::move(out_.front());
+    out_.pop_front();
+    // The next ones go on even while this one opens a box: keys typed after it reach the box.
+    schedule();
+    if (item.keys.empty()) {
+        replay(item.receiver, *item.key);
+        return;
+    }
+    QWidget* focus = keyboardWidget();
+    if (focus && focus->property(kTakesBadgesAsText).toBool()) {
+        for (const Out& k : item.keys)
+            replay(k.receiver, *k.key);
+        return;
+    }
+    if (box_ && boxBurst_) {
+        *boxBurst_ = item.burst.text;
+        QDialog* box = box_;
+        box_ = nullptr;
+        boxBurst_ = nullptr;
+        box->done(QMessageBox::Ok);
+    }
+    if (!onBurst(item.burst, focus))
+        for (const Out& k : item.keys)
+            replay(k.receiver, *k.key);
+}
+
+void ReaderKeys::replay(QObject* receiver, const QKeyEvent& key)
+{
+    QObject* target = receiver;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (qobject_cast<QWindow*>(receiver) || !receiver) {
+        // As the window system routes keys: to the window with the keyboard.
+        target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : receiver;
+        if (modal && modal->windowHandle() && target != modal->windowHandle())
+            target = modal->windowHandle();
+    } else if (auto* w = qobject_cast<QWidget*>(receiver); w && modal && !modal->isAncestorOf(w) && w != modal) {
+        target = keyboardWidget();
+    }
+    if (!target)
+        return;
+    const QPointer<QObject> alive(target);
+    std::unique_ptr<QKeyEvent> press = copyOf(key, QEvent::KeyPress);
+    QApplication::sendEvent(target, press.get());
+    if (!alive)
+        return;
+    std::unique_ptr<QKeyEvent> release = copyOf(key, QEvent::KeyRelease);
+    QApplication::sendEvent(target, release.get());
+}
+
+} // namespace quendra

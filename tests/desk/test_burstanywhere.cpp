@@ -1,0 +1,317 @@
+// A reader's burst is a reading at the desk wherever the keyboard is: in any box, list or
+// button of the main window, in its menus, in another window of the program, in a
+// question. Its keys reach none of them; a person's keys reach them as before. Keys come
+// as the window system hands them over, stamped with the time they were typed.
+#include "desk/banner.h"
+#include "desk/deskworld.h"
+#include "desk/form12.h"
+#include "masters/form4.h"
+#include "masters/masterwindows.h"
+#include "support/stampedkeys.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+const QString kDay = QStringLiteral("05/03/2020");
+
+bool rossiRegistered(const TestWorld& w)
+{
+    return presences(w, kRossi) == onDay(1, kDay);
+}
+
+QStringList workbooks(const TestWorld& w)
+{
+    return QDir(w.folder()).entryList({QStringLiteral("*.xlsx")});
+}
+
+struct Place {
+    const char* name;
+    // Puts the keyboard there; returns what must be unchanged after the burst.
+    std::function<std::function<bool()>(Session&, TestWorld&)> go;
+};
+
+// Real message boxes, as the program shows them.
+class RealMessages : public MessageService {
+public:
+    Answer show(const QString& text, Buttons buttons) override
+    {
+        shown << text;
+        return real_.show(text, buttons);
+    }
+    Answer showInterruptible(const QString& text, QString& burst) override
+    {
+        shown << text;
+        return real_.showInterruptible(text, burst);
+    }
+    QStringList shown;
+
+private:
+    QtMessageService real_;
+};
+
+} // namespace
+
+class BurstAnywhereTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aBurstIsAReadingWhereverTheKeyboardIs()
+    {
+        const QList<Place> places{
+            {"the course box just picked",
+             [](Session& s, TestWorld&) {
+                 Form1& f = s.form1();
+                 pick(f.cmbcorso, kFirstAid);
+                 f.cmbcorso->setFocus();
+                 return std::function<bool()>([&f] { return f.cmbcorso->text() == kFirstAid; });
+             }},
+            {"the day's date typed without Tab",
+             [](Session& s, TestWorld&) {
+                 Form1& f = s.form1();
+                 f.dataatt->setFocus();
+                 f.dataatt->end(false);
+                 return std::function<bool()>([&f] { return f.dataatt->text() == kDay; });
+             }},
+            {"the button Stampa",
+             [](Session& s, TestWorld& w) {
+                 s.form1().cmdstampa->setFocus();
+                 return std::function<bool()>([&w] { return w.printer.documents().isEmpty(); });
+             }},
+            {"a highlighted roster row",
+             [](Session& s, TestWorld& w) {
+                 Form1& f = s.form1();
+                 f.List1->setFocus();
+                 f.List1->setCurrentRow(4); // BIANCHI ANNA
+                 const QStringList before = presences(w, kBianchi);
+                 return std::function<bool()>([&w, before] { return presences(w, kBianchi) == before; });
+             }},
+            {"the journal window's Esporta",
+             [](Session& s, TestWorld& w) {
+                 Form12& journal = s.form12();
+                 if (!openFromMenu(s, "mngiornale", &journal))
+                     return std::function<bool()>([] { return false; });
+                 journal.findChild<QPushButton*>(QStringLiteral("cmdesporta"))->setFocus();
+                 return std::function<bool()>([&w] { return workbooks(w).isEmpty() && w.launcher.opened.isEmpty(); });
+             }},
+            {"the volunteers window's name box",
+             [](Session& s, TestWorld&) {
+                 Form4& f4 = s.form4();
+                 if (!openFromMenu(s, "mnpartagg", &f4) || !choose(f4.cmbass, kGreen)
+                     || !choose(f4.cmbpart, QStringLiteral("BIANCHI ANNA")))
+                     return std::function<bool()>([] { return false; });
+                 f4.cmbpart->setFocus();
+                 f4.cmbpart->lineEdit()->end(false);
+                 return std::function<bool()>(
+                     [&f4] { return f4.cmbpart->text() == QStringLiteral("BIANCHI ANNA") && f4.isVisible(); });
+             }},
+        };
+        for (const char suffix : {'\r', '\t', char(0)}) {
+            for (const Place& place : places) {
+                const QByteArray what = QByteArray(place.name)
+                                        + (suffix == '\r'   ? " (Return)"
+                                           : suffix == '\t' ? " (Tab)"
+                                                            : " (no suffix)");
+                TestWorld w;
+                fillDesk(w);
+                Session& s = w.open();
+                StampedKeys keys;
+                const std::function<bool()> unchanged = place.go(s, w);
+                keys.burst(kRossi, suffix);
+                QTRY_VERIFY2_WITH_TIMEOUT(rossiRegistered(w), what, 3000);
+                QVERIFY2(unchanged(), what);
+                QCOMPARE(s.form1().lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
+                // Once the window system has given the keyboard back to the main window.
+                QTRY_VERIFY2(codeBoxReady(s.form1()), what);
+                // And the next badge reads cleanly.
+                keys.burst(kNeri, suffix);
+                QTRY_COMPARE_WITH_TIMEOUT(presences(w, kNeri), onDay(1, kDay, onDay(5, QStringLiteral("26/03/2020"))),
+                                          3000);
+                QUENDRA_VERIFY_MESSAGES(w);
+            }
+        }
+    }
+
+    // A question is never answered by a badge: the badge is read, the question waits.
+    void aBurstIntoTheDeletionQuestion()
+    {
+        TestWorld w;
+        fillDesk(w);
+        RealMessages boxes;
+        w.useMessages = &boxes;
+        Session& s = w.open();
+        Form4& f4 = s.form4();
+        QVERIFY(openFromMenu(s, "mnpartagg", &f4));
+        QVERIFY(choose(f4.cmbass, kGreen));
+        QVERIFY(choose(f4.cmbpart, QStringLiteral("BIANCHI ANNA")));
+        StampedKeys keys;
+        bool stillAsked = false;
+        QString defaultButton;
+        QTimer::singleShot(400, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(QLatin1Char('&')) : QString();
+            keys.burst(kRossi, '\r');
+            QTRY_VERIFY(rossiRegistered(w));
+            stillAsked = QApplication::activeModalWidget() == box;
+            box->button(QMessageBox::No)->click();
+        });
+        QTest::mouseClick(f4.findChild<QPushButton*>(QStringLiteral("cmdann")), Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(stillAsked);
+        QCOMPARE(defaultButton, QStringLiteral("No"));
+        QVERIFY(rossiRegistered(w));
+        QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("13/03/2020")));
+        bool bianchi = false;
+        for (const Row& r : w.rows(TableId::Part))
+            bianchi = bianchi || r.value(QStringLiteral("NOMEPART")) == QStringLiteral("BIANCHI ANNA");
+        QVERIFY(bianchi);
+    }
+
+    // Right after the box of "Annulla", twenty badges at reader speed: twenty registered.
+    void twentyBadgesRightAfterTheBoxOfAnnulla()
+    {
+        TestWorld w;
+        w.addAssociation(QStringLiteral("001"), kGreen, QStringLiteral("0020"));
+        w.addCourse(kFirstAid, kFirstAidDays);
+        QStringList codes;
+        for (int i = 1; i <= 20; ++i) {
+            const QString code = QStringLiteral("001%1").arg(i, 4, 10, QLatin1Char('0'));
+            w.addVolunteer(code, QStringLiteral("VOLONTARIO %1").arg(i));
+            w.enroll(kFirstAid, kDay, code, QStringLiteral("VOLONTARIO %1").arg(i), kGreen);
+            codes << code;
+        }
+        w.setLastUsed(kFirstAid, kDay, kDay);
+        RealMessages boxes;
+        w.useMessages = &boxes;
+        Session& s = w.open();
+        Form1& f = s.form1();
+        StampedKeys keys(&f);
+        bool boxOpen = false;
+        QTimer::singleShot(400, [&] { boxOpen = QApplication::activeModalWidget() != nullptr; });
+        // Each badge in its turn, as the window system hands them over.
+        for (int i = 0; i < codes.size(); ++i)
+            QTimer::singleShot(400 + 150 * i, [&keys, code = codes[i]] { keys.burst(code, '\r', false); });
+        f.cmbcod->setText(codes.front()); // registered, then cancelled
+        QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(w.rows(TableId::Letture).size(), 22, 15000);
+        QVERIFY(boxOpen);
+        for (const QString& code : std::as_const(codes))
+            QCOMPARE(presences(w, code), onDay(1, kDay));
+        QCOMPARE(f.textpres->text(), QStringLiteral("20"));
+        QVERIFY(codeBoxReady(f));
+    }
+
+    void aBurstThatIsNoCodeIsRefused_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<char>("suffix");
+        QTest::newRow("six characters and Return") << QStringLiteral("001000") << '\r';
+        QTest::newRow("six characters and Tab") << QStringLiteral("001000") << '\t';
+        QTest::newRow("eight characters") << QStringLiteral("00100010") << char(0);
+        QTest::newRow("a blank before") << QStringLiteral(" 0010001") << '\r';
+        QTest::newRow("blanks around") << QStringLiteral("  002000") << char(0);
+    }
+
+    void aBurstThatIsNoCodeIsRefused()
+    {
+        QFETCH(QString, read);
+        QFETCH(char, suffix);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        StampedKeys keys;
+        keys.burst(read, suffix);
+        const QString refusal = QStringLiteral("Lettura non valida: «%1»").arg(read);
+        QTRY_COMPARE_WITH_TIMEOUT(f.lblesito->text(), refusal, 3000);
+        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
+        QCOMPARE(w.tones.played, QList<Tone>{Tone::Failure});
+        const QList<Row> lines = w.rows(TableId::Letture);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.front().value(QStringLiteral("LETCOD")), read);
+        QCOMPARE(lines.front().value(QStringLiteral("LETTESTO")), refusal);
+        QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
+        QVERIFY(codeBoxReady(f));
+        keys.burst(kRossi, suffix);
+        QTRY_VERIFY_WITH_TIMEOUT(rossiRegistered(w), 3000);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aBurstWithNoCourseChosen()
+    {
+        TestWorld w;
+        fillDesk(w);
+        w.setLastUsed(QString(), QString(), kDay);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        StampedKeys keys;
+        keys.burst(kRossi, '\r');
+        QTRY_COMPARE_WITH_TIMEOUT(f.lblesito->text(),
+                                  QStringLiteral("Scegliere il corso prima di leggere i tesserini."), 3000);
+        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
+        QVERIFY(w.rows(TableId::Letture).isEmpty());
+        QVERIFY(f.cmbcod->text().isEmpty());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    // A person at 60 ms a key: every box gets the keys as typed.
+    void aPersonsTypingReachesTheBoxes()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        StampedKeys keys;
+        f.dataatt->setFocus();
+        f.dataatt->selectAll();
+        keys.type(QStringLiteral("05/03/2020"));
+        QTRY_COMPARE(f.dataatt->text(), kDay);
+        f.cmbcod->focusAndSelect();
+        keys.type(kRossi);
+        QTRY_VERIFY_WITH_TIMEOUT(rossiRegistered(w), 3000);
+        Form4& f4 = s.form4();
+        QVERIFY(openFromMenu(s, "mnpartagg", &f4));
+        QVERIFY(choose(f4.cmbass, kGreen));
+        f4.cmbpart->setFocus();
+        keys.type(QStringLiteral("VERDI ANNA 1234567"));
+        QTRY_COMPARE(f4.cmbpart->text(), QStringLiteral("VERDI ANNA 1234567"));
+        f4.indir->setFocus();
+        keys.type(QStringLiteral("VIA ROMA 1"));
+        QTRY_COMPARE(f4.indir->text(), QStringLiteral("VIA ROMA 1"));
+        QCOMPARE(w.rows(TableId::Letture).size(), 1);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    // The volunteers window's own code box takes a badge as its code, typed.
+    void theVolunteersCodeBoxTakesTheBadgeAsText()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form4& f4 = s.form4();
+        QVERIFY(openFromMenu(s, "mnpartagg", &f4));
+        QVERIFY(choose(f4.cmbass, kGreen));
+        QVERIFY(choose(f4.cmbpart, QStringLiteral("BIANCHI ANNA")));
+        QVERIFY(f4.codpart->isVisible());
+        f4.codpart->setFocus();
+        f4.codpart->selectAll();
+        StampedKeys keys;
+        keys.burst(kRossi, char(0));
+        QTRY_COMPARE(f4.codpart->text(), kRossi);
+        QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
+        QVERIFY(w.rows(TableId::Letture).isEmpty());
+    }
+};
+
+QTEST_MAIN(BurstAnywhereTest)
+#include "test_burstanywhere.moc"
