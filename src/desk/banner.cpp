@@ -1,11 +1,22 @@
 #include "desk/banner.h"
 
+#include <QAccessible>
+
 namespace quendra {
+
+namespace {
+
+const QString kRole = QStringLiteral("Esito lettura");
+
+} // namespace
 
 Banner::Banner(QWidget* parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("lblesito"));
-    setAccessibleName(QStringLiteral("Esito lettura"));
+    // A screen reader speaks the name: it carries the outcome; the description says what
+    // the banner is.
+    setAccessibleName(kRole);
+    setAccessibleDescription(kRole);
     setFocusPolicy(Qt::NoFocus);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setAutoFillBackground(true);
@@ -85,6 +96,9 @@ void Banner::say(BannerKind kind, const QString& text)
     setPalette(p);
     setText(text);
     fitText();
+    setAccessibleName(text.isEmpty() ? kRole : text);
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void Banner::blank()

@@ -34,6 +34,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QTimer>
 #include <QDate>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -129,6 +131,25 @@ private:
     std::function<void()> undo_;
 };
 
+// The code box comes back from a menu, a box or another window with its whole text
+// selected, so that the next badge replaces it; a click places the cursor as usual.
+class WholeCodeSelected : public QObject {
+public:
+    explicit WholeCodeSelected(QLineEdit* edit) : QObject(edit), edit_(edit) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            QTimer::singleShot(0, edit_, [edit = edit_] {
+                if (edit->hasFocus())
+                    edit->selectAll();
+            });
+        return false;
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
 } // namespace
 
 Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
@@ -151,6 +172,26 @@ Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
     buildControls();
     buildMenus();
     s_.activation.watch(this, [this] { activate(); });
+    // Another window closed: the keyboard comes back to the code box, also where no
+    // window manager gives it to the main window.
+    s_.activation.afterHiding = [this](QWidget* hidden) {
+        if (hidden == this)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (QApplication::activeModalWidget() || !isVisible())
+                return;
+            // Only when no other window of the program is left open.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != this && w->isVisible() && !(w->windowFlags() & (Qt::Popup | Qt::ToolTip) & ~Qt::Window))
+                    return;
+            QWidget* active = QApplication::activeWindow();
+            if (!active || !active->isVisible()) {
+                activateWindow();
+                QApplication::setActiveWindow(this);
+            }
+            focusCodeBox(s_);
+        });
+    };
     follower = new RosterFollower(s_, this);
     load();
 }
@@ -341,6 +382,7 @@ void Form1::buildControls()
     undo->setContext(Qt::WindowShortcut);
     for (QWidget* w : std::initializer_list<QWidget*>{cmbcod, cmbcod->lineEdit()})
         w->installEventFilter(new ReadingUndoKey(w, [this] { undoLastReading(s_); }));
+    cmbcod->lineEdit()->installEventFilter(new WholeCodeSelected(cmbcod->lineEdit()));
     connect(cmbcorso, &FormCombo::clicked, this, [this] { coursePicked(s_); });
     onLostFocus(dataatt, [this] {
         dataatt->setText(dayDate());
@@ -349,7 +391,12 @@ void Form1::buildControls()
     });
     connect(cmbcorso, &FormCombo::lostFocus, this, [this] { checkCourseDay(s_); });
     connect(dataatt, &QLineEdit::textChanged, this, [this] { confirmDay(); });
-    connect(dataatt, &QLineEdit::returnPressed, this, [this] { confirmDay(); });
+    connect(dataatt, &QLineEdit::returnPressed, this, [this] {
+        confirmDay();
+        // The day's date confirmed: the next badge goes into the code box (leaving the
+        // date box rebuilds the roster).
+        focusCodeBox(s_);
+    });
     connect(cmdstampa, &QPushButton::clicked, this, [this] { printList(s_); });
     connect(cmdexit, &QPushButton::clicked, this, [this] { exitStoring(); });
 
@@ -533,6 +580,8 @@ void Form1::activate()
     if (!datain->text().isEmpty() && !cmbcorso->text().isEmpty() && !dayDate().isEmpty())
         listapresenze(s_);
     s_.pointer.normal();
+    // Back from another window: ready for the next badge.
+    focusCodeBox(s_);
 }
 
 void Form1::exitStoring()

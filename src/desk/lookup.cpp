@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTimer>
@@ -23,8 +24,8 @@ namespace quendra {
 
 namespace {
 
-// Swallows one Tab that arrives right after a badge read in the code box registered a
-// presence; any other key, or the box losing the focus, ends that state.
+// Swallows one Tab that arrives right after a badge read in the code box; any other key,
+// or the box losing the focus to another control, ends that state.
 class BadgeReaderKeys : public QObject {
 public:
     explicit BadgeReaderKeys(FormCombo* box) : QObject(box), box_(box) {}
@@ -36,7 +37,10 @@ protected:
         if (watched != box_)
             return false;
         if (event->type() == QEvent::FocusOut) {
-            armed_ = false;
+            // A box of the reading takes the keyboard for a while: the Tab still follows.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                armed_ = false;
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const bool plainTab = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
@@ -109,6 +113,11 @@ void codeChanged(Session& s)
         return;
     if (f.pending->keep(f.cmbcod->text()))
         return;
+    // Whatever the outcome, the code box is ready for the next badge.
+    struct Ready {
+        Session& s;
+        ~Ready() { focusCodeBox(s); }
+    } ready{s};
     // A badge waits for a locked archive a little at a time, the window working between.
     const Store::LockWait wait(s.store(), PendingReadings::kTryMs);
     // Only a badge read into the focused box is followed by a reader's suffix. The window's
@@ -120,8 +129,9 @@ void codeChanged(Session& s)
     codeLookup(s);
     if (refusedForLostServer(s))
         return;
-    const bool registered = registerPresence(s, true);
-    if (typed && registered && f.cmbcod->text().size() == kCodeLength)
+    registerPresence(s, true);
+    // Whatever the outcome: the reader's Tab must not take the next badge elsewhere.
+    if (typed && f.cmbcod->text().size() == kCodeLength)
         if (BadgeReaderKeys* keys = readerKeys(f))
             keys->arm();
 }
@@ -138,6 +148,9 @@ void codeLookup(Session& s)
         restoreWholeTables(s);
     if (!scanFor(s.Data2(), fields::CODASS, associationPart(code))) {
         reading.lookedUp(false, false);
+        // Not the previous volunteer's texts beside a code that is nobody's.
+        f.cmbass->setText(QString());
+        f.cmbnome->setText(QString());
         s.pointer.normal();
         if (!refusedForLostServer(s))
             s.msg(QStringLiteral("Associazione non trovata."));
@@ -150,6 +163,7 @@ void codeLookup(Session& s)
         f.cmbnome->setText(s.Data3().field(fields::NOMEPART));
         s.pointer.normal();
     } else {
+        f.cmbnome->setText(QString());
         s.pointer.normal();
         if (!refusedForLostServer(s))
             s.msg(QStringLiteral("Partecipante non trovato."));
@@ -174,6 +188,8 @@ void codeLookupThroughFilters(Session& s)
     d2.refresh();
     if (!scanFor(d2, fields::CODASS, codass)) {
         reading.lookedUp(false, false);
+        f.cmbass->setText(QString());
+        f.cmbnome->setText(QString());
         message = QStringLiteral("Associazione non trovata.");
     } else {
         f.cmbass->setText(d2.field(fields::ASSOC));
@@ -182,9 +198,10 @@ void codeLookupThroughFilters(Session& s)
         d3.refresh();
         const bool found = scanFor(d3, fields::CODPART, code.left(kCodeLength));
         reading.lookedUp(true, found);
-        if (!found)
+        if (!found) {
+            f.cmbnome->setText(QString());
             message = QStringLiteral("Partecipante non trovato.");
-        else
+        } else
             f.cmbnome->setText(d3.field(fields::NOMEPART));
     }
     restoreWholeTables(s);

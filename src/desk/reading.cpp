@@ -23,6 +23,8 @@ struct ReadingState {
     // reading shows no box (the badges after it are read once it is over).
     bool interrupted = false;
     bool lostServer = false; // the archive's server did not answer: refused once, aloud
+    // The reading this one is about, when not the boxes' (an undo of an earlier one).
+    std::optional<JournalLine> subject;
     // The association or name box still shows an earlier volunteer's text.
     bool staleAssociation = false;
     bool staleName = false;
@@ -113,11 +115,13 @@ QString DeskReading::who(Session& s)
 Answer DeskReading::failure(Session& s, const QString& text, Buttons buttons)
 {
     ReadingState& st = *s.reading;
-    const QString code = s.form1().cmbcod->text();
+    const QString code = st.subject ? st.subject->code : s.form1().cmbcod->text();
     const QString shown = code.isEmpty() ? text : code + QStringLiteral(": ") + text;
     st.failures << shown;
-    // On the banner before the box opens: the operator sees it behind the box.
-    s.form1().lblesito->say(BannerKind::Failure, shown);
+    // On the banner before the box opens: the operator sees it behind the box. The first
+    // message tells what went wrong; those after it follow from it.
+    if (st.failures.size() == 1)
+        s.form1().lblesito->say(BannerKind::Failure, shown);
     if (!st.failureTone) {
         st.failureTone = true;
         s.playTone(Tone::Failure);
@@ -173,6 +177,15 @@ JournalLine DeskReading::line(const QString& outcome, const QString& text) const
     l.text = text;
     if (state_)
         forgetStale(*state_, l);
+    if (state_ && state_->subject) {
+        const JournalLine& about = *state_->subject;
+        l.code = about.code;
+        l.course = about.course;
+        l.start = about.start;
+        l.day = about.day;
+        l.name = about.name;
+        l.assoc = about.assoc;
+    }
     return l;
 }
 
@@ -208,6 +221,11 @@ bool DeskReading::commit(const std::function<bool()>& write, const JournalLine& 
         return false;
     recorded();
     return true;
+}
+
+void DeskReading::about(const JournalLine& reading)
+{
+    state_->subject = reading;
 }
 
 bool DeskReading::hasFailures() const

@@ -47,6 +47,9 @@ public:
     // Runs write (cursor writes that return false when refused) and appends line to the
     // journal in one commit: both are stored or neither is.
     bool commit(const std::function<bool()>& write, const JournalLine& line);
+    // This reading is about an earlier one (an undo): its messages and its journal line
+    // name that one's code, volunteer, course and day, not the boxes'.
+    void about(const JournalLine& reading);
     // A message of this reading was shown already.
     bool hasFailures() const;
     // The reading's outcome, on the banner, with its tone.

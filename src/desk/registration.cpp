@@ -112,6 +112,9 @@ PresenceChange changeAtDesk(Session& s, int k, const QString& before, const QStr
     c.assoc = f.cmbass->text();
     c.code = f.cmbcod->text();
     c.name = f.cmbnome->text();
+    const DeskChoice choice = s.deskChoice();
+    c.start = choice.start;
+    c.date = choice.day;
     c.day = k;
     c.before = before;
     c.after = value;
@@ -224,9 +227,13 @@ void checkCourseDay(Session& s)
     const QString warning = known && !day.isEmpty() && dayIndex(d1, day) == 0
                                 ? notCourseDayText(day, course) + QLatin1Char('.')
                                 : QString();
+    // A reading's "not a course day" that the date or course now chosen contradicts goes too.
+    const bool staleReading = f.lblesito->kind() == BannerKind::Failure
+                              && f.lblesito->text().startsWith(QStringLiteral("La data "))
+                              && f.lblesito->text().contains(QStringLiteral(" non è un giorno del corso "));
     if (!warning.isEmpty())
         f.lblesito->say(BannerKind::Failure, warning);
-    else if (!f.dayWarning.isEmpty() && f.lblesito->text() == f.dayWarning)
+    else if ((!f.dayWarning.isEmpty() && f.lblesito->text() == f.dayWarning) || staleReading)
         f.lblesito->blank();
     f.dayWarning = warning;
 }
@@ -285,8 +292,7 @@ bool registerPresence(Session& s, bool badge)
     if (written) {
         reading.recorded();
         reading.conclude(kind, text + f.otherDaySuffix());
-        if (k > 0)
-            f.rememberChange(change);
+        f.rememberChange(change);
     }
     // The roster reads the enrollments again itself (the day's date is filled here), so
     // the badge path reads them no third time.
@@ -326,8 +332,7 @@ void cancellation(Session& s)
         s.msg(refused);
     if (written) {
         reading.recorded();
-        if (k > 0)
-            f.rememberChange(change);
+        f.rememberChange(change);
         reading.conclude(BannerKind::Cancelled, text + f.otherDaySuffix());
         reading.notice(QStringLiteral("Presenza annullata."));
     }

@@ -3,6 +3,8 @@
 
 #include "desk/follower.h"
 #include "desk/form1.h"
+#include "desk/lookup.h"
+#include "desk/registration.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
 #include "platform/formwidgets.h"
@@ -129,6 +131,9 @@ void coursePicked(Session& s)
     f.List1->clear();
     listapresenze(s);
     s.pointer.normal();
+    checkCourseDay(s);
+    // The course chosen, the next key is a badge's.
+    focusCodeBox(s);
 }
 
 void printList(Session& s)

@@ -15,45 +15,83 @@
 
 namespace quendra {
 
+namespace {
+
+// Why the archive refused, in the words of the desk's other refusals.
+QString refusalCause(const StoreFailure& failure)
+{
+    if (failure.status == StoreStatus::Unreachable)
+        return QStringLiteral("server dell'archivio non raggiungibile");
+    StoreCause cause = failure.cause;
+    if (cause == StoreCause::Unknown && failure.status == StoreStatus::Locked)
+        cause = StoreCause::Locked;
+    const QString words = causeWords(cause);
+    return words.isEmpty() ? QStringLiteral("errore dell'archivio") : words;
+}
+
+} // namespace
+
 void undoLastReading(Session& s)
 {
     Form1& f = s.form1();
     if (f.changes.empty())
         return;
     const PresenceChange c = f.changes.back();
-    f.changes.pop_back();
     const Store::LockWait wait(s.store(), PendingReadings::kArchiveWaitMs);
     DeskReading reading(s);
     s.pointer.hourglass();
     const QString who = QStringLiteral("%1 (%2)").arg(c.name, c.assoc);
-    JournalLine line = reading.line(QStringLiteral("Lettura annullata"), QStringLiteral("Lettura annullata: ") + who);
-    line.code = c.code;
-    line.course = c.course;
-    line.name = c.name;
-    line.assoc = c.assoc;
+    const bool unchanged = c.day == 0 || c.before == c.after;
+    const QString date = c.before.isEmpty() ? c.after : c.before;
+    const QString text = unchanged            ? QStringLiteral("Lettura annullata (nessuna modifica): ") + who
+                         : c.before.isEmpty() ? QStringLiteral("Annullata la presenza di %1 del %2").arg(who, date)
+                                              : QStringLiteral("Ripristinata la presenza di %1 del %2").arg(who, date);
+    JournalLine undone;
+    undone.code = c.code;
+    undone.course = c.course;
+    undone.start = c.start;
+    undone.day = c.date;
+    undone.name = c.name;
+    undone.assoc = c.assoc;
+    reading.about(undone);
+    const JournalLine line = reading.line(QStringLiteral("Lettura annullata"), text);
     bool changedMeanwhile = false;
-    const bool written = reading.commit(
-        [&] {
-            // Read under the write lock: what another desk wrote since counts.
-            Cursor& d4 = s.Data4();
-            if (!findEnrollment(d4, c.assoc, c.code, c.course) || d4.field(fields::PRESGG(c.day)) != c.after) {
-                changedMeanwhile = true;
-                return false;
-            }
-            return setPresence(d4, c.day, c.before) == StoreStatus::Ok;
-        },
-        line);
+    bool written = false;
+    {
+        // The refusal is said here, naming the reading undone.
+        const Store::Quiet quiet(s.store());
+        written = reading.commit(
+            [&] {
+                if (unchanged)
+                    return true;
+                // Read under the write lock: what another desk wrote since counts.
+                Cursor& d4 = s.Data4();
+                if (!findEnrollment(d4, c.assoc, c.code, c.course) || d4.field(fields::PRESGG(c.day)) != c.after) {
+                    changedMeanwhile = true;
+                    return false;
+                }
+                return setPresence(d4, c.day, c.before) == StoreStatus::Ok;
+            },
+            line);
+    }
     s.pointer.normal();
     if (written) {
-        reading.conclude(BannerKind::Cancelled, line.text);
+        f.changes.pop_back();
+        reading.conclude(BannerKind::Cancelled, text);
     } else if (changedMeanwhile) {
-        const QString text =
+        f.changes.pop_back();
+        const QString refusedText =
             QStringLiteral("Impossibile annullare: la presenza di %1 è stata modificata nel frattempo.").arg(c.name);
         JournalLine refused = line;
         refused.outcome = QStringLiteral("Annullamento rifiutato");
-        refused.text = text;
+        refused.text = refusedText;
         reading.commit([] { return true; }, refused);
-        reading.conclude(BannerKind::Failure, text);
+        reading.conclude(BannerKind::Failure, refusedText);
+    } else {
+        // Kept: the next Ctrl+Z tries the same reading again.
+        const StoreFailure failure = s.store().lastFailure();
+        DeskReading::storeRefused(s, failure.file);
+        s.msg(QStringLiteral("Impossibile annullare la lettura di %1: %2.").arg(c.name, refusalCause(failure)));
     }
     f.cmdannultima->setEnabled(!f.changes.empty());
     if (!f.dataatt->text().isEmpty())

@@ -12,14 +12,17 @@ struct PresenceChange {
     QString assoc;
     QString code;
     QString name;
-    int day = 0; // 1 ... 10
+    QString start; // the course's start date and the day's date of the reading
+    QString date;
+    int day = 0; // 1 ... 10; 0 when the date was none of the course's days
     QString before;
     QString after;
 };
 
 // Ctrl+Z and "Annulla ultima lettura": day k of the row gets back what it held before
 // the most recent change still undone, in one commit with its journal line; refused when
-// the field no longer holds what this desk wrote.
+// the field no longer holds what this desk wrote. An undo the archive refuses stays to
+// be undone by the next Ctrl+Z.
 void undoLastReading(Session& s);
 
 } // namespace quendra

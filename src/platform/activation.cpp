@@ -67,6 +67,8 @@ bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
         // A window hidden and shown again is activated anew.
         if (last_ == watched)
             last_ = nullptr;
+        if (afterHiding)
+            afterHiding(static_cast<QWidget*>(watched));
     }
     return false;
 }

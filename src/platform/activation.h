@@ -25,6 +25,8 @@ public:
     void stop() { stopped_ = true; }
     // Runs before every activation, whichever window it is.
     std::function<void()> beforeActivation;
+    // Runs when a watched window is hidden (its "Esci").
+    std::function<void(QWidget*)> afterHiding;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

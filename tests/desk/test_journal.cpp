@@ -106,7 +106,8 @@ private slots:
         Form1& f = s.form1();
         readBadge(f, kRossi, Suffix::Return);
         w.messages.expect(lookupMessage);
-        w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
+        // The boxes no longer show ROSSI: nothing is found by the registration either.
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
         readBadge(f, code, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
 

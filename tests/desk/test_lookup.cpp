@@ -33,7 +33,8 @@ private slots:
         // The next registration goes to another day, so that it can be seen.
         f.dataatt->setText(QStringLiteral("26/03/2020"));
         w.messages.expect(QStringLiteral("Partecipante non trovato."));
-        w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
+        // The name box no longer shows ROSSI beside a code that is nobody's.
+        w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
         // After a registration the code is selected, so the operator first moves to its end.
         QTest::keyClick(f.cmbcod, Qt::Key_End);
         QTest::keyClick(f.cmbcod, '1');

@@ -203,7 +203,8 @@ private slots:
         QVERIFY(!Watchdog::fired);
         // A burst with no suffix is read once no key follows it.
         QTRY_COMPARE_WITH_TIMEOUT(f.lblesito->text(),
-                                  QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"), 2000);
+                                  QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"),
+                                  2000);
         const QString day = QStringLiteral("12/03/2020");
         QCOMPARE(presences(w, kRossi), onDay(2, day));
         QCOMPARE(presences(w, kBianchi), onDay(2, day));
@@ -284,7 +285,8 @@ private slots:
         QCOMPARE(boxes.bursts, (QStringList{QString(), QString()}));
         for (const qint64 ms : std::as_const(boxes.openMs))
             QVERIFY2(ms >= 500, qPrintable(QStringLiteral("a box closed after %1 ms").arg(ms)));
-        QCOMPARE(f.lblesito->text(), QStringLiteral("0099999: Errore. Iscrizione non eseguita."));
+        // The banner keeps the message that tells what went wrong.
+        QCOMPARE(f.lblesito->text(), QStringLiteral("0099999: Associazione non trovata."));
     }
 
     // With the archive's server gone, the badge that closes a refusal's box is refused in

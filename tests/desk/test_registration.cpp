@@ -109,11 +109,14 @@ private slots:
         // ... a second Tab is the operator's and moves on.
         QTest::keyClick(f.cmbcod, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdregistra));
-        // A Tab after typing that registered nothing moves on at once.
+        // After a reading that registered nothing the reader's Tab stays too (the next badge
+        // goes to the code box); the operator's next Tab moves on.
         f.cmbcod->focusAndSelect();
         f.dataatt->setText(QString());
         w.messages.expect(QStringLiteral("Inserire la data del giorno nel formato GG/MM/AAAA."));
         readBadge(f, kBianchi);
+        QTest::keyClick(f.cmbcod, Qt::Key_Tab);
+        QVERIFY(codeBoxReady(f));
         QTest::keyClick(f.cmbcod, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdregistra));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -182,10 +185,11 @@ private slots:
                                                       << QStringList{QStringLiteral("Partecipante non trovato."),
                                                                      QStringLiteral("Errore. Iscrizione non eseguita.")}
                                                       << true;
-        QTest::newRow("no volunteer, name box showing another")
+        // The name box is emptied: it does not show the volunteer read before.
+        QTest::newRow("no volunteer, after another volunteer")
             << day << kFirstAid << kRossi << QStringLiteral("0010009")
             << QStringList{QStringLiteral("Partecipante non trovato."),
-                           QStringLiteral("Errore. Iscrizione non trovata.")}
+                           QStringLiteral("Errore. Iscrizione non eseguita.")}
             << true;
         QTest::newRow("enrolled only in another course")
             << day << kFirstAid << QString() << kGialli
@@ -211,14 +215,15 @@ private slots:
         const QList<Row> before = w.rows(TableId::Presenze);
         for (const QString& m : messages)
             w.messages.expect(m);
-        // Each message is on the banner, after the code read, while its box is open.
+        // The first message is on the banner, after the code read, while each box is open:
+        // it tells what went wrong, the ones after it follow from it.
         QStringList onBanner;
         w.messages.whileShown = [&](const QString&) { onBanner << f.lblesito->text(); };
         readBadge(f, badge);
         QUENDRA_VERIFY_MESSAGES(w);
         QStringList expectedBanner;
-        for (const QString& m : messages)
-            expectedBanner << badge + QStringLiteral(": ") + m;
+        for (qsizetype i = 0; i < messages.size(); ++i)
+            expectedBanner << badge + QStringLiteral(": ") + messages.front();
         QCOMPARE(onBanner, expectedBanner);
         QCOMPARE(f.lblesito->text(), expectedBanner.back());
         QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
@@ -275,7 +280,7 @@ private slots:
         QCOMPARE(f.lblesito->kind(), today ? BannerKind::Empty : BannerKind::Warning);
         if (!today)
             text += QStringLiteral(" — ") + day;
-        QCOMPARE(f.lblesito->accessibleName(), QStringLiteral("Esito lettura"));
+        QCOMPARE(f.lblesito->accessibleDescription(), QStringLiteral("Esito lettura"));
         QCOMPARE(f.lblesito->focusPolicy(), Qt::NoFocus);
         QVERIFY(f.lblesito->font().bold() && f.lblesito->font().pointSizeF() >= 14);
         readBadge(f, badge, Suffix::Return);

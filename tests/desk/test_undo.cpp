@@ -4,7 +4,9 @@
 #include "records/store.h"
 #include "records/scan.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <sqlite3.h>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -49,7 +51,8 @@ private slots:
         pressCtrlZ(f.cmbcod->lineEdit());
         QCOMPARE(f.cmbcod->text(), kBianchi);
         QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("13/03/2020")));
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata: BIANCHI ANNA (CROCE VERDE)"));
+        QCOMPARE(f.lblesito->text(),
+                 QStringLiteral("Annullata la presenza di BIANCHI ANNA (CROCE VERDE) del 05/03/2020"));
         QCOMPARE(f.lblesito->kind(), BannerKind::Cancelled);
         QCOMPARE(f.textpres->text(), QStringLiteral("2"));
         QVERIFY(codeBoxReady(f));
@@ -57,7 +60,7 @@ private slots:
         // The second reading of ROSSI had found him present: undoing it keeps him so.
         QTest::mouseClick(f.cmdannultima, Qt::LeftButton);
         QCOMPARE(presences(w, kRossi), onDay(1, kDay1));
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata: ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata (nessuna modifica): ROSSI MARIO (CROCE VERDE)"));
         // Ctrl+Z with the focus elsewhere in the window.
         f.List1->setFocus();
         pressCtrlZ(f.List1);
@@ -84,7 +87,78 @@ private slots:
         QCOMPARE(presences(w, kVerdi), onDay(10, QStringLiteral("30/04/2020")));
         pressCtrlZ(f.cmbcod->lineEdit());
         QCOMPARE(presences(w, kVerdi), onDay(1, kDay1, onDay(10, QStringLiteral("30/04/2020"))));
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata: %1 (CROCE VERDE)").arg(kLongName));
+        QCOMPARE(f.lblesito->text(),
+                 QStringLiteral("Ripristinata la presenza di %1 (CROCE VERDE) del 05/03/2020").arg(kLongName));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    // An undo the archive refuses stays to be undone: the next Ctrl+Z, once the archive
+    // takes it, undoes that same reading, and the refusal names its volunteer.
+    void anUndoRefusedByTheArchiveIsKept()
+    {
+        if (testsOnServer())
+            QSKIP("the database files' lock");
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kRossi, Suffix::Return);
+        readBadge(f, kNeri, Suffix::Return);
+        f.cmbcod->setText(QString()); // the box no longer names the reading undone
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &other),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const QString refusal =
+            QStringLiteral("Impossibile annullare la lettura di NERI LUCA: archivio bloccato da un altro programma.");
+        w.messages.expect(refusal);
+        pressCtrlZ(f.cmbcod->lineEdit());
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(f.lblesito->text(), kNeri + QStringLiteral(": ") + refusal);
+        QVERIFY(f.cmdannultima->isEnabled());
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        pressCtrlZ(f.cmbcod->lineEdit());
+        QCOMPARE(presences(w, kNeri), onDay(5, QStringLiteral("26/03/2020")));
+        QCOMPARE(presences(w, kRossi), onDay(1, kDay1));
+        QCOMPARE(f.lblesito->text(),
+                 QStringLiteral("Annullata la presenza di NERI LUCA (PROTEZIONE CIVILE) del 05/03/2020"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    // The journal line of an undo is about the reading undone: its course and its day.
+    void theUndosLineIsAboutTheReadingUndone()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kRossi, Suffix::Return);
+        f.dataatt->setText(QStringLiteral("12/03/2020"));
+        pressCtrlZ(f.cmbcod->lineEdit());
+        QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
+        const Row undo = w.rows(TableId::Letture).back();
+        QCOMPARE(undo.value(QStringLiteral("LETESITO")), QStringLiteral("Lettura annullata"));
+        QCOMPARE(undo.value(QStringLiteral("LETCOD")), kRossi);
+        QCOMPARE(undo.value(QStringLiteral("LETCORSO")), kFirstAid);
+        QCOMPARE(undo.value(QStringLiteral("LETCODATA")), kDay1);
+        QCOMPARE(undo.value(QStringLiteral("LETDATA")), kDay1);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    // A reading on a day that is no course day changed nothing: undoing it says so.
+    void undoingAReadingThatChangedNothing()
+    {
+        TestWorld w;
+        fillDesk(w, QStringLiteral("06/03/2020"));
+        Session& s = w.open();
+        Form1& f = s.form1();
+        readBadge(f, kRossi, Suffix::Return);
+        QVERIFY(f.cmdannultima->isEnabled());
+        pressCtrlZ(f.cmbcod->lineEdit());
+        QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata (nessuna modifica): ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
+        QVERIFY(!f.cmdannultima->isEnabled());
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
