@@ -183,10 +183,13 @@ void ReaderKeys::hold(QObject* watched, QKeyEvent* key)
 void ReaderKeys::timeUp()
 {
     // The event loop was busy past the timer: keys of the burst may still wait in the
-    // window system's queue, behind it.
-    if (!extended_ && armed_.elapsed() > timer_.interval() + 25) {
+    // window system's queue, behind it. Two or three quick keys are no person's typing
+    // either: a busy desk may have split a burst there.
+    const bool late = armed_.elapsed() > timer_.interval() + 10;
+    const bool fewQuick = run_.size() >= 2 && int(run_.size()) < kShortestBurst;
+    if (!extended_ && (late || fewQuick)) {
         extended_ = true;
-        timer_.start(20);
+        timer_.start(fewQuick ? int(kGapMs) : 20);
         return;
     }
     endRun(ReaderBurst::Suffix::None);
