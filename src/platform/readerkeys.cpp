@@ -178,18 +178,27 @@ void ReaderKeys::hold(QObject* watched, QKeyEvent* key)
     timer_.start(run_.size() == 1 ? int(kGapMs) : int(2 * kGapMs));
     armed_.start();
     extended_ = false;
+    lateMs_ = 0;
 }
 
 void ReaderKeys::timeUp()
 {
-    // The event loop was busy past the timer: keys of the burst may still wait in the
-    // window system's queue, behind it. Two or three quick keys are no person's typing
-    // either: a busy desk may have split a burst there.
-    const bool late = armed_.elapsed() > timer_.interval() + 10;
-    const bool fewQuick = run_.size() >= 2 && int(run_.size()) < kShortestBurst;
-    if (!extended_ && (late || fewQuick)) {
+    // The event loop was busy past the timer (a window settling at start, a roster being
+    // built): keys of the burst may still wait in the window system's queue, behind it.
+    // Waited for as long as the loop stays busy, up to a second.
+    const qint64 waited = armed_.elapsed();
+    if (waited > timer_.interval() + 10 && lateMs_ < 1000) {
+        lateMs_ += waited;
+        armed_.start();
+        timer_.start(20);
+        return;
+    }
+    // Two or three quick keys are no person's typing either: a busy desk may have split a
+    // burst there.
+    if (!extended_ && run_.size() >= 2 && int(run_.size()) < kShortestBurst) {
         extended_ = true;
-        timer_.start(fewQuick ? int(kGapMs) : 20);
+        armed_.start();
+        timer_.start(int(kGapMs));
         return;
     }
     endRun(ReaderBurst::Suffix::None);

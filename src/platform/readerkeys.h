@@ -85,6 +85,7 @@ private:
     QTimer timer_;
     QElapsedTimer armed_;
     bool extended_ = false;
+    qint64 lateMs_ = 0;   // how long the loop kept the timer waiting past its time
     std::deque<Out> out_; // delivered one by one, in order
     bool scheduled_ = false;
     QList<int> swallowedDown_; // keys whose press no widget got: nor does their release
