@@ -129,7 +129,8 @@ private slots:
                 keys.burst(kRossi, suffix);
                 QTRY_VERIFY2_WITH_TIMEOUT(rossiRegistered(w), what, 3000);
                 QVERIFY2(unchanged(), what);
-                QCOMPARE(s.form1().lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
+                QCOMPARE(s.form1().lblesito->text(),
+                         QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
                 // Once the window system has given the keyboard back to the main window.
                 QTRY_VERIFY2(codeBoxReady(s.form1()), what);
                 // And the next badge reads cleanly.
