@@ -25,7 +25,7 @@
 #include "printing/form8.h"
 #include "printing/form9.h"
 #include "printing/form13.h"
-#include "printing/lists.h"
+#include "desk/lists.h"
 #include "records/datecheck.h"
 #include "records/fields.h"
 #include "records/scan.h"
@@ -457,7 +457,8 @@ void Form1::buildMenus()
         listaiscritti(s_);
         s_.pointer.normal();
     });
-    addItem(part, QStringLiteral("mnstat1"), QStringLiteral("&Statistica Excel"), [this] { statistica(s_); });
+    addItem(part, QStringLiteral("mnstat1"), QStringLiteral("&Statistica Excel"),
+            [this] { statistica(s_, s_, deskChoice()); });
     addItem(part, QStringLiteral("mngiornale"), QStringLiteral("&Giornale letture"),
             [this] { s_.showWindow(&s_.form12()); });
 
@@ -487,7 +488,7 @@ void Form1::buildMenus()
     // Two items of the menu bar itself, around the settings.
     QAction* reset = bar->addAction(QStringLiteral("A&zzeramento Archivi"));
     reset->setObjectName(QStringLiteral("mnazzera"));
-    connect(reset, &QAction::triggered, this, [this] { archiveReset(s_); });
+    connect(reset, &QAction::triggered, this, [this] { archiveReset(s_, s_, *this); });
     QMenu* settings = bar->addMenu(QStringLiteral("&Impostazioni"));
     settings->setObjectName(QStringLiteral("mnimpostazioni"));
     addItem(settings, QStringLiteral("mnstampanti"), QStringLiteral("&Stampanti"),
@@ -641,6 +642,30 @@ void Form1::closeEvent(QCloseEvent* event)
 {
     event->accept();
     s_.endProgram();
+}
+
+DeskChoice Form1::deskChoice() const
+{
+    return {cmbcorso->text(), datain->text(), dayDate()};
+}
+
+void Form1::setDeskChoice(const DeskChoice& choice)
+{
+    cmbcorso->setText(choice.course);
+    datain->setText(choice.start);
+    dataatt->setText(choice.day);
+}
+
+void Form1::clearRoster()
+{
+    List1->clear();
+    List2->clear(); // the codes behind List1's rows go with them
+}
+
+void Form1::clearUndo()
+{
+    changes.clear();
+    cmdannultima->setEnabled(false);
 }
 
 } // namespace quendra

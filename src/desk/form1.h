@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the attendance desk and the menus that open every other window.
 #include "desk/undo.h"
+#include "deskapi/deskview.h"
 
 #include <QMainWindow>
 #include <vector>
@@ -19,7 +20,7 @@ class Banner;
 class RosterFollower;
 class PendingReadings;
 
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public DeskView {
     Q_OBJECT
 public:
     explicit Form1(Session& session);
@@ -77,6 +78,11 @@ public:
     // A day's date restored at start that is not today's stays marked until it is changed
     // or confirmed with Return.
     bool dayToConfirm() const { return !startWarning_.isEmpty(); }
+
+    DeskChoice deskChoice() const override;
+    void setDeskChoice(const DeskChoice& choice) override;
+    void clearRoster() override;
+    void clearUndo() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -8,7 +8,7 @@
 #include "desk/roster.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
-#include "printing/lists.h"
+#include "desk/lists.h"
 #include "records/codes.h"
 #include "records/fields.h"
 #include "records/scan.h"

@@ -1,5 +1,6 @@
 #include "desk/roster.h"
-#include "desk/rostertext.h"
+#include "deskapi/deskcourse.h"
+#include "deskapi/rostertext.h"
 
 #include "desk/follower.h"
 #include "desk/form1.h"
@@ -109,12 +110,7 @@ void listapresenze(Session& s)
 
 void standOnDeskCourse(Session& s)
 {
-    Cursor& d1 = s.Data1();
-    const QString course = s.form1().cmbcorso->text();
-    if (d1.bof() || d1.eof() || d1.field(fields::CORSO) != course) {
-        d1.refresh();
-        scanFor(d1, fields::CORSO, course);
-    }
+    standOnDeskCourse(s.Data1(), s.form1().cmbcorso->text());
 }
 
 void coursePicked(Session& s)
@@ -151,6 +147,18 @@ void printList(Session& s)
         p.print(f.List1->item(i)->text());
     p.endDoc();
     s.pointer.normal();
+}
+
+void addCodedRow(Form1& f, const QString& text, const QString& code, const QString& name, const QString& association)
+{
+    auto* item = new QListWidgetItem(text);
+    item->setData(kRosterCodeRole, code);
+    if (!code.isEmpty()) {
+        item->setData(kRosterNameRole, name);
+        item->setData(kRosterAssociationRole, association);
+    }
+    f.List1->addItem(item);
+    f.List2->addItem(code);
 }
 
 } // namespace quendra

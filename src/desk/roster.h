@@ -1,5 +1,6 @@
 #pragma once
 // The course roster in the main window's list, and printing whatever the list shows.
+#include <QString>
 #include <Qt>
 
 class QListWidgetItem;
@@ -7,6 +8,7 @@ class QListWidgetItem;
 namespace quendra {
 
 class Session;
+class Form1;
 
 void listapresenze(Session& s);
 void coursePicked(Session& s); // Click of cmbcorso
@@ -28,5 +30,10 @@ constexpr int kRosterAssociationRole = Qt::UserRole + 3;
 constexpr int kRosterGivenUpRole = Qt::UserRole + 4;
 void markGivenUp(QListWidgetItem* item, int minimum);
 bool isRosterRow(const QListWidgetItem* item);
+
+// Appends a row to the main window's list with its participant code beside it (in List2
+// and on the row itself), empty for heading rows.
+void addCodedRow(Form1& f, const QString& text, const QString& code, const QString& name = {},
+                 const QString& association = {});
 
 } // namespace quendra

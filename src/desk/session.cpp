@@ -12,6 +12,7 @@
 #include "printing/form7.h"
 #include "printing/form8.h"
 #include "printing/form9.h"
+#include "printing/badgesheet.h"
 #include "printing/form13.h"
 
 #include "platform/formcombo.h"
@@ -25,13 +26,10 @@
 namespace quendra {
 
 Session::Session(const QString& workingFolder, Services services, int busyTimeoutMs)
-    : folder_(workingFolder),
-      archive_(archiveLocation(workingFolder)),
-      services_(services),
-      settings_(userSettings(services.settingsFile)),
-      store_(openArchive(archive_, busyTimeoutMs))
+    : Workspace(workingFolder, busyTimeoutMs),
+      WindowServices(services)
 {
-    store_->onFailure = [this](const StoreFailure& f) {
+    store().onFailure = [this](const StoreFailure& f) {
         pointer.normal();
         // A reading that loses the server says itself whose presence was not stored.
         if (reading && f.status == StoreStatus::Unreachable)
@@ -49,8 +47,8 @@ Session::Session(const QString& workingFolder, Services services, int busyTimeou
             const char* source;
             const char* key;
         };
-        for (const Whole& w : {Whole{&store_->Data2, "select * from ASSOCIAZIONI ", "CODASS"},
-                               Whole{&store_->Data3, "select * from PART ", "CODPART"}}) {
+        for (const Whole& w : {Whole{&Data2(), "select * from ASSOCIAZIONI ", "CODASS"},
+                               Whole{&Data3(), "select * from PART ", "CODPART"}}) {
             if (!w.cursor->recordSource().isFilter())
                 continue;
             // Still on the same row afterwards: the refill reads the current association.
@@ -70,7 +68,7 @@ Session::Session(const QString& workingFolder, Services services, int busyTimeou
     });
     // The first activation follows the start-up at once, whatever the window manager does.
     activation.activateNow(form1_.get());
-    if (!store_->writable())
+    if (!store().writable())
         form1_->showArchiveState(false);
 }
 
@@ -95,49 +93,56 @@ Session::~Session()
     form1_.reset();
 }
 
-template <typename W>
-static W& lazy(std::unique_ptr<W>& slot, Session& s)
+template <typename W, typename... Parts>
+static W& lazy(std::unique_ptr<W>& slot, Parts&... parts)
 {
     if (!slot)
-        slot = std::make_unique<W>(s);
+        slot = std::make_unique<W>(parts...);
     return *slot;
 }
 
 Form2& Session::form2()
 {
-    return lazy(form2_, *this);
+    return lazy(form2_, workspace(), services());
 }
 Form3& Session::form3()
 {
-    return lazy(form3_, *this);
+    if (!form3_) {
+        lazy(form3_, workspace(), services());
+        QObject::connect(form3_.get(), &Form3::volunteersChanged, [this] {
+            if (form4_)
+                form4_->caricapartecipanti();
+        });
+    }
+    return *form3_;
 }
 Form4& Session::form4()
 {
-    return lazy(form4_, *this);
+    return lazy(form4_, workspace(), services(), navigator());
 }
 Form6& Session::form6()
 {
-    return lazy(form6_, *this);
+    return lazy(form6_, workspace(), services(), deskView());
 }
 Form7& Session::form7()
 {
-    return lazy(form7_, *this);
+    return lazy(form7_, workspace(), services(), deskView());
 }
 Form8& Session::form8()
 {
-    return lazy(form8_, *this);
+    return lazy(form8_, workspace(), services());
 }
 Form9& Session::form9()
 {
-    return lazy(form9_, *this);
+    return lazy(form9_, workspace(), services());
 }
 Form11& Session::form11()
 {
-    return lazy(form11_, *this);
+    return lazy(form11_, workspace(), services(), navigator());
 }
 Form13& Session::form13()
 {
-    return lazy(form13_, *this);
+    return lazy(form13_, services());
 }
 Form12& Session::form12()
 {
@@ -145,7 +150,7 @@ Form12& Session::form12()
 }
 HelpWindow& Session::helpWindow()
 {
-    return lazy(help_, *this);
+    return lazy(help_, workspace(), services());
 }
 
 std::vector<QWidget*> Session::windows() const
@@ -157,23 +162,6 @@ std::vector<QWidget*> Session::windows() const
         if (w)
             out.push_back(w);
     return out;
-}
-
-bool Session::soundsOn() const
-{
-    return settings_->value(QStringLiteral("suoni"), true).toBool();
-}
-
-void Session::setSoundsOn(bool on)
-{
-    settings_->setValue(QStringLiteral("suoni"), on);
-    settings_->sync();
-}
-
-void Session::playTone(Tone tone)
-{
-    if (services_.tones && soundsOn())
-        services_.tones->play(tone);
 }
 
 Answer Session::msg(const QString& text, Buttons buttons)
@@ -214,16 +202,24 @@ void Session::endProgram()
         onEnd();
 }
 
+DeskView& Session::deskView()
+{
+    return *form1_;
+}
+
 DeskChoice Session::deskChoice() const
 {
-    return {form1_->cmbcorso->text(), form1_->datain->text(), form1_->dayDate()};
+    return form1_->deskChoice();
 }
 
 void Session::setDeskChoice(const DeskChoice& choice)
 {
-    form1_->cmbcorso->setText(choice.course);
-    form1_->datain->setText(choice.start);
-    form1_->dataatt->setText(choice.day);
+    form1_->setDeskChoice(choice);
+}
+
+bool Session::printBadgeSheets(int perSheet)
+{
+    return printSpoolSheets(*this, *this, form7(), perSheet);
 }
 
 } // namespace quendra

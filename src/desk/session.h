@@ -1,19 +1,13 @@
 #pragma once
-// One run of the program: the five cursors, the shared variables, the services and the
-// windows. main() makes one; every test fixture makes its own.
-#include "platform/activation.h"
-#include "platform/launcher.h"
-#include "platform/messages.h"
-#include "platform/pointer.h"
-#include "platform/printer.h"
-#include "platform/printerchoice.h"
-#include "records/archivelocation.h"
+// One run of the program, and the place that wires it: the workspace (store, cursors,
+// shared variables), the window services, and the windows, each handed the interfaces it
+// uses. main() makes one; every test fixture makes its own.
+#include "deskapi/deskview.h"
+#include "deskapi/navigator.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/workspace.h"
 #include "records/journal.h"
-#include "platform/tones.h"
-#include "records/sharedstate.h"
-#include "records/store.h"
 
-#include <QSettings>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -35,64 +29,20 @@ class Form12;
 class HelpWindow;
 struct ReadingState;
 
-struct Services {
-    MessageService* messages = nullptr;
-    Printer* printer = nullptr;
-    Launcher* launcher = nullptr;
-    PrinterChoice* printerChoice = nullptr;
-    ToneService* tones = nullptr; // none: the desk is silent
-    // The desk's settings kept between starts; empty: the user's own QSettings.
-    QString settingsFile;
-};
-
-// What the operator chose at the desk: the course, its start date, the day's date, as
-// the main window shows them.
-struct DeskChoice {
-    QString course;
-    QString start;
-    QString day;
-};
-
-class Session {
+class Session : public Workspace, public WindowServices, public Navigator {
 public:
     // Opens the store in workingFolder and creates the main window (not shown yet).
     // Throws StoreOpenError when a database file is not ours or the archive's server
     // does not answer. busyTimeoutMs: how long a write waits for another desk's lock.
     Session(const QString& workingFolder, Services services, int busyTimeoutMs = 5000);
-    ~Session();
+    ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    const QString& workingFolder() const { return folder_; }
-    // Where the archive is: the folder's files or a server ("quendra.ini").
-    const ArchiveLocation& archive() const { return archive_; }
-    Store& store() { return *store_; }
-    Cursor& Data1() { return store_->Data1; }
-    Cursor& Data2() { return store_->Data2; }
-    Cursor& Data3() { return store_->Data3; }
-    Cursor& Data4() { return store_->Data4; }
-    Cursor& Data5() { return store_->Data5; }
+    Printer* printerFor(PrintJob job) override;
+    Answer msg(const QString& text, Buttons buttons = Buttons::Ok) override;
+    bool printBadgeSheets(int perSheet) override;
 
-    SharedState state;
-    Pointer pointer;
-    ActivationTracker activation;
-
-    MessageService& messages() { return *services_.messages; }
-    Printer& printer() { return *services_.printer; }
-    // The printer for a kind of print, or nullptr when there is none to print on: then
-    // the user has been told and offered the "Stampanti" window.
-    Printer* printerFor(PrintJob job);
-    PrinterChoice& printerChoice() { return *services_.printerChoice; }
-    Launcher& launcher() { return *services_.launcher; }
-    // The user's settings of this desk ("Impostazioni"), kept for the next start.
-    QSettings& settings() { return *settings_; }
-    bool soundsOn() const;
-    void setSoundsOn(bool on);
-    // A tone, unless the sounds are switched off.
-    void playTone(Tone tone);
-    // A modal message; OK alone unless buttons say otherwise. During a desk reading it
-    // goes to the banner too.
-    Answer msg(const QString& text, Buttons buttons = Buttons::Ok);
     // The desk reading under way, if any (see DeskReading).
     ReadingState* reading = nullptr;
     // Journal lines of readings the journal refused (a full disk, a read-only folder):
@@ -104,6 +54,12 @@ public:
 
     // The windows; each but the main one is created at its first use and kept.
     Form1& form1() { return *form1_; }
+    // The parts the windows are handed.
+    Workspace& workspace() { return *this; }
+    WindowServices& services() { return *this; }
+    Navigator& navigator() { return *this; }
+    // The main window as the other windows see it.
+    DeskView& deskView();
     // The desk's choice, for the windows and procedures that work on it.
     DeskChoice deskChoice() const;
     // Puts a choice back into the main window's boxes (course, start, day, in that order).
@@ -122,9 +78,6 @@ public:
     bool hasForm7() const { return form7_ != nullptr; }
     bool hasForm4() const { return form4_ != nullptr; }
 
-    // Shows a window modeless and active, so that its activation runs.
-    void showWindow(QWidget* w) { ActivationTracker::showWindow(w); }
-
     // Ends the program: every window closes and nothing further runs.
     void endProgram();
     std::function<void()> onEnd;
@@ -132,11 +85,6 @@ public:
 
 private:
     std::vector<QWidget*> windows() const;
-    QString folder_;
-    ArchiveLocation archive_;
-    Services services_;
-    std::unique_ptr<QSettings> settings_;
-    std::unique_ptr<Store> store_;
     std::unique_ptr<Form1> form1_;
     std::unique_ptr<Form2> form2_;
     std::unique_ptr<Form3> form3_;

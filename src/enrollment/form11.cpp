@@ -1,10 +1,11 @@
 #include "enrollment/form11.h"
 
-#include "desk/session.h"
+#include "deskapi/workspace.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/navigator.h"
 #include "platform/formcombo.h"
 #include "platform/formwidgets.h"
-#include "printing/badgesheet.h"
-#include "printing/labelspool.h"
+#include "records/labelspool.h"
 #include "records/codes.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
@@ -95,11 +96,11 @@ QPushButton* button(const QString& name, const QString& text, const QString& tip
 
 // The volunteer of the association the association cursor stands on whose name is
 // name: the first in the volunteer cursor's order.
-bool findVolunteer(Session& s, const QString& name)
+bool findVolunteer(Workspace& ws, const QString& name)
 {
-    const QString codass = s.Data2().field(fields::CODASS);
+    const QString codass = ws.Data2().field(fields::CODASS);
     // The first of that name whose code is the association's: the scan by name, from there.
-    Cursor& d3 = s.Data3();
+    Cursor& d3 = ws.Data3();
     if (!d3.seek({{fields::NOMEPART, name}}))
         return false;
     while (!d3.eof()) {
@@ -112,13 +113,13 @@ bool findVolunteer(Session& s, const QString& name)
 
 } // namespace
 
-Form11::Form11(Session& session) : QWidget(nullptr), s_(session)
+Form11::Form11(Workspace& ws, WindowServices& ui, Navigator& nav) : QWidget(nullptr), ws_(ws), ui_(ui), nav_(nav)
 {
     setHelpSection(this, QStringLiteral("Iscrizione ai corsi"));
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("Iscrizione ai corsi"));
     buildControls();
-    s_.activation.watch(this, [this] { activate(); });
+    ui_.activation.watch(this, [this] { activate(); });
 }
 
 void Form11::buildControls()
@@ -177,27 +178,27 @@ void Form11::activate()
 void Form11::caricacorsi()
 {
     cmbcorso->clearAll();
-    cmbcorso->addEntries(columnOf(s_.Data1(), fields::CORSO));
-    s_.pointer.normal();
+    cmbcorso->addEntries(columnOf(ws_.Data1(), fields::CORSO));
+    ui_.pointer.normal();
 }
 
 void Form11::caricaassociazioni()
 {
     cmbass->clearAll();
-    cmbass->addEntries(columnOf(s_.Data2(), fields::ASSOC));
-    s_.pointer.normal();
+    cmbass->addEntries(columnOf(ws_.Data2(), fields::ASSOC));
+    ui_.pointer.normal();
 }
 
 void Form11::associationPicked()
 {
     // Badges queued for the previous association go with it; if they cannot, the badge
     // button would print them for the new one, so say so.
-    if (!emptySpool(s_.state.fileetichette))
-        s_.msg(spoolNotWritableText());
-    if (scanFor(s_.Data2(), fields::ASSOC, cmbass->text())) {
+    if (!emptySpool(ws_.state.fileetichette))
+        ui_.msg(spoolNotWritableText());
+    if (scanFor(ws_.Data2(), fields::ASSOC, cmbass->text())) {
         List1->clear();
-        const QString codass = s_.Data2().field(fields::CODASS);
-        walk(s_.Data3(), [&](Cursor& c) {
+        const QString codass = ws_.Data2().field(fields::CODASS);
+        walk(ws_.Data3(), [&](Cursor& c) {
             if (associationPart(c.field(fields::CODPART)) != codass)
                 return;
             QListWidgetItem* item = insertSorted(List1, c.field(fields::NOMEPART));
@@ -205,40 +206,40 @@ void Form11::associationPicked()
             item->setCheckState(Qt::Unchecked);
         });
     }
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 void Form11::nameClicked(QListWidgetItem* item)
 {
     if (cmbcorso->text().isEmpty()) {
-        s_.msg(QStringLiteral("Impostare il corso"));
+        ui_.msg(QStringLiteral("Impostare il corso"));
         return;
     }
-    s_.pointer.hourglass();
-    if (!scanFor(s_.Data2(), fields::ASSOC, cmbass->text())) {
-        s_.pointer.normal();
-        s_.msg(QStringLiteral("Associazione non trovata"));
+    ui_.pointer.hourglass();
+    if (!scanFor(ws_.Data2(), fields::ASSOC, cmbass->text())) {
+        ui_.pointer.normal();
+        ui_.msg(QStringLiteral("Associazione non trovata"));
         return;
     }
-    if (!findVolunteer(s_, item->text())) {
-        s_.pointer.normal();
-        s_.msg(QStringLiteral("Partecipante non trovato"));
+    if (!findVolunteer(ws_, item->text())) {
+        ui_.pointer.normal();
+        ui_.msg(QStringLiteral("Partecipante non trovato"));
         return;
     }
     accodaiscritto();
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 void Form11::accodaiscritto()
 {
-    s_.pointer.hourglass();
-    const bool queued =
-        appendToSpool(s_.state.fileetichette, {cmbcorso->text(), s_.Data2().field(fields::ASSOC),
-                                               s_.Data3().field(fields::NOMEPART), s_.Data3().field(fields::CODPART)});
-    s_.pointer.normal();
+    ui_.pointer.hourglass();
+    const bool queued = appendToSpool(ws_.state.fileetichette,
+                                      {cmbcorso->text(), ws_.Data2().field(fields::ASSOC),
+                                       ws_.Data3().field(fields::NOMEPART), ws_.Data3().field(fields::CODPART)});
+    ui_.pointer.normal();
     // A badge that did not reach the spool would be missing from the sheet unnoticed.
     if (!queued)
-        s_.msg(spoolNotWritableText());
+        ui_.msg(spoolNotWritableText());
 }
 
 void Form11::enroll()
@@ -246,11 +247,11 @@ void Form11::enroll()
     const QString course = cmbcorso->text();
     const QString assoc = cmbass->text();
     if (course.isEmpty()) {
-        s_.msg(QStringLiteral("Scegliere il corso"));
+        ui_.msg(QStringLiteral("Scegliere il corso"));
         return;
     }
     if (assoc.isEmpty()) {
-        s_.msg(QStringLiteral("Scegliere l'associazione"));
+        ui_.msg(QStringLiteral("Scegliere l'associazione"));
         return;
     }
     int counter = 0;
@@ -259,15 +260,15 @@ void Form11::enroll()
         if (item->checkState() != Qt::Checked)
             continue;
         const QString name = item->text();
-        s_.pointer.hourglass();
-        if (!scanFor(s_.Data1(), fields::CORSO, course) || !scanFor(s_.Data2(), fields::ASSOC, assoc)
-            || !findVolunteer(s_, name)) {
-            s_.pointer.normal();
-            s_.msg(QStringLiteral("Errore. Iscrizione non eseguita."));
+        ui_.pointer.hourglass();
+        if (!scanFor(ws_.Data1(), fields::CORSO, course) || !scanFor(ws_.Data2(), fields::ASSOC, assoc)
+            || !findVolunteer(ws_, name)) {
+            ui_.pointer.normal();
+            ui_.msg(QStringLiteral("Errore. Iscrizione non eseguita."));
             return;
         }
-        const QString start = s_.Data1().field(fields::DATACORSO);
-        Cursor& d4 = s_.Data4();
+        const QString start = ws_.Data1().field(fields::DATACORSO);
+        Cursor& d4 = ws_.Data4();
         // Another desk may have enrolled the same volunteer since this one read the table.
         d4.refresh();
         const bool enrolled = d4.seek({{fields::PRESCORSO, course},
@@ -275,14 +276,14 @@ void Form11::enroll()
                                        {fields::PRESCODATA, start},
                                        {fields::PRESNOME, name}});
         if (enrolled) {
-            s_.pointer.normal();
-            s_.msg(QStringLiteral("Errore. Nominativo già iscritto."));
+            ui_.pointer.normal();
+            ui_.msg(QStringLiteral("Errore. Nominativo già iscritto."));
             return;
         }
         d4.addNew();
         d4.setField(fields::PRESCORSO, course);
         d4.setField(fields::PRESCODATA, start);
-        d4.setField(fields::PRESCOD, s_.Data3().field(fields::CODPART));
+        d4.setField(fields::PRESCOD, ws_.Data3().field(fields::CODPART));
         d4.setField(fields::PRESASS, assoc);
         d4.setField(fields::PRESNOME, name);
         for (int k = 1; k <= 10; ++k)
@@ -292,17 +293,17 @@ void Form11::enroll()
         const StoreStatus stored = d4.update();
         if (stored != StoreStatus::Ok) {
             d4.refresh();
-            s_.pointer.normal();
+            ui_.pointer.normal();
             if (stored == StoreStatus::DuplicateKey || stored == StoreStatus::FieldTooSmall)
-                s_.msg(QStringLiteral("Errore. Iscrizione non eseguita."));
+                ui_.msg(QStringLiteral("Errore. Iscrizione non eseguita."));
             return;
         }
         d4.refresh();
         d4.setRecordSource(kEnrolledOrder);
         ++counter;
     }
-    s_.pointer.normal();
-    s_.msg(QStringLiteral("Volontari iscritti:  %1").arg(counter));
+    ui_.pointer.normal();
+    ui_.msg(QStringLiteral("Volontari iscritti:  %1").arg(counter));
 }
 
 void Form11::cancel()
@@ -310,16 +311,16 @@ void Form11::cancel()
     const QString course = cmbcorso->text();
     const QString assoc = cmbass->text();
     if (course.isEmpty()) {
-        s_.msg(QStringLiteral("Scegliere il corso"));
+        ui_.msg(QStringLiteral("Scegliere il corso"));
         return;
     }
     if (assoc.isEmpty()) {
-        s_.msg(QStringLiteral("Scegliere l'associazione"));
+        ui_.msg(QStringLiteral("Scegliere l'associazione"));
         return;
     }
-    s_.pointer.hourglass();
+    ui_.pointer.hourglass();
     int counter = 0;
-    Cursor& d4 = s_.Data4();
+    Cursor& d4 = ws_.Data4();
     for (int i = 0; i < List1->count(); ++i) {
         const QListWidgetItem* item = List1->item(i);
         if (item->checkState() != Qt::Checked)
@@ -327,8 +328,8 @@ void Form11::cancel()
         const QString name = item->text();
         const bool found = d4.seek({{fields::PRESCORSO, course}, {fields::PRESASS, assoc}, {fields::PRESNOME, name}});
         if (!found) {
-            s_.pointer.normal();
-            s_.msg(QStringLiteral("Partecipante non trovato"));
+            ui_.pointer.normal();
+            ui_.msg(QStringLiteral("Partecipante non trovato"));
             return;
         }
         // A refused delete has been reported by the store; the row is still there. One
@@ -336,21 +337,21 @@ void Form11::cancel()
         const StoreStatus deleted = d4.deleteRow();
         d4.refresh();
         if (deleted != StoreStatus::Ok) {
-            s_.pointer.normal();
+            ui_.pointer.normal();
             if (deleted == StoreStatus::Gone)
-                s_.msg(QStringLiteral("Partecipante non trovato"));
+                ui_.msg(QStringLiteral("Partecipante non trovato"));
             return;
         }
         ++counter;
     }
-    s_.pointer.normal();
-    s_.msg(QStringLiteral("Iscrizioni annullate:  %1").arg(counter));
+    ui_.pointer.normal();
+    ui_.msg(QStringLiteral("Iscrizioni annullate:  %1").arg(counter));
 }
 
 void Form11::printBadges()
 {
-    printSpoolSheets(s_, 8);
-    s_.pointer.normal();
+    nav_.printBadgeSheets(8);
+    ui_.pointer.normal();
 }
 
 } // namespace quendra

@@ -10,13 +10,16 @@ class QPushButton;
 
 namespace quendra {
 
-class Session;
+class Navigator;
+
+class Workspace;
+class WindowServices;
 class FormCombo;
 
 class Form11 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form11(Session& session);
+    Form11(Workspace& ws, WindowServices& ui, Navigator& nav);
     // Refills both combo boxes and empties the list; runs each time the user comes here.
     void activate();
 
@@ -45,7 +48,9 @@ private:
     void caricaassociazioni();
     // Appends the badge of the current association and volunteer rows to the spool.
     void accodaiscritto();
-    Session& s_;
+    Workspace& ws_;
+    WindowServices& ui_;
+    Navigator& nav_;
 };
 
 } // namespace quendra

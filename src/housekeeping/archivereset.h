@@ -2,8 +2,10 @@
 // "Azzeramento Archivi": empties the archives step by step, asking before each step.
 namespace quendra {
 
-class Session;
+class Workspace;
+class WindowServices;
+class DeskView;
 
-void archiveReset(Session& s);
+void archiveReset(Workspace& ws, WindowServices& ui, DeskView& desk);
 
 } // namespace quendra

@@ -1,6 +1,7 @@
 #include "housekeeping/helpwindow.h"
 
-#include "desk/session.h"
+#include "deskapi/workspace.h"
+#include "deskapi/windowservices.h"
 #include "platform/formwidgets.h"
 #include "records/alphabetical.h"
 #include "startup/datafolder.h"
@@ -136,13 +137,13 @@ QList<HelpSection> parseHelp(const QString& text)
     return sections;
 }
 
-HelpWindow::HelpWindow(Session& session) : QWidget(nullptr), s_(session)
+HelpWindow::HelpWindow(Workspace& ws, WindowServices& ui) : QWidget(nullptr), ws_(ws), ui_(ui)
 {
     setHelpSection(this, QStringLiteral("Guida"));
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Guida di QUENDRA"));
-    s_.activation.watch(this, [this] { activate(); });
-    folders_ = defaultSearchFolders(s_.workingFolder());
+    ui_.activation.watch(this, [this] { activate(); });
+    folders_ = defaultSearchFolders(ws_.workingFolder());
 
     auto* label = new QLabel(QStringLiteral("Parola chiave:"), this);
     label->setObjectName(QStringLiteral("lblparola"));
@@ -227,7 +228,7 @@ void HelpWindow::openHelp()
             QStringLiteral("<p>Digitare una parola chiave oppure sceglierla dall'indice, "
                            "poi premere Invio o \"Mostra\".</p>"));
     }
-    s_.showWindow(this);
+    ui_.showWindow(this);
     raise();
     activate();
 }

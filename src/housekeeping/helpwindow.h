@@ -15,7 +15,8 @@ class QTextBrowser;
 
 namespace quendra {
 
-class Session;
+class Workspace;
+class WindowServices;
 
 // One section of the help file: a title, its keywords and its text.
 struct HelpSection {
@@ -34,7 +35,7 @@ QList<HelpSection> parseHelp(const QString& text);
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit HelpWindow(Session& session);
+    HelpWindow(Workspace& ws, WindowServices& ui);
     void activate();
     // Opens the help file at its keyword search.
     void openHelp();
@@ -68,7 +69,8 @@ private:
     void showSection(int index);
     void showProblem(const QString& text);
 
-    Session& s_;
+    Workspace& ws_;
+    WindowServices& ui_;
     QStringList folders_;
     QString path_;
     QList<HelpSection> sections_;

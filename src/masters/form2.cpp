@@ -1,6 +1,7 @@
 #include "masters/form2.h"
 
-#include "desk/session.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/workspace.h"
 #include "masters/masterform.h"
 #include "platform/formcombo.h"
 #include "records/datecheck.h"
@@ -29,7 +30,7 @@ QString tooLong()
 
 } // namespace
 
-Form2::Form2(Session& session) : QWidget(nullptr), s_(session)
+Form2::Form2(Workspace& ws, WindowServices& ui) : QWidget(nullptr), ws_(ws), ui_(ui)
 {
     setHelpSection(this, QStringLiteral("Corsi (Aggiornamento corsi)"));
     setObjectName(QStringLiteral("Form2"));
@@ -66,7 +67,7 @@ Form2::Form2(Session& session) : QWidget(nullptr), s_(session)
     connect(cmdann, &QPushButton::clicked, this, [this] { remove(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 
-    s_.activation.watch(this, [this] { activate(); });
+    ui_.activation.watch(this, [this] { activate(); });
     caricacorsi();
 }
 
@@ -76,8 +77,8 @@ void Form2::activate() {}
 void Form2::caricacorsi()
 {
     Combo1->clearAll();
-    Combo1->addEntries(columnOf(s_.Data1(), kCorso));
-    s_.pointer.normal();
+    Combo1->addEntries(columnOf(ws_.Data1(), kCorso));
+    ui_.pointer.normal();
 }
 
 void Form2::clearDates()
@@ -89,9 +90,9 @@ void Form2::clearDates()
 bool Form2::datesAccepted()
 {
     for (QLineEdit* d : dat) {
-        s_.state.datacontrollo = d->text();
-        controlladata(s_.state, [this](const QString& text) { s_.msg(text); });
-        if (s_.state.erroredata == QLatin1String("1"))
+        ws_.state.datacontrollo = d->text();
+        controlladata(ws_.state, [this](const QString& text) { ui_.msg(text); });
+        if (ws_.state.erroredata == QLatin1String("1"))
             return false;
     }
     return true;
@@ -99,7 +100,7 @@ bool Form2::datesAccepted()
 
 void Form2::fillNewCourse(const QString& name)
 {
-    Cursor& c = s_.Data1();
+    Cursor& c = ws_.Data1();
     c.addNew();
     c.setField(kCorso, name);
     c.setField(fields::DATACORSO, dat[0]->text());
@@ -109,15 +110,15 @@ void Form2::fillNewCourse(const QString& name)
 
 void Form2::pick()
 {
-    s_.pointer.hourglass();
-    s_.state.corsosel = Combo1->text();
-    Cursor& c = s_.Data1();
-    if (scanFor(c, kCorso, s_.state.corsosel)) {
-        s_.state.datacorsosel = c.field(fields::DATACORSO);
+    ui_.pointer.hourglass();
+    ws_.state.corsosel = Combo1->text();
+    Cursor& c = ws_.Data1();
+    if (scanFor(c, kCorso, ws_.state.corsosel)) {
+        ws_.state.datacorsosel = c.field(fields::DATACORSO);
         for (int k = 1; k <= 10; ++k)
             dat[k - 1]->setText(c.field(fields::GIORNO(k)));
     }
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 void Form2::trimDates()
@@ -130,59 +131,59 @@ void Form2::insert()
 {
     trimDates();
     if (dat[0]->text().isEmpty()) {
-        s_.msg(QStringLiteral("Prima data obbligatoria."));
-        s_.pointer.normal();
+        ui_.msg(QStringLiteral("Prima data obbligatoria."));
+        ui_.pointer.normal();
         return;
     }
     if (!datesAccepted()) {
-        s_.pointer.normal();
+        ui_.pointer.normal();
         return;
     }
-    Cursor& c = s_.Data1();
+    Cursor& c = ws_.Data1();
     fillNewCourse(cleanName(Combo1->text()).toUpper());
     const StoreStatus st = c.update();
     if (st != StoreStatus::Ok) {
         if (st == StoreStatus::DuplicateKey)
-            s_.msg(QStringLiteral("Corso già presente"));
+            ui_.msg(QStringLiteral("Corso già presente"));
         else if (st == StoreStatus::FieldTooSmall)
-            s_.msg(tooLong());
-        s_.pointer.normal();
+            ui_.msg(tooLong());
+        ui_.pointer.normal();
         return;
     }
     c.refresh();
-    s_.msg(QStringLiteral("Corso inserito"));
+    ui_.msg(QStringLiteral("Corso inserito"));
     caricacorsi();
     clearDates();
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 void Form2::modify()
 {
     trimDates();
-    s_.pointer.hourglass();
-    Cursor& courses = s_.Data1();
-    Cursor& enrollments = s_.Data4();
-    const QString corsosel = s_.state.corsosel;
-    const QString datacorsosel = s_.state.datacorsosel;
+    ui_.pointer.hourglass();
+    Cursor& courses = ws_.Data1();
+    Cursor& enrollments = ws_.Data4();
+    const QString corsosel = ws_.state.corsosel;
+    const QString datacorsosel = ws_.state.datacorsosel;
     if (!scanFor(courses, kCorso, corsosel)) {
-        s_.msg(QStringLiteral("Corso non trovato"));
-        s_.pointer.normal();
+        ui_.msg(QStringLiteral("Corso non trovato"));
+        ui_.pointer.normal();
         return;
     }
     if (!datesAccepted()) {
-        s_.pointer.normal();
+        ui_.pointer.normal();
         return;
     }
     // The window empties the name after every change: a second "Modifica" would turn the
     // picked course into one with no name and no dates.
     if (cleanName(Combo1->text()).isEmpty()) {
-        s_.msg(QStringLiteral("Manca la descrizione del corso: il corso non è stato modificato."));
-        s_.pointer.normal();
+        ui_.msg(QStringLiteral("Manca la descrizione del corso: il corso non è stato modificato."));
+        ui_.pointer.normal();
         return;
     }
     if (cleanName(Combo1->text()).size() > kMaxName) {
-        s_.msg(tooLong());
-        s_.pointer.normal();
+        ui_.msg(tooLong());
+        ui_.pointer.normal();
         return;
     }
     const QString newName = cleanName(Combo1->text()).toUpper();
@@ -199,14 +200,14 @@ void Form2::modify()
             taken = true;
     });
     if (taken) {
-        s_.msg(QStringLiteral("Corso già presente"));
-        s_.pointer.normal();
+        ui_.msg(QStringLiteral("Corso già presente"));
+        ui_.pointer.normal();
         return;
     }
 
     StoreStatus refused = StoreStatus::Ok;
     const bool done = [&] {
-        Transaction t(s_.store());
+        Transaction t(ws_.store());
         if (!t.ok())
             return false;
         refused = rewriteWhere(enrollments, {{fields::PRESCORSO, corsosel}, {fields::PRESCODATA, datacorsosel}},
@@ -231,37 +232,37 @@ void Form2::modify()
     if (!done) {
         enrollments.refresh();
         if (refused == StoreStatus::DuplicateKey)
-            s_.msg(QStringLiteral("Corso già presente"));
+            ui_.msg(QStringLiteral("Corso già presente"));
         else if (refused == StoreStatus::FieldTooSmall)
-            s_.msg(tooLong());
-        s_.pointer.normal();
+            ui_.msg(tooLong());
+        ui_.pointer.normal();
         return;
     }
-    s_.pointer.normal();
-    s_.msg(QStringLiteral("Corso modificato"));
+    ui_.pointer.normal();
+    ui_.msg(QStringLiteral("Corso modificato"));
     caricacorsi();
     clearDates();
 }
 
 void Form2::remove()
 {
-    if (s_.msg(
+    if (ui_.msg(
             QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. Vuoi proseguire?"),
             Buttons::YesNoDefaultNo)
         == Answer::No)
         return;
-    s_.pointer.hourglass();
-    Cursor& courses = s_.Data1();
-    Cursor& enrollments = s_.Data4();
-    const QString corsosel = s_.state.corsosel;
-    const QString datacorsosel = s_.state.datacorsosel;
+    ui_.pointer.hourglass();
+    Cursor& courses = ws_.Data1();
+    Cursor& enrollments = ws_.Data4();
+    const QString corsosel = ws_.state.corsosel;
+    const QString datacorsosel = ws_.state.datacorsosel;
     if (!scanFor(courses, kCorso, corsosel)) {
-        s_.pointer.normal();
-        s_.msg(QStringLiteral("Corso non trovato"));
+        ui_.pointer.normal();
+        ui_.msg(QStringLiteral("Corso non trovato"));
         return;
     }
     const bool done = [&] {
-        Transaction t(s_.store());
+        Transaction t(ws_.store());
         if (!t.ok())
             return false;
         if (deleteWhere(enrollments, {{fields::PRESCORSO, corsosel}, {fields::PRESCODATA, datacorsosel}})
@@ -276,11 +277,11 @@ void Form2::remove()
     courses.refresh();
     if (!done) {
         enrollments.refresh();
-        s_.pointer.normal();
+        ui_.pointer.normal();
         return;
     }
-    s_.pointer.normal();
-    s_.msg(QStringLiteral("Corso eliminato"));
+    ui_.pointer.normal();
+    ui_.msg(QStringLiteral("Corso eliminato"));
     caricacorsi();
     clearDates();
 }

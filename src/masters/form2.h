@@ -9,13 +9,14 @@ class QPushButton;
 
 namespace quendra {
 
-class Session;
+class Workspace;
+class WindowServices;
 class FormCombo;
 
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form2(Session& session);
+    Form2(Workspace& ws, WindowServices& ui);
     void activate();
 
     FormCombo* Combo1 = nullptr;
@@ -38,7 +39,8 @@ private:
     void fillNewCourse(const QString& name);
     void clearDates();
     void trimDates();
-    Session& s_;
+    Workspace& ws_;
+    WindowServices& ui_;
 };
 
 } // namespace quendra

@@ -1,6 +1,7 @@
 #include "masters/form3.h"
 
-#include "desk/session.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/workspace.h"
 #include "masters/form4.h"
 #include "masters/masterform.h"
 #include "platform/formcombo.h"
@@ -45,7 +46,7 @@ QString tooLong()
 
 } // namespace
 
-Form3::Form3(Session& session) : QWidget(nullptr), s_(session)
+Form3::Form3(Workspace& ws, WindowServices& ui) : QWidget(nullptr), ws_(ws), ui_(ui)
 {
     setHelpSection(this, QStringLiteral("Associazioni (Aggiornamento associazioni)"));
     setObjectName(QStringLiteral("Form3"));
@@ -86,24 +87,24 @@ Form3::Form3(Session& session) : QWidget(nullptr), s_(session)
     connect(cmdann, &QPushButton::clicked, this, [this] { remove(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 
-    s_.activation.watch(this, [this] { activate(); });
+    ui_.activation.watch(this, [this] { activate(); });
 }
 
 QString Form3::numberingPath() const
 {
-    return QDir(s_.workingFolder()).filePath(s_.state.filenumass);
+    return QDir(ws_.workingFolder()).filePath(ws_.state.filenumass);
 }
 
 void Form3::caricaassociazioni()
 {
     cmbass->clearAll();
-    cmbass->addEntries(columnOf(s_.Data2(), kAssoc));
-    s_.pointer.normal();
+    cmbass->addEntries(columnOf(ws_.Data2(), kAssoc));
+    ui_.pointer.normal();
 }
 
 void Form3::showCurrent()
 {
-    const Cursor& c = s_.Data2();
+    const Cursor& c = ws_.Data2();
     cmbass->setText(c.field(kAssoc));
     indir->setText(c.field(fields::INDASS));
     loc->setText(c.field(fields::LOCASS));
@@ -126,34 +127,34 @@ void Form3::clearFields()
 void Form3::activate()
 {
     caricaassociazioni();
-    if (s_.state.modoassociazioni != QLatin1String("2")) {
-        s_.state.modoassociazioni = QStringLiteral("0");
+    if (ws_.state.modoassociazioni != QLatin1String("2")) {
+        ws_.state.modoassociazioni = QStringLiteral("0");
         return;
     }
-    s_.pointer.hourglass();
-    Cursor& c = s_.Data2();
+    ui_.pointer.hourglass();
+    Cursor& c = ws_.Data2();
     if (scanFirst(c, [&](const Cursor& row) {
-            return row.field(kAssoc).leftJustified(kMaxName, QLatin1Char(' ')) == s_.state.assocsel;
+            return row.field(kAssoc).leftJustified(kMaxName, QLatin1Char(' ')) == ws_.state.assocsel;
         })) {
         showCurrent();
-        s_.state.assocsel = c.field(kAssoc);
+        ws_.state.assocsel = c.field(kAssoc);
     }
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 void Form3::pick()
 {
-    s_.pointer.hourglass();
-    s_.state.assocsel = cmbass->text();
-    if (scanFor(s_.Data2(), kAssoc, s_.state.assocsel))
+    ui_.pointer.hourglass();
+    ws_.state.assocsel = cmbass->text();
+    if (scanFor(ws_.Data2(), kAssoc, ws_.state.assocsel))
         showCurrent();
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 std::optional<int> Form3::readNumbering()
 {
     QString line;
-    switch (quendra::readNumbering(s_.store(), numberingPath(), &line)) {
+    switch (quendra::readNumbering(ws_.store(), numberingPath(), &line)) {
     case NumberingRead::Missing:
         return 0; // never reset yet: the first code is 001
     case NumberingRead::Read:
@@ -166,7 +167,7 @@ std::optional<int> Form3::readNumbering()
 
 void Form3::fillRecord(const QString& code, const QString& numpart)
 {
-    Cursor& c = s_.Data2();
+    Cursor& c = ws_.Data2();
     c.addNew();
     c.setField(kCodass, code);
     c.setField(kAssoc, cleanName(cmbass->text()).toUpper());
@@ -180,17 +181,17 @@ void Form3::fillRecord(const QString& code, const QString& numpart)
 void Form3::insert()
 {
     if (cleanName(cmbass->text()).size() > kMaxName) {
-        s_.msg(tooLong());
-        s_.pointer.normal();
+        ui_.msg(tooLong());
+        ui_.pointer.normal();
         return;
     }
     // The record and the advanced counter land together: a stored association whose
     // number the file did not keep would see its code given again. The counter is read
     // under the store's write lock, so two desks never take the same number.
-    Cursor& c = s_.Data2();
+    Cursor& c = ws_.Data2();
     QString refusal; // shown once the tables are free again
     const bool done = [&] {
-        Transaction t(s_.store());
+        Transaction t(ws_.store());
         if (!t.ok())
             return false;
         const std::optional<int> last = readNumbering();
@@ -198,7 +199,7 @@ void Form3::insert()
             refusal = QStringLiteral(
                           "Il file di numerazione delle associazioni \"%1\" è vuoto o illeggibile: "
                           "l'associazione non è stata inserita. Azzerare la numerazione o correggere il file.")
-                          .arg(s_.state.filenumass);
+                          .arg(ws_.state.filenumass);
             return false;
         }
         // A counter behind the codes in use (a numbering reset with the associations
@@ -216,7 +217,7 @@ void Form3::insert()
                 "l'associazione non è stata inserita.");
             return false;
         }
-        s_.state.numass = numberingText(next);
+        ws_.state.numass = numberingText(next);
         fillRecord(*code, QStringLiteral("0000"));
         const StoreStatus st = c.update();
         if (st != StoreStatus::Ok) {
@@ -224,11 +225,11 @@ void Form3::insert()
                 refusal = c.lastError();
             return false;
         }
-        if (!writeNumbering(s_.store(), numberingPath(), s_.state.numass)) {
+        if (!writeNumbering(ws_.store(), numberingPath(), ws_.state.numass)) {
             refusal = QStringLiteral(
                           "Impossibile scrivere il file di numerazione delle associazioni \"%1\": "
                           "l'associazione non è stata inserita.")
-                          .arg(s_.state.filenumass);
+                          .arg(ws_.state.filenumass);
             return false;
         }
         return t.commit() == StoreStatus::Ok;
@@ -236,17 +237,17 @@ void Form3::insert()
     c.refresh();
     if (!done) {
         if (!refusal.isEmpty())
-            s_.msg(refusal);
-        s_.pointer.normal();
+            ui_.msg(refusal);
+        ui_.pointer.normal();
         return;
     }
-    cod->setText(s_.state.numass);
+    cod->setText(ws_.state.numass);
     num->setText(QStringLiteral("0000"));
-    s_.msg(QStringLiteral("Associazione inserita"));
+    ui_.msg(QStringLiteral("Associazione inserita"));
     caricaassociazioni();
     cod->clear();
     clearFields();
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 void Form3::modify()
@@ -254,29 +255,29 @@ void Form3::modify()
     // The window empties the name after every change and shows the counter as the code: a
     // second "Modifica" would give the association no name and that counter as its code.
     if (cleanName(cmbass->text()).isEmpty()) {
-        s_.msg(QStringLiteral("Manca il nome dell'associazione: l'associazione non è stata modificata."));
+        ui_.msg(QStringLiteral("Manca il nome dell'associazione: l'associazione non è stata modificata."));
         return;
     }
     if (cleanName(cmbass->text()).size() > kMaxName) {
-        s_.msg(tooLong());
-        s_.pointer.normal();
+        ui_.msg(tooLong());
+        ui_.pointer.normal();
         return;
     }
-    s_.pointer.hourglass();
-    Cursor& assoc = s_.Data2();
-    Cursor& enrollments = s_.Data4();
-    const QString assocsel = s_.state.assocsel;
+    ui_.pointer.hourglass();
+    Cursor& assoc = ws_.Data2();
+    Cursor& enrollments = ws_.Data4();
+    const QString assocsel = ws_.state.assocsel;
     if (!scanFor(assoc, kAssoc, assocsel)) {
-        s_.msg(QStringLiteral("Associazione non trovata"));
-        s_.pointer.normal();
+        ui_.msg(QStringLiteral("Associazione non trovata"));
+        ui_.pointer.normal();
         return;
     }
     // Code and counter are written as the boxes show them; after a change the boxes hold
     // the numbering counter and nothing, which would cut the association off its
     // volunteers' codes and restart their numbering.
     if (!allDigits(cod->text(), kAssocCodeLength) || !allDigits(num->text(), 4)) {
-        s_.pointer.normal();
-        s_.msg(
+        ui_.pointer.normal();
+        ui_.msg(
             QStringLiteral("Codice o numero progressivo dell'associazione non validi: scegliere "
                            "l'associazione dall'elenco. L'associazione non è stata modificata."));
         return;
@@ -285,7 +286,7 @@ void Form3::modify()
     StoreStatus refused = StoreStatus::Ok;
     Cursor* refusing = nullptr;
     const bool done = [&] {
-        Transaction t(s_.store());
+        Transaction t(ws_.store());
         if (!t.ok())
             return false;
         refused = rewriteWhere(enrollments, {{fields::PRESASS, assocsel}},
@@ -307,35 +308,35 @@ void Form3::modify()
         return t.commit() == StoreStatus::Ok;
     }();
     if (!done && refusing && windowReports(refused))
-        s_.msg(refusing->lastError());
+        ui_.msg(refusing->lastError());
     assoc.refresh();
     if (!done) {
         enrollments.refresh();
-        s_.pointer.normal();
+        ui_.pointer.normal();
         return;
     }
-    s_.msg(QStringLiteral("Associazione modificata"));
-    s_.pointer.normal();
+    ui_.msg(QStringLiteral("Associazione modificata"));
+    ui_.pointer.normal();
     caricaassociazioni();
-    cod->setText(s_.state.numass);
+    cod->setText(ws_.state.numass);
     clearFields();
 }
 
 void Form3::remove()
 {
-    if (s_.msg(QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le iscrizioni "
-                              "di quella associazione. Vuoi proseguire?"),
-               Buttons::YesNoDefaultNo)
+    if (ui_.msg(QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le iscrizioni "
+                               "di quella associazione. Vuoi proseguire?"),
+                Buttons::YesNoDefaultNo)
         == Answer::No)
         return;
-    s_.pointer.hourglass();
-    Cursor& assoc = s_.Data2();
-    Cursor& volunteers = s_.Data3();
-    Cursor& enrollments = s_.Data4();
-    const QString assocsel = s_.state.assocsel;
+    ui_.pointer.hourglass();
+    Cursor& assoc = ws_.Data2();
+    Cursor& volunteers = ws_.Data3();
+    Cursor& enrollments = ws_.Data4();
+    const QString assocsel = ws_.state.assocsel;
     if (!scanFor(assoc, kAssoc, assocsel)) {
-        s_.msg(QStringLiteral("Associazione non trovata"));
-        s_.pointer.normal();
+        ui_.msg(QStringLiteral("Associazione non trovata"));
+        ui_.pointer.normal();
         return;
     }
     const QString codass = assoc.field(kCodass);
@@ -346,7 +347,7 @@ void Form3::remove()
         volunteers.refresh();
     }
     const bool done = [&] {
-        Transaction t(s_.store());
+        Transaction t(ws_.store());
         if (!t.ok())
             return false;
         if (deleteWhere(enrollments, {{fields::PRESASS, assocsel}}) != StoreStatus::Ok)
@@ -357,10 +358,8 @@ void Form3::remove()
             != StoreStatus::Ok)
             return false;
         volunteers.refresh();
-        if (s_.hasForm4()) {
-            s_.form4().caricapartecipanti(); // the association's volunteers are gone
-            s_.pointer.hourglass();
-        }
+        emit volunteersChanged(); // the association's volunteers are gone
+        ui_.pointer.hourglass();
         if (assoc.deleteRow() != StoreStatus::Ok)
             return false;
         return t.commit() == StoreStatus::Ok;
@@ -369,15 +368,14 @@ void Form3::remove()
     if (!done) {
         enrollments.refresh();
         volunteers.refresh();
-        if (s_.hasForm4())
-            s_.form4().caricapartecipanti();
-        s_.pointer.normal();
+        emit volunteersChanged();
+        ui_.pointer.normal();
         return;
     }
-    s_.msg(QStringLiteral("Associazione eliminata"));
-    s_.pointer.normal();
+    ui_.msg(QStringLiteral("Associazione eliminata"));
+    ui_.pointer.normal();
     caricaassociazioni();
-    cod->setText(s_.state.numass);
+    cod->setText(ws_.state.numass);
     clearFields();
 }
 

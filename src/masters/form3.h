@@ -10,13 +10,14 @@ class QPushButton;
 
 namespace quendra {
 
-class Session;
+class Workspace;
+class WindowServices;
 class FormCombo;
 
 class Form3 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form3(Session& session);
+    Form3(Workspace& ws, WindowServices& ui);
     void activate();
 
     FormCombo* cmbass = nullptr;
@@ -41,6 +42,10 @@ public:
     // The numbering file in the working folder.
     QString numberingPath() const;
 
+signals:
+    // Volunteers went with an association: a volunteers window open on them refills.
+    void volunteersChanged();
+
 private:
     // The number the numbering file holds: 0 when it is missing, nothing (with the
     // message shown) when it cannot be read or holds no number.
@@ -48,7 +53,8 @@ private:
     void showCurrent();
     void fillRecord(const QString& code, const QString& numpart);
     void clearFields();
-    Session& s_;
+    Workspace& ws_;
+    WindowServices& ui_;
 };
 
 } // namespace quendra

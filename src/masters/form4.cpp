@@ -1,11 +1,12 @@
 #include "masters/form4.h"
 
-#include "desk/session.h"
+#include "deskapi/navigator.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/workspace.h"
 #include "masters/masterform.h"
 #include "platform/formcombo.h"
 #include "platform/readerkeys.h"
-#include "printing/badgesheet.h"
-#include "printing/labelspool.h"
+#include "records/labelspool.h"
 #include "records/codes.h"
 #include "records/names.h"
 #include "records/fields.h"
@@ -38,7 +39,7 @@ QString chooseAssociation()
 
 } // namespace
 
-Form4::Form4(Session& session) : QWidget(nullptr), s_(session)
+Form4::Form4(Workspace& ws, WindowServices& ui, Navigator& nav) : QWidget(nullptr), ws_(ws), ui_(ui), nav_(nav)
 {
     setHelpSection(this, QStringLiteral("Partecipanti (Aggiornamento volontari)"));
     setObjectName(QStringLiteral("Form4"));
@@ -91,8 +92,8 @@ Form4::Form4(Session& session) : QWidget(nullptr), s_(session)
     connect(cmdann, &QPushButton::clicked, this, [this] { remove(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 
-    s_.activation.watch(this, [this] { activate(); });
-    codass_ = s_.Data2().field(kCodass);
+    ui_.activation.watch(this, [this] { activate(); });
+    codass_ = ws_.Data2().field(kCodass);
 }
 
 void Form4::hideCode()
@@ -104,14 +105,14 @@ void Form4::hideCode()
 void Form4::caricaassociazioni()
 {
     cmbass->clearAll();
-    cmbass->addEntries(columnOf(s_.Data2(), kAssoc));
-    s_.pointer.normal();
+    cmbass->addEntries(columnOf(ws_.Data2(), kAssoc));
+    ui_.pointer.normal();
 }
 
 void Form4::addAssociationVolunteers()
 {
     QStringList names;
-    walk(s_.Data3(), [&](Cursor& c) {
+    walk(ws_.Data3(), [&](Cursor& c) {
         if (associationPart(c.field(kCodpart)) == codass_)
             names << c.field(kNome);
     });
@@ -122,14 +123,14 @@ void Form4::caricapartecipanti()
 {
     cmbpart->clearAll();
     addAssociationVolunteers();
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 void Form4::activate()
 {
     inserted_.reset();
-    if (s_.state.modopartecipanti == QLatin1String("1")) {
-        s_.state.modopartecipanti = QStringLiteral("0");
+    if (ws_.state.modopartecipanti == QLatin1String("1")) {
+        ws_.state.modopartecipanti = QStringLiteral("0");
         caricaassociazioni();
     }
     caricapartecipanti();
@@ -143,25 +144,25 @@ void Form4::activate()
 void Form4::associationPicked()
 {
     inserted_.reset();
-    Cursor& assoc = s_.Data2();
+    Cursor& assoc = ws_.Data2();
     if (scanFor(assoc, kAssoc, cleanName(cmbass->text()))) {
         codass_ = assoc.field(kCodass);
         cmbpart->clearAll();
         addAssociationVolunteers();
     }
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 bool Form4::findVolunteer(const QString& name)
 {
-    return scanFirst(s_.Data3(), [&](const Cursor& c) {
+    return scanFirst(ws_.Data3(), [&](const Cursor& c) {
         return c.field(kNome) == name && associationPart(c.field(kCodpart)) == codass_;
     });
 }
 
 void Form4::showVolunteer()
 {
-    const Cursor& c = s_.Data3();
+    const Cursor& c = ws_.Data3();
     codpart->setText(c.field(kCodpart));
     codpart->show();
     indir->setText(c.field(fields::INDPART));
@@ -173,15 +174,15 @@ void Form4::showVolunteer()
 void Form4::volunteerPicked()
 {
     inserted_.reset();
-    s_.state.partsel = cmbpart->text();
-    s_.pointer.hourglass();
-    if (findVolunteer(s_.state.partsel)) {
+    ws_.state.partsel = cmbpart->text();
+    ui_.pointer.hourglass();
+    if (findVolunteer(ws_.state.partsel)) {
         showVolunteer();
-        s_.pointer.normal();
+        ui_.pointer.normal();
         return;
     }
-    s_.pointer.normal();
-    s_.msg(QStringLiteral("Partecipante non trovato"));
+    ui_.pointer.normal();
+    ui_.msg(QStringLiteral("Partecipante non trovato"));
 }
 
 void Form4::clearAll()
@@ -197,8 +198,8 @@ void Form4::clearAll()
 
 void Form4::wholeTables(const QString& assocName)
 {
-    Cursor& assoc = s_.Data2();
-    Cursor& volunteers = s_.Data3();
+    Cursor& assoc = ws_.Data2();
+    Cursor& volunteers = ws_.Data3();
     assoc.setRecordSource(kAllAssociations);
     volunteers.setRecordSource(kAllVolunteers);
     assoc.refresh();
@@ -211,14 +212,14 @@ void Form4::insert()
 {
     inserted_.reset();
     if (cleanName(cmbass->text()).isEmpty()) {
-        s_.msg(chooseAssociation());
+        ui_.msg(chooseAssociation());
         return;
     }
     if (cleanName(cmbpart->text()).isEmpty())
         return;
-    s_.pointer.hourglass();
-    Cursor& assoc = s_.Data2();
-    Cursor& volunteers = s_.Data3();
+    ui_.pointer.hourglass();
+    Cursor& assoc = ws_.Data2();
+    Cursor& volunteers = ws_.Data3();
     const QString before = assoc.field(kAssoc);
     // Names are stored in upper case and the store folds only unaccented letters, so the
     // filters get the upper-cased text: "città" must still find "CITTÀ".
@@ -227,8 +228,8 @@ void Form4::insert()
     if (assoc.bof()) {
         // A typed name that is no association: no code can be made for it.
         wholeTables(before);
-        s_.msg(chooseAssociation());
-        s_.pointer.normal();
+        ui_.msg(chooseAssociation());
+        ui_.pointer.normal();
         return;
     }
     const QString assocName = assoc.field(kAssoc);
@@ -237,8 +238,8 @@ void Form4::insert()
     const auto refuse = [&](const QString& text) {
         wholeTables(assocName);
         if (!text.isEmpty())
-            s_.msg(text);
-        s_.pointer.normal();
+            ui_.msg(text);
+        ui_.pointer.normal();
     };
 
     const std::optional<int> last = leadingNumber(assoc.field(fields::NUMPART));
@@ -295,9 +296,9 @@ void Form4::insert()
 
     Label3->show();
     codpart->show();
-    s_.pointer.normal();
+    ui_.pointer.normal();
     inserted_ = Inserted{cmbass->text(), cmbpart->text().toUpper(), *code};
-    s_.msg(QStringLiteral("Partecipante inserito"));
+    ui_.msg(QStringLiteral("Partecipante inserito"));
     caricapartecipanti();
     cmbpart->setText(QString());
     codpart->clear();
@@ -312,15 +313,15 @@ void Form4::modify()
 {
     inserted_.reset();
     if (cmbass->text().isEmpty()) {
-        s_.msg(chooseAssociation());
+        ui_.msg(chooseAssociation());
         return;
     }
-    s_.pointer.hourglass();
-    Cursor& volunteers = s_.Data3();
-    Cursor& enrollments = s_.Data4();
-    if (!findVolunteer(s_.state.partsel)) {
-        s_.msg(QStringLiteral("Modifica impossibile"));
-        s_.pointer.normal();
+    ui_.pointer.hourglass();
+    Cursor& volunteers = ws_.Data3();
+    Cursor& enrollments = ws_.Data4();
+    if (!findVolunteer(ws_.state.partsel)) {
+        ui_.msg(QStringLiteral("Modifica impossibile"));
+        ui_.pointer.normal();
         return;
     }
     const QString code = volunteers.field(kCodpart);
@@ -328,7 +329,7 @@ void Form4::modify()
     StoreStatus refused = StoreStatus::Ok;
     Cursor* refusing = nullptr;
     const bool done = [&] {
-        Transaction t(s_.store());
+        Transaction t(ws_.store());
         if (!t.ok())
             return false;
         refused = rewriteWhere(enrollments, {{fields::PRESCOD, code}},
@@ -358,43 +359,44 @@ void Form4::modify()
         return t.commit() == StoreStatus::Ok;
     }();
     if (!done && refusing && windowReports(refused))
-        s_.msg(refusing->lastError());
+        ui_.msg(refusing->lastError());
     volunteers.refresh();
     if (!done) {
         enrollments.refresh();
-        s_.pointer.normal();
+        ui_.pointer.normal();
         return;
     }
-    s_.msg(QStringLiteral("Partecipante modificato"));
+    ui_.msg(QStringLiteral("Partecipante modificato"));
     caricapartecipanti();
     clearAll();
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 void Form4::remove()
 {
     inserted_.reset();
-    if (s_.msg(QStringLiteral("L'annullamento del partecipante elimina anche tutte le iscrizioni di quel partecipante. "
-                              "Vuoi proseguire?"),
-               Buttons::YesNoDefaultNo)
+    if (ui_.msg(
+            QStringLiteral("L'annullamento del partecipante elimina anche tutte le iscrizioni di quel partecipante. "
+                           "Vuoi proseguire?"),
+            Buttons::YesNoDefaultNo)
         == Answer::No)
         return;
     if (cmbass->text().isEmpty()) {
-        s_.msg(chooseAssociation());
+        ui_.msg(chooseAssociation());
         return;
     }
-    s_.pointer.hourglass();
-    s_.state.partsel = cmbpart->text();
-    Cursor& volunteers = s_.Data3();
-    Cursor& enrollments = s_.Data4();
-    if (!findVolunteer(s_.state.partsel)) {
-        s_.msg(QStringLiteral("Annullamento impossibile"));
-        s_.pointer.normal();
+    ui_.pointer.hourglass();
+    ws_.state.partsel = cmbpart->text();
+    Cursor& volunteers = ws_.Data3();
+    Cursor& enrollments = ws_.Data4();
+    if (!findVolunteer(ws_.state.partsel)) {
+        ui_.msg(QStringLiteral("Annullamento impossibile"));
+        ui_.pointer.normal();
         return;
     }
     const QString code = volunteers.field(kCodpart);
     const bool done = [&] {
-        Transaction t(s_.store());
+        Transaction t(ws_.store());
         if (!t.ok())
             return false;
         if (deleteWhere(enrollments, {{fields::PRESCOD, code}}) != StoreStatus::Ok)
@@ -408,12 +410,12 @@ void Form4::remove()
     volunteers.refresh();
     if (!done) {
         enrollments.refresh();
-        s_.pointer.normal();
+        ui_.pointer.normal();
         return;
     }
     caricapartecipanti();
-    s_.msg(QStringLiteral("Partecipante eliminato"));
-    s_.pointer.normal();
+    ui_.msg(QStringLiteral("Partecipante eliminato"));
+    ui_.pointer.normal();
     clearAll();
 }
 
@@ -430,19 +432,19 @@ void Form4::printBadge()
     }
     // A badge without a code is one no reader can scan.
     if (codpart->text().trimmed().isEmpty()) {
-        s_.msg(QStringLiteral("Scegliere il partecipante."));
+        ui_.msg(QStringLiteral("Scegliere il partecipante."));
         return;
     }
-    s_.pointer.hourglass();
+    ui_.pointer.hourglass();
     const LabelRecord record{QStringLiteral(" "), cmbass->text(), cmbpart->text(), codpart->text()};
-    if (!rewriteSpool(s_.state.fileetichette, record)) {
-        s_.pointer.normal();
-        s_.msg(QStringLiteral("Impossibile scrivere il file delle etichette \"%1\": l'etichetta non è stata stampata.")
-                   .arg(QFileInfo(s_.state.fileetichette).fileName()));
+    if (!rewriteSpool(ws_.state.fileetichette, record)) {
+        ui_.pointer.normal();
+        ui_.msg(QStringLiteral("Impossibile scrivere il file delle etichette \"%1\": l'etichetta non è stata stampata.")
+                    .arg(QFileInfo(ws_.state.fileetichette).fileName()));
         return;
     }
-    printSpoolSheets(s_, 8);
-    s_.pointer.normal();
+    nav_.printBadgeSheets(8);
+    ui_.pointer.normal();
 }
 
 } // namespace quendra

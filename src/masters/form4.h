@@ -12,13 +12,15 @@ class QPushButton;
 
 namespace quendra {
 
-class Session;
+class Workspace;
+class WindowServices;
+class Navigator;
 class FormCombo;
 
 class Form4 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form4(Session& session);
+    Form4(Workspace& ws, WindowServices& ui, Navigator& nav);
     void activate();
     // Hides the code label and box (opening from the menu).
     void hideCode();
@@ -57,7 +59,9 @@ private:
     void clearAll();
     // Both cursors back on their whole tables, the association one on assocName.
     void wholeTables(const QString& assocName);
-    Session& s_;
+    Workspace& ws_;
+    WindowServices& ui_;
+    Navigator& nav_;
     // The volunteer the last insertion made, while the emptied form still stands for it:
     // "Stampa Etichetta" prints it and shows it again.
     struct Inserted {

@@ -1,9 +1,10 @@
 #include "printing/addresslabels.h"
 
-#include "desk/session.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/workspace.h"
 #include "platform/formcombo.h"
 #include "printing/form8.h"
-#include "printing/labelspool.h"
+#include "records/labelspool.h"
 #include "records/codes.h"
 #include "records/fields.h"
 #include "records/scan.h"
@@ -28,11 +29,11 @@ QString nameColumn(const QString& name)
     return name.left(kNameColumns).leftJustified(kNameColumns, QLatin1Char(' '));
 }
 
-bool append(Session& s, const LabelRecord& record)
+bool append(Workspace& ws, WindowServices& ui, const LabelRecord& record)
 {
-    s.pointer.hourglass();
-    const bool ok = appendToSpool(s.state.fileetichette, record);
-    s.pointer.normal();
+    ui.pointer.hourglass();
+    const bool ok = appendToSpool(ws.state.fileetichette, record);
+    ui.pointer.normal();
     return ok;
 }
 
@@ -58,14 +59,13 @@ QString volunteerCodeOfRow(const QString& row)
     return row.mid(kCodeStart, kCodeLength);
 }
 
-void listaassociazioni(Session& s)
+void listaassociazioni(Workspace& ws, Form8& f)
 {
-    Form8& f = s.form8();
     f.setWindowTitle(QStringLiteral("Stampa etichette indirizzi - Elenco Associazioni"));
     f.List1->clear();
     // A roster click may have left Data2 filtered to one association: always list all,
     // but keep an order another listing left for everyone after it.
-    Cursor& d2 = s.Data2();
+    Cursor& d2 = ws.Data2();
     if (d2.recordSource().isFilter())
         d2.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
     d2.refresh();
@@ -74,16 +74,15 @@ void listaassociazioni(Session& s)
     });
 }
 
-void listavolontari(Session& s)
+void listavolontari(Workspace& ws, Form8& f)
 {
-    Form8& f = s.form8();
     f.setWindowTitle(QStringLiteral("Stampa etichette indirizzi - Elenco Volontari"));
     f.List1->clear();
-    Cursor& d3 = s.Data3();
+    Cursor& d3 = ws.Data3();
     d3.setRecordSource(QStringLiteral("select * from PART order by NOMEPART"));
     d3.refresh();
     // Whatever Data2 stands on; on no row its code reads empty and no volunteer matches.
-    const QString codass = s.Data2().field(fields::CODASS);
+    const QString codass = ws.Data2().field(fields::CODASS);
     walk(d3, [&](Cursor& c) {
         const QString code = c.field(fields::CODPART);
         if (associationPart(code) == codass)
@@ -91,28 +90,30 @@ void listavolontari(Session& s)
     });
 }
 
-bool accodaassociazione(Session& s)
+bool accodaassociazione(Workspace& ws, WindowServices& ui)
 {
-    const Cursor& d2 = s.Data2();
-    return append(s, LabelRecord{d2.field(fields::ASSOC), d2.field(fields::INDASS), d2.field(fields::LOCASS),
-                                 QStringLiteral(" ")});
+    const Cursor& d2 = ws.Data2();
+    return append(
+        ws, ui,
+        LabelRecord{d2.field(fields::ASSOC), d2.field(fields::INDASS), d2.field(fields::LOCASS), QStringLiteral(" ")});
 }
 
-bool accodavolontario(Session& s)
+bool accodavolontario(Workspace& ws, WindowServices& ui)
 {
-    const Cursor& d3 = s.Data3();
-    return append(s, LabelRecord{d3.field(fields::NOMEPART), d3.field(fields::INDPART), d3.field(fields::LOCPART),
-                                 QStringLiteral(" ")});
+    const Cursor& d3 = ws.Data3();
+    return append(ws, ui,
+                  LabelRecord{d3.field(fields::NOMEPART), d3.field(fields::INDPART), d3.field(fields::LOCPART),
+                              QStringLiteral(" ")});
 }
 
-void stampaindirizzo(Session& s, const LabelRecord& record)
+void stampaindirizzo(Workspace& ws, WindowServices& ui, const LabelRecord& record)
 {
-    Printer* printer = s.printerFor(PrintJob::Labels);
-    if (!printer || s.msg(QStringLiteral("Monta modulo e premi OK o Annulla."), Buttons::OkCancel) == Answer::Cancel)
+    Printer* printer = ui.printerFor(PrintJob::Labels);
+    if (!printer || ui.msg(QStringLiteral("Monta modulo e premi OK o Annulla."), Buttons::OkCancel) == Answer::Cancel)
         return;
     Printer& p = *printer;
-    const int left = s.state.poslat;
-    const int top = s.state.posalt;
+    const int left = ws.state.poslat;
+    const int top = ws.state.posalt;
     p.setOrientation(kLandscape);
     p.line(left, top, left + kFrameWidth, top + kFrameHeight, LineStyle::Box);
     p.setCurrentX(left + kTextLeft);

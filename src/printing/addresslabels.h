@@ -5,7 +5,9 @@
 
 namespace quendra {
 
-class Session;
+class Workspace;
+class WindowServices;
+class Form8;
 struct LabelRecord;
 
 // The rows of the address label list: the name padded or cut to 50 characters, two
@@ -18,14 +20,14 @@ QString associationCodeOfRow(const QString& row);
 QString volunteerCodeOfRow(const QString& row);
 
 // Every association into Form8's list, sorted by its text.
-void listaassociazioni(Session& s);
+void listaassociazioni(Workspace& ws, Form8& f);
 // The volunteers of the association Data2 stands on, into Form8's list.
-void listavolontari(Session& s);
+void listavolontari(Workspace& ws, Form8& f);
 // Append the address of Data2's / Data3's current row to the label spool; false when
 // the spool cannot be written.
-bool accodaassociazione(Session& s);
-bool accodavolontario(Session& s);
+bool accodaassociazione(Workspace& ws, WindowServices& ui);
+bool accodavolontario(Workspace& ws, WindowServices& ui);
 // Prints one address label on a page of its own, after the prompt to mount the form.
-void stampaindirizzo(Session& s, const LabelRecord& record);
+void stampaindirizzo(Workspace& ws, WindowServices& ui, const LabelRecord& record);
 
 } // namespace quendra

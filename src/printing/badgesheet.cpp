@@ -1,6 +1,7 @@
 #include "printing/badgesheet.h"
 
-#include "desk/session.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/workspace.h"
 #include "platform/printer.h"
 #include "printing/code39.h"
 #include "printing/form7.h"
@@ -58,30 +59,29 @@ bool fits(int origin, int perSheet, bool horizontal)
     return lo >= kMin16 && hi <= kMax16;
 }
 
-std::optional<int> readOrigin(Session& s, const QLineEdit* field, const QString& caption, int perSheet, bool horizontal,
-                              bool tell)
+std::optional<int> readOrigin(WindowServices& ui, const QLineEdit* field, const QString& caption, int perSheet,
+                              bool horizontal, bool tell)
 {
     const std::optional<int> twips = originFieldValue(field->text());
     if (!twips || !fits(*twips, perSheet, horizontal)) {
         if (tell) {
-            s.pointer.normal();
-            s.msg(twips ? QStringLiteral(
-                              "Il valore di \"%1\" nella stampa etichette porta le etichette fuori dal foglio.")
-                              .arg(caption)
-                        : QStringLiteral("Il valore di \"%1\" nella stampa etichette non è un numero.").arg(caption));
+            ui.pointer.normal();
+            ui.msg(twips ? QStringLiteral(
+                               "Il valore di \"%1\" nella stampa etichette porta le etichette fuori dal foglio.")
+                               .arg(caption)
+                         : QStringLiteral("Il valore di \"%1\" nella stampa etichette non è un numero.").arg(caption));
         }
         return std::nullopt;
     }
     return twips;
 }
 
-std::optional<QPoint> origin(Session& s, int perSheet, bool tell)
+std::optional<QPoint> origin(WindowServices& ui, const Form7& f, int perSheet, bool tell)
 {
-    Form7& f = s.form7();
-    const auto left = readOrigin(s, f.sinistro, QStringLiteral("Sinistro"), perSheet, true, tell);
+    const auto left = readOrigin(ui, f.sinistro, QStringLiteral("Sinistro"), perSheet, true, tell);
     if (!left)
         return std::nullopt;
-    const auto top = readOrigin(s, f.superiore, QStringLiteral("Superiore"), perSheet, false, tell);
+    const auto top = readOrigin(ui, f.superiore, QStringLiteral("Superiore"), perSheet, false, tell);
     if (!top)
         return std::nullopt;
     return QPoint(*left, *top);
@@ -97,9 +97,9 @@ std::optional<int> originFieldValue(const QString& text)
     return roundedWholeNumber(text, 6);
 }
 
-std::optional<QPoint> sheetOrigin(Session& s, int perSheet)
+std::optional<QPoint> sheetOrigin(WindowServices& ui, const Form7& f, int perSheet)
 {
-    return origin(s, std::clamp(perSheet, 1, 10), true);
+    return origin(ui, f, std::clamp(perSheet, 1, 10), true);
 }
 
 QPoint slotOffset(int slot)
@@ -107,35 +107,35 @@ QPoint slotOffset(int slot)
     return kSlots[static_cast<size_t>(std::clamp(slot, 1, 10) - 1)];
 }
 
-bool printSpoolSheets(Session& s, int perSheet)
+bool printSpoolSheets(Workspace& ws, WindowServices& ui, const Form7& f, int perSheet)
 {
     perSheet = std::clamp(perSheet, 1, 10);
-    const std::optional<QPoint> first = sheetOrigin(s, perSheet);
+    const std::optional<QPoint> first = sheetOrigin(ui, f, perSheet);
     if (!first)
         return false;
-    Printer* printer = s.printerFor(PrintJob::Labels);
+    Printer* printer = ui.printerFor(PrintJob::Labels);
     if (!printer)
         return false;
     Printer& p = *printer;
     int numetichetta = 0;
-    for (const LabelRecord& record : readSpool(s.state.fileetichette)) {
+    for (const LabelRecord& record : readSpool(ws.state.fileetichette)) {
         ++numetichetta;
         if (numetichetta > perSheet) {
             p.endDoc();
             numetichetta = 1;
         }
         // Read afresh for every label, as the fields are the operator's to change.
-        const QPoint o = origin(s, perSheet, false).value_or(*first);
-        stampaetichetta(s, record, numetichetta, o.x(), o.y());
+        const QPoint o = origin(ui, f, perSheet, false).value_or(*first);
+        stampaetichetta(ui, record, numetichetta, o.x(), o.y());
     }
     p.endDoc();
-    s.pointer.normal();
+    ui.pointer.normal();
     return true;
 }
 
-void stampaetichetta(Session& s, const LabelRecord& record, int slot, int left, int top)
+void stampaetichetta(WindowServices& ui, const LabelRecord& record, int slot, int left, int top)
 {
-    Printer& p = s.printer();
+    Printer& p = ui.printer();
     const QPoint off = slotOffset(slot);
     const int x = left + off.x();
     const int y = top + off.y();

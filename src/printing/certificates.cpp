@@ -1,11 +1,11 @@
 #include "printing/certificates.h"
 
-#include "desk/form1.h"
-#include "desk/roster.h"
-#include "desk/rostertext.h"
-#include "desk/session.h"
+#include "deskapi/deskcourse.h"
+#include "deskapi/deskview.h"
+#include "deskapi/rostertext.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/workspace.h"
 #include "platform/formcombo.h"
-#include "printing/form6.h"
 #include "records/codes.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
@@ -42,11 +42,11 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-void writeFailed(Session& s)
+void writeFailed(Workspace& ws, WindowServices& ui)
 {
-    s.pointer.normal();
-    s.msg(QStringLiteral("Impossibile scrivere il file degli attestati %1. Nessun attestato stampato.")
-              .arg(s.state.fileattestati));
+    ui.pointer.normal();
+    ui.msg(QStringLiteral("Impossibile scrivere il file degli attestati %1. Nessun attestato stampato.")
+               .arg(ws.state.fileattestati));
 }
 
 } // namespace
@@ -77,19 +77,17 @@ std::optional<std::int16_t> minimumPresences(const QString& text)
     return static_cast<std::int16_t>(*value);
 }
 
-void listaattestati(Session& s)
+void listaattestati(Workspace& ws, const DeskChoice& choice, QListWidget* list)
 {
-    const DeskChoice choice = s.deskChoice();
-    QListWidget* list = s.form6().List1;
-    standOnDeskCourse(s);
-    const Cursor& course = s.Data1();
+    standOnDeskCourse(ws.Data1(), choice.course);
+    const Cursor& course = ws.Data1();
     list->clear();
     list->addItem(choice.course + QStringLiteral(" del ") + choice.start);
     list->addItem(QString());
     list->addItem(dayHeaderRow(course));
     list->addItem(QString());
 
-    Cursor& d4 = s.Data4();
+    Cursor& d4 = ws.Data4();
     d4.setRecordSource(kEnrollmentsByName);
     d4.refresh();
     if (d4.bof())
@@ -102,25 +100,24 @@ void listaattestati(Session& s)
     });
 }
 
-bool stampaattestati(Session& s)
+bool stampaattestati(Workspace& ws, WindowServices& ui, const DeskChoice& choice, const QListWidget* list)
 {
-    QListWidget* list = s.form6().List1;
-    const std::int16_t minimum = s.state.minpresenze;
-    s.pointer.hourglass();
+    const std::int16_t minimum = ws.state.minpresenze;
+    ui.pointer.hourglass();
     // The whole file is made first and written once, so that the merge program never
     // finds half of it.
     QByteArray bytes;
-    if (s.state.modoattestati == QLatin1String("T")) {
+    if (ws.state.modoattestati == QLatin1String("T")) {
         for (int i = kFirstVolunteerRow; i < list->count(); ++i) {
             const QString row = list->item(i)->text();
             if (attendedDays(row) >= minimum)
                 bytes += certificateBlock(row);
         }
-        if (!writeFileDurably(s.state.fileattestati, bytes)) {
-            writeFailed(s);
+        if (!writeFileDurably(ws.state.fileattestati, bytes)) {
+            writeFailed(ws, ui);
             return false;
         }
-        startMerge(s);
+        startMerge(ws, ui, choice);
     } else {
         int printed = 0;
         for (int i = 0; i < list->count(); ++i) {
@@ -130,41 +127,40 @@ bool stampaattestati(Session& s)
                 ++printed;
             }
         }
-        if (!writeFileDurably(s.state.fileattestati, bytes)) {
-            writeFailed(s);
+        if (!writeFileDurably(ws.state.fileattestati, bytes)) {
+            writeFailed(ws, ui);
             return false;
         }
-        s.pointer.normal();
-        s.msg(QStringLiteral("Attestati stampati:  ") + QString::number(printed));
+        ui.pointer.normal();
+        ui.msg(QStringLiteral("Attestati stampati:  ") + QString::number(printed));
     }
-    s.pointer.normal();
+    ui.pointer.normal();
     return true;
 }
 
-void startMerge(Session& s)
+void startMerge(Workspace& ws, WindowServices& ui, const DeskChoice& choice)
 {
     const QString office = QString::fromLatin1(kMergeProgram);
-    Launcher& launcher = s.launcher();
+    Launcher& launcher = ui.launcher();
     if (launcher.onSearchPath(office)) {
         if (launcher.startProgram(office))
             return;
-        s.pointer.normal();
-        s.msg(QStringLiteral("Impossibile avviare il programma %1. Il file degli attestati %2 resta scritto: "
-                             "la stampa degli attestati si può avviare a mano.")
-                  .arg(office, s.state.fileattestati));
+        ui.pointer.normal();
+        ui.msg(QStringLiteral("Impossibile avviare il programma %1. Il file degli attestati %2 resta scritto: "
+                              "la stampa degli attestati si può avviare a mano.")
+                   .arg(office, ws.state.fileattestati));
         return;
     }
     const QString own = QString::fromLatin1(kOwnMergeProgram);
-    const DeskChoice choice = s.deskChoice();
     if (launcher.startCompanion(own,
-                                {QDir::toNativeSeparators(s.workingFolder()), choice.course, choice.start,
-                                 QString::number(s.state.minpresenze)},
-                                s.workingFolder()))
+                                {QDir::toNativeSeparators(ws.workingFolder()), choice.course, choice.start,
+                                 QString::number(ws.state.minpresenze)},
+                                ws.workingFolder()))
         return;
-    s.pointer.normal();
-    s.msg(QStringLiteral("Impossibile avviare il programma degli attestati: %1 non è nel PATH e %2 non si trova. "
-                         "Il file degli attestati %3 resta scritto: la stampa degli attestati si può avviare a mano.")
-              .arg(office, own, s.state.fileattestati));
+    ui.pointer.normal();
+    ui.msg(QStringLiteral("Impossibile avviare il programma degli attestati: %1 non è nel PATH e %2 non si trova. "
+                          "Il file degli attestati %3 resta scritto: la stampa degli attestati si può avviare a mano.")
+               .arg(office, own, ws.state.fileattestati));
 }
 
 } // namespace quendra

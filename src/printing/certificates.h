@@ -5,23 +5,27 @@
 #include <cstdint>
 #include <optional>
 
+class QListWidget;
+
 namespace quendra {
 
-class Session;
+class Workspace;
+class WindowServices;
+struct DeskChoice;
 
 // Fills Form6's list: the title rows and one row per volunteer enrolled in the main
 // window's course, with the number of days attended and a mark for each day.
-void listaattestati(Session& s);
+void listaattestati(Workspace& ws, const DeskChoice& choice, QListWidget* list);
 
 // Writes the certificate data file for modoattestati ("T" all rows, "V" the selected
 // ones) and minpresenze. In mode "T" it starts the merge program too; in mode "V" it
 // shows the count. False, after a message, when the file could not be written.
-bool stampaattestati(Session& s);
+bool stampaattestati(Workspace& ws, WindowServices& ui, const DeskChoice& choice, const QListWidget* list);
 
 // Starts the merge program on the written file: the office's own when it is on the
 // search path, else QUENDRA's, with the folder, course, start date and minimum; a message
 // when it cannot be started.
-void startMerge(Session& s);
+void startMerge(Workspace& ws, WindowServices& ui, const DeskChoice& choice);
 
 // Empties the certificate data file; false when it cannot be written.
 bool emptyCertificateFile(const QString& path);

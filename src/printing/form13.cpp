@@ -1,6 +1,6 @@
 #include "printing/form13.h"
 
-#include "desk/session.h"
+#include "deskapi/windowservices.h"
 #include "platform/formwidgets.h"
 #include "platform/printerchoice.h"
 
@@ -42,7 +42,7 @@ private:
 
 } // namespace
 
-Form13::Form13(Session& session) : QWidget(nullptr), s_(session)
+Form13::Form13(WindowServices& ui) : QWidget(nullptr), ui_(ui)
 {
     setHelpSection(this, QStringLiteral("Stampanti"));
     setObjectName(QStringLiteral("Form13"));
@@ -95,7 +95,7 @@ Form13::Form13(Session& session) : QWidget(nullptr), s_(session)
 
     connect(cmdsalva, &QPushButton::clicked, this, [this] { salva(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
-    s_.activation.watch(this, [this] { activate(); });
+    ui_.activation.watch(this, [this] { activate(); });
     activate();
 }
 
@@ -118,7 +118,7 @@ void Form13::fill(QComboBox* box, const QString& chosen, const QStringList& prin
 
 void Form13::activate()
 {
-    showPrinters(s_.printerChoice().chosen(PrintJob::Labels), s_.printerChoice().chosen(PrintJob::Lists));
+    showPrinters(ui_.printerChoice().chosen(PrintJob::Labels), ui_.printerChoice().chosen(PrintJob::Lists));
 }
 
 void Form13::refreshPrinters()
@@ -156,8 +156,8 @@ void Form13::showPrinters(const QString& labels, const QString& lists)
 
 void Form13::salva()
 {
-    s_.printerChoice().choose(PrintJob::Labels, cmbetichette->currentData().toString());
-    s_.printerChoice().choose(PrintJob::Lists, cmbelenchi->currentData().toString());
+    ui_.printerChoice().choose(PrintJob::Labels, cmbetichette->currentData().toString());
+    ui_.printerChoice().choose(PrintJob::Lists, cmbelenchi->currentData().toString());
     hide();
 }
 

@@ -11,12 +11,12 @@ class QPushButton;
 
 namespace quendra {
 
-class Session;
+class WindowServices;
 
 class Form13 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form13(Session& session);
+    explicit Form13(WindowServices& ui);
     // Lists the printers installed now and shows the kept choices.
     void activate();
     // "Salva": keeps both choices and closes.
@@ -37,7 +37,7 @@ private:
     // The printers installed now, keeping what the boxes show.
     void refreshPrinters();
     void fill(QComboBox* box, const QString& chosen, const QStringList& printers);
-    Session& s_;
+    WindowServices& ui_;
 };
 
 } // namespace quendra

@@ -1,6 +1,8 @@
 #include "printing/form6.h"
 
-#include "desk/session.h"
+#include "deskapi/workspace.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/deskview.h"
 #include "platform/fixedpitchrows.h"
 #include "platform/formwidgets.h"
 #include "printing/certificates.h"
@@ -14,7 +16,7 @@
 
 namespace quendra {
 
-Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
+Form6::Form6(Workspace& ws, WindowServices& ui, DeskView& desk) : QWidget(nullptr), ws_(ws), ui_(ui), desk_(desk)
 {
     setHelpSection(this, QStringLiteral("Attestati"));
     setObjectName(QStringLiteral("Form6"));
@@ -68,14 +70,14 @@ Form6::Form6(Session& session) : QWidget(nullptr), s_(session)
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
     connect(tbnumpres, &QLineEdit::textChanged, this, [this] { showCount(); });
 
-    s_.activation.watch(this, [this] { activate(); });
+    ui_.activation.watch(this, [this] { activate(); });
 }
 
 void Form6::activate()
 {
     // A file that cannot be emptied here is reported by the print that writes it.
-    emptyCertificateFile(s_.state.fileattestati);
-    listaattestati(s_);
+    emptyCertificateFile(ws_.state.fileattestati);
+    listaattestati(ws_, desk_.deskChoice(), List1);
     tbnumpres->setText(QStringLiteral("1"));
     showCount();
 }
@@ -104,7 +106,7 @@ void Form6::showCount()
         lblconteggio->setText(QStringLiteral("Numero minimo presenze non valido"));
         return;
     }
-    s_.state.certificateMinimum = *minimum;
+    ws_.state.certificateMinimum = *minimum;
     lblconteggio->setText(
         QStringLiteral("%1 attestati su %2 iscritti con il minimo %3").arg(given).arg(enrolled).arg(*minimum));
 }
@@ -113,10 +115,10 @@ bool Form6::takeMinimum()
 {
     const auto minimum = minimumPresences(tbnumpres->text());
     if (!minimum) {
-        s_.msg(QStringLiteral("Numero minimo presenze non valido: inserire un numero intero da -32768 a 32767."));
+        ui_.msg(QStringLiteral("Numero minimo presenze non valido: inserire un numero intero da -32768 a 32767."));
         return false;
     }
-    s_.state.minpresenze = *minimum;
+    ws_.state.minpresenze = *minimum;
     return true;
 }
 
@@ -124,17 +126,17 @@ void Form6::stampaTutti()
 {
     if (!takeMinimum())
         return;
-    s_.state.modoattestati = QStringLiteral("T");
-    stampaattestati(s_);
+    ws_.state.modoattestati = QStringLiteral("T");
+    stampaattestati(ws_, ui_, desk_.deskChoice(), List1);
 }
 
 void Form6::stampaSelezionati()
 {
     if (!takeMinimum())
         return;
-    s_.state.modoattestati = QStringLiteral("V");
-    if (stampaattestati(s_))
-        startMerge(s_);
+    ws_.state.modoattestati = QStringLiteral("V");
+    if (stampaattestati(ws_, ui_, desk_.deskChoice(), List1))
+        startMerge(ws_, ui_, desk_.deskChoice());
 }
 
 } // namespace quendra

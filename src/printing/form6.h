@@ -11,12 +11,15 @@ class QPushButton;
 
 namespace quendra {
 
-class Session;
+class DeskView;
+
+class Workspace;
+class WindowServices;
 
 class Form6 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form6(Session& session);
+    Form6(Workspace& ws, WindowServices& ui, DeskView& desk);
     void activate();
 
     QListWidget* List1 = nullptr;
@@ -39,7 +42,9 @@ private:
     // minpresenze from tbnumpres; false, after a message, when it holds no whole number.
     bool takeMinimum();
 
-    Session& s_;
+    Workspace& ws_;
+    WindowServices& ui_;
+    DeskView& desk_;
 };
 
 } // namespace quendra

@@ -1,13 +1,14 @@
 #include "printing/form7.h"
 
-#include "desk/form1.h"
-#include "desk/rostertext.h"
-#include "desk/session.h"
+#include "deskapi/rostertext.h"
+#include "deskapi/workspace.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/deskview.h"
 #include "platform/fixedpitchrows.h"
 #include "platform/formcombo.h"
 #include "platform/formwidgets.h"
 #include "printing/badgesheet.h"
-#include "printing/labelspool.h"
+#include "records/labelspool.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
 #include "records/scan.h"
@@ -45,17 +46,17 @@ QString courseVolunteerRow(const QString& prescod, const QString& presnome)
     return prescod + QStringLiteral("  ") + presnome;
 }
 
-bool accodacorso(Session& s)
+bool accodacorso(Workspace& ws, WindowServices& ui)
 {
-    s.pointer.hourglass();
-    Cursor& d4 = s.Data4();
-    const bool ok = appendToSpool(s.state.fileetichette, {d4.field(fields::PRESCORSO), d4.field(fields::PRESASS),
-                                                          d4.field(fields::PRESNOME), d4.field(fields::PRESCOD)});
-    s.pointer.normal();
+    ui.pointer.hourglass();
+    Cursor& d4 = ws.Data4();
+    const bool ok = appendToSpool(ws.state.fileetichette, {d4.field(fields::PRESCORSO), d4.field(fields::PRESASS),
+                                                           d4.field(fields::PRESNOME), d4.field(fields::PRESCOD)});
+    ui.pointer.normal();
     return ok;
 }
 
-Form7::Form7(Session& session) : QWidget(nullptr), s_(session)
+Form7::Form7(Workspace& ws, WindowServices& ui, DeskView& desk) : QWidget(nullptr), ws_(ws), ui_(ui), desk_(desk)
 {
     setHelpSection(this, QStringLiteral("Stampa etichette dei corsi"));
     setObjectName(QStringLiteral("Form7"));
@@ -115,23 +116,23 @@ Form7::Form7(Session& session) : QWidget(nullptr), s_(session)
     connect(cmdstampa, &QPushButton::clicked, this, [this] { stampaTutti(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 
-    s_.activation.watch(this, [this] { activate(); });
+    ui_.activation.watch(this, [this] { activate(); });
 }
 
 void Form7::activate()
 {
-    if (!emptySpool(s_.state.fileetichette))
-        s_.msg(spoolNotWritableText());
+    if (!emptySpool(ws_.state.fileetichette))
+        ui_.msg(spoolNotWritableText());
     listaetichette();
 }
 
 void Form7::listaetichette()
 {
-    const DeskChoice choice = s_.deskChoice();
+    const DeskChoice choice = desk_.deskChoice();
     const QString& course = choice.course;
     const QString& start = choice.start;
-    Cursor& d1 = s_.Data1();
-    Cursor& d4 = s_.Data4();
+    Cursor& d1 = ws_.Data1();
+    Cursor& d4 = ws_.Data4();
 
     List1->clear();
     List1->addItem(course + QStringLiteral(" del ") + start);
@@ -159,89 +160,89 @@ void Form7::listaetichette()
 
 void Form7::listClicked()
 {
-    if (s_.deskChoice().course.isEmpty())
-        s_.msg(QStringLiteral("Impostare il corso"));
+    if (desk_.deskChoice().course.isEmpty())
+        ui_.msg(QStringLiteral("Impostare il corso"));
 }
 
 bool Form7::findEnrollment(const QString& row)
 {
-    const QString course = s_.deskChoice().course;
+    const QString course = desk_.deskChoice().course;
     const QString code = row.left(kCodeLength);
-    return scanFor(s_.Data4(), {{fields::PRESCORSO, course}, {fields::PRESCOD, code}});
+    return scanFor(ws_.Data4(), {{fields::PRESCORSO, course}, {fields::PRESCOD, code}});
 }
 
 void Form7::stampaTutti()
 {
     // A bad origin is told before anything is queued, not after.
-    if (!sheetOrigin(s_, kLabelsPerSheet))
+    if (!sheetOrigin(ui_, *this, kLabelsPerSheet))
         return;
-    if (!emptySpool(s_.state.fileetichette)) {
-        s_.msg(spoolNotWritableText());
+    if (!emptySpool(ws_.state.fileetichette)) {
+        ui_.msg(spoolNotWritableText());
         return;
     }
-    Cursor& d4 = s_.Data4();
+    Cursor& d4 = ws_.Data4();
     // The table as it is now: rows may have gone since the list was built.
     d4.refresh();
     const bool noEnrollments = d4.bof();
     for (int i = kFirstVolunteerRow; i < List1->count(); ++i) {
-        s_.pointer.hourglass();
+        ui_.pointer.hourglass();
         const QString row = List1->item(i)->text();
         if (!noEnrollments && row.startsWith(associationPrefix()))
             continue;
         if (!findEnrollment(row)) {
-            s_.pointer.normal();
-            s_.msg(QStringLiteral("Partecipante non trovato"));
+            ui_.pointer.normal();
+            ui_.msg(QStringLiteral("Partecipante non trovato"));
             continue;
         }
-        if (!accodacorso(s_)) {
-            s_.msg(spoolNotWritableText());
+        if (!accodacorso(ws_, ui_)) {
+            ui_.msg(spoolNotWritableText());
             return;
         }
     }
-    printSpoolSheets(s_, kLabelsPerSheet);
-    s_.pointer.normal();
+    printSpoolSheets(ws_, ui_, *this, kLabelsPerSheet);
+    ui_.pointer.normal();
 }
 
 void Form7::stampaSelezionati()
 {
-    if (!sheetOrigin(s_, kLabelsPerSheet))
+    if (!sheetOrigin(ui_, *this, kLabelsPerSheet))
         return;
-    if (!emptySpool(s_.state.fileetichette)) {
-        s_.msg(spoolNotWritableText());
+    if (!emptySpool(ws_.state.fileetichette)) {
+        ui_.msg(spoolNotWritableText());
         return;
     }
-    Cursor& d4 = s_.Data4();
+    Cursor& d4 = ws_.Data4();
     d4.refresh();
     const bool noEnrollments = d4.bof();
     int counter = 0;
     for (int i = 0; i < List1->count(); ++i) {
         if (!List1->item(i)->isSelected())
             continue;
-        if (s_.deskChoice().course.isEmpty()) {
-            s_.pointer.normal();
-            s_.msg(QStringLiteral("Impostare il corso"));
+        if (desk_.deskChoice().course.isEmpty()) {
+            ui_.pointer.normal();
+            ui_.msg(QStringLiteral("Impostare il corso"));
             return;
         }
-        s_.pointer.hourglass();
+        ui_.pointer.hourglass();
         const QString row = List1->item(i)->text();
         if (!noEnrollments && row.startsWith(associationPrefix()))
             continue;
         if (!findEnrollment(row)) {
-            s_.pointer.normal();
-            s_.msg(QStringLiteral("Partecipante non trovato"));
+            ui_.pointer.normal();
+            ui_.msg(QStringLiteral("Partecipante non trovato"));
             continue;
         }
-        if (!accodacorso(s_)) {
-            s_.msg(spoolNotWritableText());
+        if (!accodacorso(ws_, ui_)) {
+            ui_.msg(spoolNotWritableText());
             return;
         }
         ++counter;
-        s_.pointer.normal();
+        ui_.pointer.normal();
     }
-    s_.pointer.normal();
-    s_.msg(QStringLiteral("Etichette stampate:  ") + QString::number(counter));
-    printSpoolSheets(s_, kLabelsPerSheet);
-    s_.pointer.normal();
+    ui_.pointer.normal();
+    ui_.msg(QStringLiteral("Etichette stampate:  ") + QString::number(counter));
+    printSpoolSheets(ws_, ui_, *this, kLabelsPerSheet);
+    ui_.pointer.normal();
 }
 
 } // namespace quendra

@@ -11,12 +11,15 @@ class QPushButton;
 
 namespace quendra {
 
-class Session;
+class DeskView;
+
+class Workspace;
+class WindowServices;
 
 class Form7 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form7(Session& session);
+    Form7(Workspace& ws, WindowServices& ui, DeskView& desk);
     // Empties the spool and lists the course again; runs each time the user comes here.
     void activate();
     // Fills List1 from the desk's course, start date and course row.
@@ -39,7 +42,9 @@ public:
 private:
     // Makes the enrollment of a list row current; false when there is none.
     bool findEnrollment(const QString& row);
-    Session& s_;
+    Workspace& ws_;
+    WindowServices& ui_;
+    DeskView& desk_;
 };
 
 // Course label rows.
@@ -47,6 +52,6 @@ QString courseAssociationRow(const QString& presass);
 QString courseVolunteerRow(const QString& prescod, const QString& presnome);
 
 // Appends the current enrollment row to the label spool; false when it cannot be written.
-bool accodacorso(Session& s);
+bool accodacorso(Workspace& ws, WindowServices& ui);
 
 } // namespace quendra

@@ -1,11 +1,12 @@
 #include "printing/form8.h"
 
-#include "desk/session.h"
+#include "deskapi/workspace.h"
+#include "deskapi/windowservices.h"
 #include "platform/fixedpitchrows.h"
 #include "platform/formcombo.h"
 #include "platform/formwidgets.h"
 #include "printing/addresslabels.h"
-#include "printing/labelspool.h"
+#include "records/labelspool.h"
 #include "records/fields.h"
 #include "records/scan.h"
 
@@ -16,7 +17,7 @@
 
 namespace quendra {
 
-Form8::Form8(Session& session) : QWidget(nullptr), s_(session)
+Form8::Form8(Workspace& ws, WindowServices& ui) : QWidget(nullptr), ws_(ws), ui_(ui)
 {
     setHelpSection(this, QStringLiteral("Etichette indirizzi"));
     setObjectName(QStringLiteral("Form8"));
@@ -57,80 +58,80 @@ Form8::Form8(Session& session) : QWidget(nullptr), s_(session)
     connect(cmdstampa, &QPushButton::clicked, this, [this] { stampaTutti(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 
-    s_.activation.watch(this, [this] { activate(); });
+    ui_.activation.watch(this, [this] { activate(); });
 }
 
 void Form8::activate()
 {
     // An empty spool at every coming here; a write failure shows at the next run.
-    emptySpool(s_.state.fileetichette);
-    listaassociazioni(s_);
-    if (s_.state.modoindirizzi == QLatin1String("V"))
-        s_.msg(QStringLiteral("Scegli l'associazione."));
+    emptySpool(ws_.state.fileetichette);
+    listaassociazioni(ws_, *this);
+    if (ws_.state.modoindirizzi == QLatin1String("V"))
+        ui_.msg(QStringLiteral("Scegli l'associazione."));
 }
 
 void Form8::listClicked(int row)
 {
     if (row < 0 || row >= List1->count())
         return;
-    if (s_.state.modoindirizzi != QLatin1String("V") || s_.state.elencovolontari == QLatin1String("1"))
+    if (ws_.state.modoindirizzi != QLatin1String("V") || ws_.state.elencovolontari == QLatin1String("1"))
         return;
-    s_.state.elencovolontari = QStringLiteral("1");
+    ws_.state.elencovolontari = QStringLiteral("1");
     const QString code = associationCodeOfRow(List1->item(row)->text());
-    s_.pointer.hourglass();
-    if (scanFor(s_.Data2(), fields::CODASS, code)) {
-        listavolontari(s_);
-        s_.pointer.normal();
+    ui_.pointer.hourglass();
+    if (scanFor(ws_.Data2(), fields::CODASS, code)) {
+        listavolontari(ws_, *this);
+        ui_.pointer.normal();
         return;
     }
-    s_.pointer.normal();
-    s_.msg(QStringLiteral("Associazione non trovata"));
-    listavolontari(s_);
-    s_.pointer.normal();
+    ui_.pointer.normal();
+    ui_.msg(QStringLiteral("Associazione non trovata"));
+    listavolontari(ws_, *this);
+    ui_.pointer.normal();
 }
 
 void Form8::stampaSelezionati()
 {
-    const QString& spool = s_.state.fileetichette;
+    const QString& spool = ws_.state.fileetichette;
     if (!emptySpool(spool)) {
-        s_.pointer.normal();
-        s_.msg(spoolNotWritableText());
+        ui_.pointer.normal();
+        ui_.msg(spoolNotWritableText());
         return;
     }
-    const bool volunteers = s_.state.modoindirizzi == QLatin1String("V");
+    const bool volunteers = ws_.state.modoindirizzi == QLatin1String("V");
     int counter = 0;
     for (int i = 0; i < List1->count(); ++i) {
         if (!List1->item(i)->isSelected())
             continue;
         const QString row = List1->item(i)->text();
-        s_.pointer.hourglass();
-        const bool found = volunteers ? scanFor(s_.Data3(), fields::CODPART, volunteerCodeOfRow(row))
-                                      : scanFor(s_.Data2(), fields::CODASS, associationCodeOfRow(row));
+        ui_.pointer.hourglass();
+        const bool found = volunteers ? scanFor(ws_.Data3(), fields::CODPART, volunteerCodeOfRow(row))
+                                      : scanFor(ws_.Data2(), fields::CODASS, associationCodeOfRow(row));
         if (!found) {
-            s_.pointer.normal();
-            s_.msg(volunteers ? QStringLiteral("Volontario non trovato") : QStringLiteral("Associazione non trovata"));
+            ui_.pointer.normal();
+            ui_.msg(volunteers ? QStringLiteral("Volontario non trovato") : QStringLiteral("Associazione non trovata"));
             return;
         }
-        if (!(volunteers ? accodavolontario(s_) : accodaassociazione(s_))) {
-            s_.pointer.normal();
-            s_.msg(spoolNotWritableText());
+        if (!(volunteers ? accodavolontario(ws_, ui_) : accodaassociazione(ws_, ui_))) {
+            ui_.pointer.normal();
+            ui_.msg(spoolNotWritableText());
             return;
         }
         ++counter;
     }
-    s_.pointer.normal();
-    s_.msg(QStringLiteral("Etichette stampate:  ") + QString::number(counter));
+    ui_.pointer.normal();
+    ui_.msg(QStringLiteral("Etichette stampate:  ") + QString::number(counter));
     for (const LabelRecord& record : readSpool(spool))
-        stampaindirizzo(s_, record);
-    s_.pointer.normal();
+        stampaindirizzo(ws_, ui_, record);
+    ui_.pointer.normal();
 }
 
 void Form8::stampaTutti()
 {
-    s_.pointer.hourglass();
+    ui_.pointer.hourglass();
     List1->selectAll();
     stampaSelezionati();
-    s_.pointer.normal();
+    ui_.pointer.normal();
 }
 
 } // namespace quendra

@@ -8,12 +8,13 @@ class QPushButton;
 
 namespace quendra {
 
-class Session;
+class Workspace;
+class WindowServices;
 
 class Form8 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form8(Session& session);
+    Form8(Workspace& ws, WindowServices& ui);
     // Empties the spool and lists the associations; runs each time the user comes here.
     void activate();
 
@@ -29,7 +30,8 @@ public:
     QPushButton* cmdesci = nullptr;
 
 private:
-    Session& s_;
+    Workspace& ws_;
+    WindowServices& ui_;
 };
 
 } // namespace quendra

@@ -1,6 +1,7 @@
 #include "printing/form9.h"
 
-#include "desk/session.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/workspace.h"
 #include "platform/formwidgets.h"
 
 #include <QGridLayout>
@@ -31,7 +32,7 @@ std::optional<std::int16_t> position(const QString& text)
 
 } // namespace
 
-Form9::Form9(Session& session) : QWidget(nullptr), s_(session)
+Form9::Form9(Workspace& ws, WindowServices& ui) : QWidget(nullptr), ws_(ws), ui_(ui)
 {
     setHelpSection(this, QStringLiteral("Setup indirizzi"));
     setObjectName(QStringLiteral("Form9"));
@@ -84,7 +85,7 @@ Form9::Form9(Session& session) : QWidget(nullptr), s_(session)
     connect(cmdmodifica, &QPushButton::clicked, this, [this] { modifica(); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 
-    s_.activation.watch(this, [this] { activate(); });
+    ui_.activation.watch(this, [this] { activate(); });
 }
 
 void Form9::activate() {}
@@ -95,19 +96,19 @@ void Form9::modifica()
     const std::optional<std::int16_t> top = position(alt->text());
     const std::optional<std::int16_t> left = position(lat->text());
     if (!top || !left) {
-        s_.msg(
+        ui_.msg(
             QStringLiteral("Posizione non valida: scrivere in entrambe le caselle un numero intero "
                            "compreso tra -32768 e 32767."));
         return;
     }
-    s_.state.posalt = *top;
-    s_.state.poslat = *left;
+    ws_.state.posalt = *top;
+    ws_.state.poslat = *left;
 }
 
 void Form9::originali()
 {
-    s_.state.posalt = kDefaultTop;
-    s_.state.poslat = kDefaultLeft;
+    ws_.state.posalt = kDefaultTop;
+    ws_.state.poslat = kDefaultLeft;
     alt->setText(QString::number(kDefaultTop));
     lat->setText(QString::number(kDefaultLeft));
 }

@@ -9,12 +9,13 @@ class QPushButton;
 
 namespace quendra {
 
-class Session;
+class Workspace;
+class WindowServices;
 
 class Form9 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form9(Session& session);
+    Form9(Workspace& ws, WindowServices& ui);
     // The boxes are left as they are: they show only what the user typed or "Originali".
     void activate();
 
@@ -30,7 +31,8 @@ public:
     QPushButton* cmdesci = nullptr;
 
 private:
-    Session& s_;
+    Workspace& ws_;
+    WindowServices& ui_;
 };
 
 } // namespace quendra

@@ -1,7 +1,8 @@
 #include "statistics/statistica.h"
 
-#include "desk/form1.h"
-#include "desk/session.h"
+#include "deskapi/deskview.h"
+#include "deskapi/windowservices.h"
+#include "deskapi/workspace.h"
 #include "platform/formcombo.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
@@ -15,30 +16,29 @@
 
 namespace quendra {
 
-void statistica(Session& s)
+void statistica(Workspace& ws, WindowServices& ui, const DeskChoice& choice)
 {
-    statistica(s, QLocale::system().decimalPoint());
+    statistica(ws, ui, choice, QLocale::system().decimalPoint());
 }
 
-void statistica(Session& s, const QString& decimalSeparator)
+void statistica(Workspace& ws, WindowServices& ui, const DeskChoice& choice, const QString& decimalSeparator)
 {
-    const DeskChoice choice = s.deskChoice();
     const QString course = choice.course;
     if (course.isEmpty()) {
-        s.msg(QStringLiteral("Scegli il corso"));
+        ui.msg(QStringLiteral("Scegli il corso"));
         return;
     }
 
     // Title, dates and the start-date filter come from the course row the course box
     // positioned; the rows from the box's text.
-    Cursor& d1 = s.Data1();
+    Cursor& d1 = ws.Data1();
     ParticipationTable table;
     table.title = d1.field(fields::CORSO);
     for (int k = 0; k < kCourseDays; ++k)
         table.dates[k] = d1.field(fields::GIORNO(k + 1));
     const bool startMatches = d1.field(fields::DATACORSO) == choice.start;
 
-    Cursor& d4 = s.Data4();
+    Cursor& d4 = ws.Data4();
     d4.setRecordSource(kEnrollmentsByAssociation);
     // Rows of the course only; the cursor ends past its last row all the same.
     const StoreStatus read = walkCourseEnrollments(d4, course, [&](Cursor& row) {
@@ -57,22 +57,22 @@ void statistica(Session& s, const QString& decimalSeparator)
         return; // the store has told the user
 
     if (table.blocks.empty()) {
-        s.msg(QStringLiteral("Nessun iscritto al corso con questa data di inizio: la statistica non è stata creata."));
+        ui.msg(QStringLiteral("Nessun iscritto al corso con questa data di inizio: la statistica non è stata creata."));
         return;
     }
 
-    const QString path = newWorkbookPath(s.workingFolder(), course, QDateTime::currentDateTime());
+    const QString path = newWorkbookPath(ws.workingFolder(), course, QDateTime::currentDateTime());
     const QString shown = QDir::toNativeSeparators(path);
     if (!writeParticipationWorkbook(path, table, decimalSeparator)) {
-        s.msg(QStringLiteral("Impossibile scrivere il file della statistica:\n%1").arg(shown));
+        ui.msg(QStringLiteral("Impossibile scrivere il file della statistica:\n%1").arg(shown));
         return;
     }
-    if (!s.launcher().openDocument(path)) {
-        s.msg(
+    if (!ui.launcher().openDocument(path)) {
+        ui.msg(
             QStringLiteral("La statistica è stata salvata nel file\n%1\nma nessun programma può aprirlo.").arg(shown));
         return;
     }
-    s.msg(QStringLiteral("OK"));
+    ui.msg(QStringLiteral("OK"));
 }
 
 } // namespace quendra

@@ -4,12 +4,14 @@
 
 namespace quendra {
 
-class Session;
+class Workspace;
+class WindowServices;
+struct DeskChoice;
 
-// Builds the worksheet of the course in cmbcorso into a new workbook in the working
+// Builds the worksheet of the desk's course into a new workbook in the working
 // folder and opens it with the desktop's spreadsheet application.
-void statistica(Session& s);
+void statistica(Workspace& ws, WindowServices& ui, const DeskChoice& choice);
 // The same with a given decimal separator for the percentages (the user's by default).
-void statistica(Session& s, const QString& decimalSeparator);
+void statistica(Workspace& ws, WindowServices& ui, const DeskChoice& choice, const QString& decimalSeparator);
 
 } // namespace quendra

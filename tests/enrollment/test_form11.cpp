@@ -3,7 +3,7 @@
 #include "enrollworld.h"
 
 #include "printing/form7.h"
-#include "printing/labelspool.h"
+#include "records/labelspool.h"
 #include "platform/recordingprinter.h"
 #include "records/scan.h"
 #include "records/store.h"

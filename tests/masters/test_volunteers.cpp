@@ -4,7 +4,7 @@
 #include "masters/form3.h"
 #include "masters/form4.h"
 #include "masterwindows.h"
-#include "printing/labelspool.h"
+#include "records/labelspool.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 #include "desk/form1.h"
 #include "printing/form8.h"
 #include "printing/form9.h"
-#include "printing/labelspool.h"
+#include "records/labelspool.h"
 #include "records/recordsource.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"

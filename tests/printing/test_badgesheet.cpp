@@ -167,7 +167,7 @@ private slots:
         TestWorld w;
         Session& s = w.open();
         spoolOf(s, slot);
-        QVERIFY(printSpoolSheets(s, 10));
+        QVERIFY(s.printBadgeSheets(10));
         const PrintedDocument& d = w.printer.documents().at(0);
         const int lh = w.printer.lineHeight();
         // The label of that slot is the last one printed.
@@ -200,7 +200,7 @@ private slots:
         const QString longName = QStringLiteral("ROSSI MARIA ANTONIETTA DETTA LA GRANDE DI SOTTO");
         QVERIFY(rewriteSpool(s.state.fileetichette, badge(QStringLiteral(" "), QStringLiteral("CROCE VERDE"), longName,
                                                           QStringLiteral("001000123456"))));
-        QVERIFY(printSpoolSheets(s, 8));
+        QVERIFY(s.printBadgeSheets(8));
         const PrintedDocument& d = w.printer.documents().at(0);
         const QStringList texts = d.texts();
         QCOMPARE(texts.size(), 5);
@@ -245,7 +245,7 @@ private slots:
         spoolOf(s, labels);
         const QByteArray before = fileBytes(s.state.fileetichette);
         s.pointer.hourglass();
-        QVERIFY(printSpoolSheets(s, perSheet));
+        QVERIFY(s.printBadgeSheets(perSheet));
         QVERIFY(!s.pointer.busy());
         QCOMPARE(fileBytes(s.state.fileetichette), before); // the spool stays as it was
         const QList<PrintedDocument>& docs = w.printer.documents();
@@ -267,7 +267,7 @@ private slots:
         TestWorld w;
         Session& s = w.open();
         QVERIFY(!QFile::exists(s.state.fileetichette));
-        QVERIFY(printSpoolSheets(s, 8));
+        QVERIFY(s.printBadgeSheets(8));
         QCOMPARE(w.printer.documents().size(), 1);
         QVERIFY(w.printer.documents().at(0).items.isEmpty());
         QUENDRA_VERIFY_MESSAGES(w);
@@ -329,7 +329,7 @@ private slots:
         if (!message.isEmpty())
             w.messages.expect(message);
         s.pointer.hourglass();
-        QCOMPARE(printSpoolSheets(s, 10), message.isEmpty());
+        QCOMPARE(s.printBadgeSheets(10), message.isEmpty());
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
         if (!message.isEmpty()) {
@@ -352,7 +352,7 @@ private slots:
         QTest::mouseClick(s.form7().cmdesci, Qt::LeftButton);
         QVERIFY(!s.form7().isVisible());
         spoolOf(s, 9);
-        QVERIFY(printSpoolSheets(s, 8));
+        QVERIFY(s.printBadgeSheets(8));
         QCOMPARE(w.printer.documents().size(), 2);
         for (const PrintedDocument& d : w.printer.documents())
             QCOMPARE(QPoint(d.lines().first().x, d.lines().first().y), QPoint(1550, 1900));
@@ -388,7 +388,7 @@ private slots:
                                   badge(QStringLiteral(" "), assoc, d3.field(QStringLiteral("NOMEPART")),
                                         d3.field(QStringLiteral("CODPART")))));
         }
-        QVERIFY(printSpoolSheets(s, 8));
+        QVERIFY(s.printBadgeSheets(8));
         QCOMPARE(pdf.files().size(), 1);
 
         const int dpi = 300;

@@ -4,7 +4,7 @@
 #include "masters/form3.h"
 #include "platform/formcombo.h"
 #include "printing/form6.h"
-#include "printing/lists.h"
+#include "desk/lists.h"
 #include "support/testworld.h"
 
 #include <QAction>

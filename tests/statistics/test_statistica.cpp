@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(s.form1().cmbcorso->text(), kCourse);
         QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kCourse);
         w.messages.expect(QStringLiteral("OK"));
-        statistica(s, QStringLiteral(","));
+        statistica(s, s, s.deskChoice(), QStringLiteral(","));
         QUENDRA_VERIFY_MESSAGES(w);
 
         const QStringList files = workbooks(w);
@@ -377,7 +377,7 @@ private slots:
         threeAssociations(w);
         Session& s = w.open();
         w.messages.expect(QStringLiteral("OK"));
-        statistica(s, QStringLiteral(","));
+        statistica(s, s, s.deskChoice(), QStringLiteral(","));
         QUENDRA_VERIFY_MESSAGES(w);
         const QStringList files = workbooks(w);
         QCOMPARE(files.size(), 1);
@@ -438,7 +438,7 @@ private slots:
         Session& s = w.open();
         s.form1().cmbcorso->setText(QStringLiteral("ALTRO CORSO")); // typed, not chosen
         w.messages.expect(QStringLiteral("OK"));
-        statistica(s, QStringLiteral(","));
+        statistica(s, s, s.deskChoice(), QStringLiteral(","));
         QUENDRA_VERIFY_MESSAGES(w);
         const QStringList files = workbooks(w);
         QCOMPARE(files.size(), 1);
@@ -483,7 +483,7 @@ private slots:
         w.setLastUsed(kCourse, kDates[0], QString());
         Session& s = w.open();
         w.messages.expect(QStringLiteral("OK"));
-        statistica(s, QStringLiteral(","));
+        statistica(s, s, s.deskChoice(), QStringLiteral(","));
         QUENDRA_VERIFY_MESSAGES(w);
         const QStringList files = workbooks(w);
         QCOMPARE(files.size(), 1);
@@ -539,7 +539,7 @@ private slots:
         Session& s = w.open();
         w.messages.expect(
             QStringLiteral("Nessun iscritto al corso con questa data di inizio: la statistica non è stata creata."));
-        statistica(s, QStringLiteral(","));
+        statistica(s, s, s.deskChoice(), QStringLiteral(","));
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(workbooks(w).isEmpty());
         QVERIFY(w.launcher.opened.isEmpty());
@@ -552,7 +552,7 @@ private slots:
         threeAssociations(w);
         w.launcher.openSucceeds = false;
         Session& s = w.open();
-        statistica(s, QStringLiteral(","));
+        statistica(s, s, s.deskChoice(), QStringLiteral(","));
         const QStringList files = workbooks(w);
         QCOMPARE(files.size(), 1); // kept, so that it can be opened by hand
         QCOMPARE(w.messages.shown.size(), 1);

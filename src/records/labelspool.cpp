@@ -1,4 +1,4 @@
-#include "printing/labelspool.h"
+#include "records/labelspool.h"
 
 #include "records/sidefiles.h"
 

@@ -1,6 +1,6 @@
-#include "printing/lists.h"
+#include "desk/lists.h"
 
-#include "desk/rostertext.h"
+#include "deskapi/rostertext.h"
 
 #include "desk/form1.h"
 #include "desk/roster.h"

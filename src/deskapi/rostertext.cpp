@@ -1,11 +1,8 @@
-#include "desk/rostertext.h"
+#include "deskapi/rostertext.h"
 
-#include "desk/form1.h"
-#include "desk/roster.h"
 #include "records/cursor.h"
 #include "records/fields.h"
 
-#include <QListWidget>
 #include <QStringList>
 
 namespace quendra {
@@ -48,18 +45,6 @@ QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment)
 {
     return enrollment.field(fields::PRESNOME).leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
            + presenceMarks(course, enrollment);
-}
-
-void addCodedRow(Form1& f, const QString& text, const QString& code, const QString& name, const QString& association)
-{
-    auto* item = new QListWidgetItem(text);
-    item->setData(kRosterCodeRole, code);
-    if (!code.isEmpty()) {
-        item->setData(kRosterNameRole, name);
-        item->setData(kRosterAssociationRole, association);
-    }
-    f.List1->addItem(item);
-    f.List2->addItem(code);
 }
 
 } // namespace quendra

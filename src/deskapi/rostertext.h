@@ -6,7 +6,6 @@
 namespace quendra {
 
 class Cursor;
-class Form1;
 
 constexpr int kRosterNameWidth = 35;
 
@@ -22,10 +21,5 @@ QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* atten
 
 // A volunteer's row: PRESNOME cut or filled to 35 characters, then the presence marks.
 QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment);
-
-// Appends a row to the main window's list with its participant code beside it (in List2
-// and on the row itself), empty for heading rows.
-void addCodedRow(Form1& f, const QString& text, const QString& code, const QString& name = {},
-                 const QString& association = {});
 
 } // namespace quendra

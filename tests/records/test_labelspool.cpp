@@ -1,5 +1,5 @@
 // The label spool: the bytes on disk, the quoting of commas and quotes, the reader.
-#include "printing/labelspool.h"
+#include "records/labelspool.h"
 #include "support/testworld.h"
 
 #include <QFile>
