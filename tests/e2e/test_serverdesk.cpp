@@ -15,7 +15,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QElapsedTimer>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -305,6 +310,64 @@ private slots:
         } catch (const StoreOpenError& e) {
             QVERIFY2(e.explanation().contains(QLatin1String("pg_hba.conf")), qPrintable(e.message()));
         }
+    }
+
+    // After the server came back, another desk holding the write lock makes this desk
+    // wait its own timeout again, not for ever: the badge is refused as locked.
+    void theLockTimeoutHoldsAfterTheServerCameBack()
+    {
+        ThrowawayServer own;
+        QVERIFY2(own.ok(), qPrintable(own.error()));
+        TestWorld w;
+        w.useServer(own.createDatabase());
+        fillDesk(w);
+        auto desk = openOtherDesk(w.folder(), 300);
+        Form1& f = desk->session->form1();
+        QVERIFY(TestWorld::activate(&f));
+        readBadge(f, kRossi, Suffix::Return);
+        QVERIFY(own.stop());
+        desk->messages.expect(
+            QStringLiteral("Server dell'archivio non raggiungibile: la presenza di BIANCHI ANNA "
+                           "(0010002) NON è stata registrata."));
+        readBadge(f, kBianchi, Suffix::Return);
+        QVERIFY(own.start());
+        QTest::qWait(600); // the desk tries its server again at most twice a second
+        readBadge(f, kBianchi, Suffix::Return);
+        QUENDRA_VERIFY_MESSAGES(*desk);
+        QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
+
+        // Another program locks the volunteer's enrollment and keeps it well past the wait;
+        // should the wait be endless, it lets go after a while so that the test ends.
+        std::promise<bool> locked;
+        std::atomic<bool> release = false;
+        std::thread other([&, conninfo = w.server()] {
+            PgConnection c(conninfo);
+            const bool ok =
+                c.run(QStringLiteral("BEGIN")).ok()
+                && c.run(QStringLiteral("SELECT 1 FROM presenze WHERE prescod = '0020001' FOR UPDATE")).ok();
+            locked.set_value(ok);
+            for (int i = 0; i < 200 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            c.run(QStringLiteral("ROLLBACK"));
+        });
+        const bool holding = locked.get_future().get();
+        desk->messages.expect(
+            QStringLiteral("Archivio bloccato da un altro programma: la presenza di NERI LUCA "
+                           "(0020001) NON è stata registrata. Tra qualche secondo rileggere il "
+                           "tesserino."));
+        QElapsedTimer waited;
+        waited.start();
+        if (holding) {
+            readBadge(f, kNeri, Suffix::Return);
+            // Refused once its wait for the lock is over.
+            QTRY_COMPARE_WITH_TIMEOUT(desk->messages.shown.size(), 2, 8000);
+        }
+        const qint64 ms = waited.elapsed();
+        release = true;
+        other.join();
+        QVERIFY(holding);
+        QUENDRA_VERIFY_MESSAGES(*desk);
+        QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
     }
 
     // Two desks on different folders insert associations in turn: each code once, and

@@ -137,6 +137,45 @@ private slots:
         QCOMPARE(count(c, QStringLiteral("presenze")), 2);
     }
 
+    // Any row at all in the target is an archive already, even one course or the
+    // numbering alone: the copy would mix two archives.
+    void refusesATargetHoldingOneRow_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("insert");
+        QTest::newRow("one course") << QStringLiteral("corsi")
+                                    << QStringLiteral("INSERT INTO corsi (corso) VALUES ('PRIMO SOCCORSO')");
+        QTest::newRow("one association") << QStringLiteral("associazioni")
+                                         << QStringLiteral("INSERT INTO associazioni (codass) VALUES ('001')");
+        QTest::newRow("one volunteer") << QStringLiteral("part")
+                                       << QStringLiteral("INSERT INTO part (codpart) VALUES ('0010001')");
+        QTest::newRow("one enrollment") << QStringLiteral("presenze")
+                                        << QStringLiteral("INSERT INTO presenze (prescod) VALUES ('0010001')");
+        QTest::newRow("the numbering alone")
+            << QStringLiteral("numerazione") << QStringLiteral("INSERT INTO numerazione (numass) VALUES ('  1')");
+    }
+    void refusesATargetHoldingOneRow()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, insert);
+        TestWorld w;
+        smallOffice(w);
+        if (QTest::currentTestFailed())
+            return;
+        const QString info = sharedServer().createDatabase();
+        QCOMPARE(archivio({QStringLiteral("crea"), info}).status, 0);
+        PgConnection c(info);
+        QVERIFY(c.run(insert).ok());
+        const Run r = archivio({QStringLiteral("copia"), w.folder(), info});
+        QCOMPARE(r.err, QStringLiteral("Il database del server \"%1\" contiene già un archivio (tabella %2: 1 "
+                                       "righe): la copia non è stata eseguita. Indicare un database vuoto.\n")
+                            .arg(c.label(), table));
+        QCOMPARE(r.status, 1);
+        for (const QString& t : {QStringLiteral("corsi"), QStringLiteral("associazioni"), QStringLiteral("part"),
+                                 QStringLiteral("presenze"), QStringLiteral("numerazione")})
+            QCOMPARE(count(c, t), t == table ? 1 : 0);
+    }
+
     // The files are read, never written.
     void leavesTheFolderAsItWas()
     {
