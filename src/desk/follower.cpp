@@ -45,7 +45,7 @@ bool RosterFollower::idle() const
     if (!s_.store().driver().online())
         return false;
     Form1& f = s_.form1();
-    if (s_.state.modolista != QLatin1String("P") || f.dayDate().isEmpty() || f.cmbcorso->text().isEmpty())
+    if (s_.state.modolista != ListMode::Enrolled || f.dayDate().isEmpty() || f.cmbcorso->text().isEmpty())
         return false;
     // Another window of ours works on the same cursors: reading them again would move their
     // rows under it (an "Annullamento" would then reach an enrollment made after its own

@@ -437,7 +437,7 @@ void Form1::buildMenus()
     QMenu* assoc = bar->addMenu(QStringLiteral("&Associazioni"));
     assoc->setObjectName(QStringLiteral("mnass"));
     addItem(assoc, QStringLiteral("mnassagg"), QStringLiteral("&Aggiornamento"), [this] {
-        s_.state.modoassociazioni = QStringLiteral("1");
+        s_.state.modoassociazioni = AssociationsOpening::FromMenu;
         s_.showWindow(&s_.form3());
     });
     addItem(assoc, QStringLiteral("mnassv"), QStringLiteral("&Visualizza"), [this] { associationList(s_); });
@@ -445,7 +445,7 @@ void Form1::buildMenus()
     QMenu* part = bar->addMenu(QStringLiteral("&Partecipanti"));
     part->setObjectName(QStringLiteral("mnpart"));
     addItem(part, QStringLiteral("mnpartagg"), QStringLiteral("&Aggiornamento"), [this] {
-        s_.state.modopartecipanti = QStringLiteral("1");
+        s_.state.modopartecipanti = true;
         Form4& f = s_.form4();
         f.hideCode();
         s_.showWindow(&f);
@@ -469,12 +469,12 @@ void Form1::buildMenus()
     QMenu* ind = etic->addMenu(QStringLiteral("Stampa etichette &indirizzi"));
     ind->setObjectName(QStringLiteral("mnstetind"));
     addItem(ind, QStringLiteral("mnstetinas"), QStringLiteral("Stampa etichette indirizzi per &associazioni"), [this] {
-        s_.state.modoindirizzi = QStringLiteral("A");
+        s_.state.modoindirizzi = AddressMode::Associations;
         s_.showWindow(&s_.form8());
     });
     addItem(ind, QStringLiteral("mnstetinvol"), QStringLiteral("Stampa etichette indirizzi per &volontari"), [this] {
-        s_.state.modoindirizzi = QStringLiteral("V");
-        s_.state.elencovolontari = QStringLiteral("0");
+        s_.state.modoindirizzi = AddressMode::Volunteers;
+        s_.state.elencovolontari = false;
         s_.showWindow(&s_.form8());
     });
     addItem(etic, QStringLiteral("mnsetind"), QStringLiteral("&Setup indirizzi"),

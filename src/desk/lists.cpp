@@ -44,7 +44,7 @@ void courseList(Session& s)
     walk(d1, [&](Cursor& c) {
         f.List1->addItem(padded(c.field(fields::CORSO), kColumn) + QLatin1Char(' ') + c.field(fields::DATACORSO));
     });
-    s.state.modolista = QStringLiteral("C");
+    s.state.modolista = ListMode::Courses;
     s.pointer.normal();
 }
 
@@ -59,7 +59,7 @@ void associationList(Session& s)
     walk(d2, [&](Cursor& c) {
         f.List1->addItem(padded(c.field(fields::ASSOC), kColumn) + QLatin1Char(' ') + c.field(fields::LOCASS));
     });
-    s.state.modolista = QStringLiteral("A");
+    s.state.modolista = ListMode::Associations;
     s.pointer.normal();
 }
 
@@ -71,7 +71,7 @@ void listaiscritti(Session& s)
         s.msg(QStringLiteral("Inserire la data del giorno."));
         return;
     }
-    s.state.modolista = QStringLiteral("P");
+    s.state.modolista = ListMode::Enrolled;
     int enrolled = 0;
     int present = 0;
     clearLists(f);
@@ -138,7 +138,7 @@ void associationListRowClicked(Session& s, int row)
     if (!item)
         return;
     s.state.assocsel = item->text().left(kColumn);
-    s.state.modoassociazioni = QStringLiteral("2");
+    s.state.modoassociazioni = AssociationsOpening::FromList;
     s.showWindow(&s.form3());
 }
 

@@ -251,16 +251,16 @@ void namePicked(Session& s)
 
 void listRowClicked(Session& s, int row)
 {
-    const QString& mode = s.state.modolista;
-    if (mode == QLatin1String("C")) {
+    const ListMode mode = s.state.modolista;
+    if (mode == ListMode::Courses) {
         courseListRowClicked(s, row);
         return;
     }
-    if (mode == QLatin1String("A")) {
+    if (mode == ListMode::Associations) {
         associationListRowClicked(s, row);
         return;
     }
-    if (mode != QLatin1String("P"))
+    if (mode != ListMode::Enrolled)
         return;
     Form1& f = s.form1();
     // Only rows listed with their participant code beside them bring a volunteer up.

@@ -55,7 +55,7 @@ void listapresenze(Session& s)
         s.msg(QStringLiteral("Inserire la data del giorno."));
         return;
     }
-    s.state.modolista = QStringLiteral("P");
+    s.state.modolista = ListMode::Enrolled;
     // Before reading: a commit of another desk from now on moves the counters again.
     if (f.follower)
         f.follower->rosterRead();

@@ -92,7 +92,7 @@ bool Form2::datesAccepted()
     for (QLineEdit* d : dat) {
         ws_.state.datacontrollo = d->text();
         controlladata(ws_.state, [this](const QString& text) { ui_.msg(text); });
-        if (ws_.state.erroredata == QLatin1String("1"))
+        if (ws_.state.erroredata)
             return false;
     }
     return true;

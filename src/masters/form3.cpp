@@ -127,8 +127,8 @@ void Form3::clearFields()
 void Form3::activate()
 {
     caricaassociazioni();
-    if (ws_.state.modoassociazioni != QLatin1String("2")) {
-        ws_.state.modoassociazioni = QStringLiteral("0");
+    if (ws_.state.modoassociazioni != AssociationsOpening::FromList) {
+        ws_.state.modoassociazioni = AssociationsOpening::Filled;
         return;
     }
     ui_.pointer.hourglass();

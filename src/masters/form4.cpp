@@ -129,8 +129,8 @@ void Form4::caricapartecipanti()
 void Form4::activate()
 {
     inserted_.reset();
-    if (ws_.state.modopartecipanti == QLatin1String("1")) {
-        ws_.state.modopartecipanti = QStringLiteral("0");
+    if (ws_.state.modopartecipanti) {
+        ws_.state.modopartecipanti = false;
         caricaassociazioni();
     }
     caricapartecipanti();

@@ -107,7 +107,7 @@ bool stampaattestati(Workspace& ws, WindowServices& ui, const DeskChoice& choice
     // The whole file is made first and written once, so that the merge program never
     // finds half of it.
     QByteArray bytes;
-    if (ws.state.modoattestati == QLatin1String("T")) {
+    if (ws.state.modoattestati == CertificateMode::All) {
         for (int i = kFirstVolunteerRow; i < list->count(); ++i) {
             const QString row = list->item(i)->text();
             if (attendedDays(row) >= minimum)

@@ -17,9 +17,9 @@ struct DeskChoice;
 // window's course, with the number of days attended and a mark for each day.
 void listaattestati(Workspace& ws, const DeskChoice& choice, QListWidget* list);
 
-// Writes the certificate data file for modoattestati ("T" all rows, "V" the selected
-// ones) and minpresenze. In mode "T" it starts the merge program too; in mode "V" it
-// shows the count. False, after a message, when the file could not be written.
+// Writes the certificate data file for modoattestati (all rows, or the selected ones)
+// and minpresenze. For all rows it starts the merge program too; for the selected ones
+// it shows the count. False, after a message, when the file could not be written.
 bool stampaattestati(Workspace& ws, WindowServices& ui, const DeskChoice& choice, const QListWidget* list);
 
 // Starts the merge program on the written file: the office's own when it is on the

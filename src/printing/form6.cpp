@@ -126,7 +126,7 @@ void Form6::stampaTutti()
 {
     if (!takeMinimum())
         return;
-    ws_.state.modoattestati = QStringLiteral("T");
+    ws_.state.modoattestati = CertificateMode::All;
     stampaattestati(ws_, ui_, desk_.deskChoice(), List1);
 }
 
@@ -134,7 +134,7 @@ void Form6::stampaSelezionati()
 {
     if (!takeMinimum())
         return;
-    ws_.state.modoattestati = QStringLiteral("V");
+    ws_.state.modoattestati = CertificateMode::Selected;
     if (stampaattestati(ws_, ui_, desk_.deskChoice(), List1))
         startMerge(ws_, ui_, desk_.deskChoice());
 }

@@ -66,7 +66,7 @@ void Form8::activate()
     // An empty spool at every coming here; a write failure shows at the next run.
     emptySpool(ws_.state.fileetichette);
     listaassociazioni(ws_, *this);
-    if (ws_.state.modoindirizzi == QLatin1String("V"))
+    if (ws_.state.modoindirizzi == AddressMode::Volunteers)
         ui_.msg(QStringLiteral("Scegli l'associazione."));
 }
 
@@ -74,9 +74,9 @@ void Form8::listClicked(int row)
 {
     if (row < 0 || row >= List1->count())
         return;
-    if (ws_.state.modoindirizzi != QLatin1String("V") || ws_.state.elencovolontari == QLatin1String("1"))
+    if (ws_.state.modoindirizzi != AddressMode::Volunteers || ws_.state.elencovolontari)
         return;
-    ws_.state.elencovolontari = QStringLiteral("1");
+    ws_.state.elencovolontari = true;
     const QString code = associationCodeOfRow(List1->item(row)->text());
     ui_.pointer.hourglass();
     if (scanFor(ws_.Data2(), fields::CODASS, code)) {
@@ -98,7 +98,7 @@ void Form8::stampaSelezionati()
         ui_.msg(spoolNotWritableText());
         return;
     }
-    const bool volunteers = ws_.state.modoindirizzi == QLatin1String("V");
+    const bool volunteers = ws_.state.modoindirizzi == AddressMode::Volunteers;
     int counter = 0;
     for (int i = 0; i < List1->count(); ++i) {
         if (!List1->item(i)->isSelected())

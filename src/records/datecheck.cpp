@@ -41,9 +41,9 @@ bool isDateRefused(const QString& date)
 
 void controlladata(SharedState& state, const std::function<void(const QString&)>& showMessage)
 {
-    state.erroredata = QStringLiteral("0");
+    state.erroredata = false;
     if (isDateRefused(state.datacontrollo)) {
-        state.erroredata = QStringLiteral("1");
+        state.erroredata = true;
         showMessage(QStringLiteral("Data errata."));
     }
 }

@@ -15,7 +15,7 @@ QString trimmedDate(const QString& date);
 // True when the date text is refused. An empty text is accepted.
 bool isDateRefused(const QString& date);
 
-// Reads state.datacontrollo, sets state.erroredata to "0" or "1", and on refusal shows
+// Reads state.datacontrollo, sets state.erroredata (true: refused), and on refusal shows
 // "Data errata." through showMessage.
 void controlladata(SharedState& state, const std::function<void(const QString&)>& showMessage);
 

@@ -5,6 +5,16 @@
 
 namespace quendra {
 
+// What the main list shows.
+enum class ListMode { None, Courses, Associations, Enrolled };
+// How the associations window opens: fresh from the menu, on the association picked in
+// the main list, or already filled (its next activation keeps what it shows).
+enum class AssociationsOpening { FromMenu, FromList, Filled };
+// Whose addresses the address label window lists.
+enum class AddressMode { Associations, Volunteers };
+// Which certificates are printed: none asked yet, every row, the selected rows.
+enum class CertificateMode { None, All, Selected };
+
 struct SharedState {
     // Side files.
     QString fileetichette; // label spool
@@ -15,26 +25,26 @@ struct SharedState {
     std::int16_t posalt = 0;
     std::int16_t poslat = 0;
 
-    QString modolista;   // what the main list shows: "C", "A" or "P"
+    ListMode modolista = ListMode::None;
     QString numiscritti; // counters of the roster and of the enrolled list
     QString numpresenti;
 
     QString corsosel;
     QString datacorsosel;
     QString assocsel;
-    QString modoassociazioni; // "1", "2", "0"
+    AssociationsOpening modoassociazioni = AssociationsOpening::FromMenu;
     QString partsel;
-    QString modopartecipanti; // "1", "0"
+    bool modopartecipanti = false; // the next activation of the volunteers window reloads its associations
 
-    QString datacontrollo; // date check: input
-    QString erroredata;    // date check: "0" accepted, "1" refused
+    QString datacontrollo;   // date check: input
+    bool erroredata = false; // date check: the date was refused
 
     QString numass; // last association counter text, three characters
 
-    QString modoindirizzi;   // "A" or "V"
-    QString elencovolontari; // "0" or "1"
+    AddressMode modoindirizzi = AddressMode::Associations;
+    bool elencovolontari = false; // the address window lists one association's volunteers
 
-    QString modoattestati; // "T" or "V"
+    CertificateMode modoattestati = CertificateMode::None;
     std::int16_t minpresenze = 0;
     // The minimum the certificates window shows now (as typed, when it is a whole number):
     // the roster marks whoever can no longer reach it.

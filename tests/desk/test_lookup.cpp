@@ -371,7 +371,7 @@ private slots:
         w.setLastUsed(QString(), QString(), QString());
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(s.state.modolista, QString());
+        QCOMPARE(s.state.modolista, ListMode::None);
         listRowClicked(s, 0); // no list shown yet
         // Rows shown in "P" mode without their codes beside them bring nobody up.
         f.dataatt->setText(QStringLiteral("05/03/2020"));

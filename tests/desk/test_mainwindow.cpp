@@ -57,7 +57,7 @@ private slots:
                               QStringLiteral("PARTECIPANTI").leftJustified(35 + 18, QLatin1Char(' ')), QString()}));
         QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
         QCOMPARE(f.textpres->text(), QStringLiteral("0"));
-        QCOMPARE(s.state.modolista, QStringLiteral("P"));
+        QCOMPARE(s.state.modolista, ListMode::Enrolled);
         QVERIFY(s.Data1().eof());
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(f.dataatt->text(), QString());
         QCOMPARE(f.List1->count(), 0);
         QCOMPARE(f.textiscr->text(), QString());
-        QCOMPARE(s.state.modolista, QString());
+        QCOMPARE(s.state.modolista, ListMode::None);
         QCOMPARE(f.cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);

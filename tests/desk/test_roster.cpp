@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(f.List1->item(6)->text().indexOf(QLatin1Char('X')),
                  kFirstAidHeader.indexOf(QStringLiteral("/03  26")) + 7);
         QCOMPARE(verdi.mid(96, 7), QStringLiteral("    X  "));
-        QCOMPARE(s.state.modolista, QStringLiteral("P"));
+        QCOMPARE(s.state.modolista, ListMode::Enrolled);
         QCOMPARE(f.textiscr->text(), QStringLiteral("5"));
         QCOMPARE(f.textpres->text(), QStringLiteral("1"));
         QCOMPARE(s.state.numiscritti, QStringLiteral("5"));

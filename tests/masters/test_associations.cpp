@@ -114,7 +114,7 @@ private slots:
             if (i > 0)
                 QVERIFY(order[i]->geometry().left() > order[i - 1]->geometry().left());
         }
-        QCOMPARE(s.state.modoassociazioni, QStringLiteral("0"));
+        QCOMPARE(s.state.modoassociazioni, AssociationsOpening::Filled);
         QTest::mouseClick(f.cmdesci, Qt::LeftButton);
         QVERIFY(!f.isVisible());
         QUENDRA_VERIFY_MESSAGES(w);
@@ -567,14 +567,14 @@ private slots:
         // Opened from a row of the main window's association list: the row's first 50
         // characters, the name padded with blanks.
         s.state.assocsel = QStringLiteral("CROCE VERDE").leftJustified(50, QLatin1Char(' '));
-        s.state.modoassociazioni = QStringLiteral("2");
+        s.state.modoassociazioni = AssociationsOpening::FromList;
         Form3& f = s.form3();
         QVERIFY(TestWorld::activate(&f));
         QCOMPARE(f.cmbass->text(), QStringLiteral("CROCE VERDE"));
         QCOMPARE(f.cod->text(), QStringLiteral("001"));
         QCOMPARE(f.num->text(), QStringLiteral("0002"));
         QCOMPARE(s.state.assocsel, QStringLiteral("CROCE VERDE"));
-        QCOMPARE(s.state.modoassociazioni, QStringLiteral("2"));
+        QCOMPARE(s.state.modoassociazioni, AssociationsOpening::FromList);
         QCOMPARE(f.cmbass->entries(), (QStringList{QStringLiteral("ANPAS"), QStringLiteral("CROCE VERDE")}));
 
         // Coming back: the name field is emptied, the other fields keep their text.
@@ -587,7 +587,7 @@ private slots:
         // From the menu: the name field is emptied, the rest stays.
         QVERIFY(TestWorld::activate(&s.form1()));
         QVERIFY(openFromMenu(s, "mnassagg", &f));
-        QCOMPARE(s.state.modoassociazioni, QStringLiteral("0"));
+        QCOMPARE(s.state.modoassociazioni, AssociationsOpening::Filled);
         QCOMPARE(f.cmbass->text(), QString());
         QCOMPARE(f.num->text(), QStringLiteral("0002"));
         QUENDRA_VERIFY_MESSAGES(w);

@@ -117,7 +117,7 @@ private slots:
             if (i > 0)
                 QVERIFY(order[i]->geometry().left() > order[i - 1]->geometry().left());
         }
-        QCOMPARE(s.state.modopartecipanti, QStringLiteral("0"));
+        QCOMPARE(s.state.modopartecipanti, false);
         QTest::mouseClick(f.cmdesci, Qt::LeftButton);
         QVERIFY(!f.isVisible());
         QUENDRA_VERIFY_MESSAGES(w);

@@ -291,14 +291,14 @@ private slots:
         Form8& f = s.form8();
         QCOMPARE(rows(f.List1), (QStringList{pad50(QStringLiteral("ANPAS")) + QStringLiteral("  002  ROMA"),
                                              pad50(QStringLiteral("CROCE VERDE")) + QStringLiteral("  001  TORINO")}));
-        QCOMPARE(s.state.elencovolontari, QStringLiteral("0"));
+        QCOMPARE(s.state.elencovolontari, false);
 
         clickRow(f.List1, 1); // CROCE VERDE
         const QStringList volunteers{pad50(QStringLiteral("bianchi luca")) + QStringLiteral("  0010002"),
                                      pad50(QStringLiteral("ROSSI MARIO")) + QStringLiteral("  0010001")};
         QCOMPARE(rows(f.List1), volunteers);
         QCOMPARE(f.windowTitle(), QStringLiteral("Stampa etichette indirizzi - Elenco Volontari"));
-        QCOMPARE(s.state.elencovolontari, QStringLiteral("1"));
+        QCOMPARE(s.state.elencovolontari, true);
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART order by NOMEPART"));
         QVERIFY(selectedRows(f.List1).isEmpty());
         QVERIFY(!s.pointer.busy());
@@ -358,7 +358,7 @@ private slots:
         // The failed scan leaves Data2 past its last row: no volunteer has that code.
         QCOMPARE(s.form8().windowTitle(), QStringLiteral("Stampa etichette indirizzi - Elenco Volontari"));
         QCOMPARE(s.form8().List1->count(), 0);
-        QCOMPARE(s.state.elencovolontari, QStringLiteral("1"));
+        QCOMPARE(s.state.elencovolontari, true);
         QVERIFY(!s.pointer.busy());
     }
 

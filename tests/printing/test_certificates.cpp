@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(fileBytes(certificateFile(w)), expected);
         QCOMPARE(w.launcher.started, QStringList{QStringLiteral("duduzoruz4")});
         QCOMPARE(atStart, expected); // complete and closed when the merge starts
-        QCOMPARE(s.state.modoattestati, QStringLiteral("T"));
+        QCOMPARE(s.state.modoattestati, CertificateMode::All);
         QCOMPARE(s.state.minpresenze, std::int16_t(1));
         QVERIFY(!s.pointer.busy());
 
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(startedWhileShown, QStringList()); // started after the message was closed
         QCOMPARE(w.launcher.started, QStringList{QStringLiteral("duduzoruz4")});
         QCOMPARE(fileBytes(certificateFile(w)), expected);
-        QCOMPARE(s.state.modoattestati, QStringLiteral("V"));
+        QCOMPARE(s.state.modoattestati, CertificateMode::Selected);
         QCOMPARE(s.state.minpresenze, std::int16_t(2));
         QVERIFY(!s.pointer.busy());
     }
@@ -451,7 +451,7 @@ private slots:
         QCOMPARE(fileBytes(certificateFile(w)), QByteArray("vecchio contenuto\r\n"));
         QCOMPARE(w.launcher.started, QStringList());
         QCOMPARE(s.state.minpresenze, std::int16_t(0));
-        QCOMPARE(s.state.modoattestati, QString());
+        QCOMPARE(s.state.modoattestati, CertificateMode::None);
     }
 
     void minimumIsRoundedHalfToEven_data()

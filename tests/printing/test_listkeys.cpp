@@ -58,11 +58,11 @@ private slots:
         // Moving to CROCE VERDE chooses nothing yet.
         QTest::keyClick(f.List1, Qt::Key_Down);
         QCOMPARE(f.List1->count(), 2);
-        QCOMPARE(s.state.elencovolontari, QStringLiteral("0"));
+        QCOMPARE(s.state.elencovolontari, false);
         QTest::keyClick(f.List1, Qt::Key_Space);
         QCOMPARE(rows(f.List1),
                  QStringList{QStringLiteral("ROSSI MARIO").leftJustified(50) + QStringLiteral("  0010001")});
-        QCOMPARE(s.state.elencovolontari, QStringLiteral("1"));
+        QCOMPARE(s.state.elencovolontari, true);
 
         // Then Space only ticks and unticks the volunteers.
         f.List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);

@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(rows(s.form1().List1), expected);
         for (const QString& row : expected)
             QCOMPARE(row.mid(51), row.right(10)); // the date always at the 52nd character
-        QCOMPARE(s.state.modolista, QStringLiteral("C"));
+        QCOMPARE(s.state.modolista, ListMode::Courses);
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -139,7 +139,7 @@ private slots:
             QStringLiteral("MISERICORDIA") + QString(38, QLatin1Char(' ')) + QStringLiteral(" 50100 FIRENZE"),
         };
         QCOMPARE(rows(s.form1().List1), expected);
-        QCOMPARE(s.state.modolista, QStringLiteral("A"));
+        QCOMPARE(s.state.modolista, ListMode::Associations);
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
@@ -188,7 +188,7 @@ private slots:
                                 QStringLiteral("0010002"),
                                 QStringLiteral("0010001")};
         QCOMPARE(rows(f.List2), codes);
-        QCOMPARE(s.state.modolista, QStringLiteral("P"));
+        QCOMPARE(s.state.modolista, ListMode::Enrolled);
         QCOMPARE(s.state.numiscritti, QStringLiteral("3"));
         QCOMPARE(s.state.numpresenti, QStringLiteral("1"));
         QCOMPARE(f.textiscr->text(), QStringLiteral("3"));
@@ -307,16 +307,16 @@ private slots:
         Form1& f = s.form1();
         trigger(s, "mncorsov");
         QCOMPARE(f.List1->count(), 0);
-        QCOMPARE(s.state.modolista, QStringLiteral("C"));
+        QCOMPARE(s.state.modolista, ListMode::Courses);
         trigger(s, "mnassv");
         QCOMPARE(f.List1->count(), 0);
-        QCOMPARE(s.state.modolista, QStringLiteral("A"));
+        QCOMPARE(s.state.modolista, ListMode::Associations);
         f.textiscr->setText(QStringLiteral("7"));
         f.textpres->setText(QStringLiteral("7"));
         trigger(s, "mnvisiscr");
         QCOMPARE(rows(f.List1), (QStringList{QStringLiteral("PRIMO SOCCORSO del 01/03/2021"), QString(),
                                              QStringLiteral("PARTECIPANTI") + QString(23 + 18, QLatin1Char(' '))}));
-        QCOMPARE(s.state.modolista, QStringLiteral("P"));
+        QCOMPARE(s.state.modolista, ListMode::Enrolled);
         QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
         QCOMPARE(f.textpres->text(), QStringLiteral("0"));
         QVERIFY(!s.pointer.busy());
@@ -334,7 +334,7 @@ private slots:
         clickRow(f.List1, 0);
         QCOMPARE(f.cmbcorso->text(), kCourse);
         QCOMPARE(f.datain->text(), kStart);
-        QCOMPARE(s.state.modolista, QStringLiteral("P"));
+        QCOMPARE(s.state.modolista, ListMode::Enrolled);
         QCOMPARE(f.List1->count(), 4 + 3); // the roster of that course
         QCOMPARE(f.List1->item(0)->text(), QStringLiteral("PRIMO SOCCORSO del 01/03/2021"));
         QCOMPARE(f.textiscr->text(), QStringLiteral("3"));
@@ -374,7 +374,7 @@ private slots:
         clickRow(s.form1().List1, 1); // CROCE VERDE
         QVERIFY(QTest::qWaitForWindowActive(&s.form3(), 2000));
         QApplication::processEvents();
-        QCOMPARE(s.state.modoassociazioni, QStringLiteral("2"));
+        QCOMPARE(s.state.modoassociazioni, AssociationsOpening::FromList);
         // The padded name as the row holds it, or the stored one once the window found it.
         const QString padded = QStringLiteral("CROCE VERDE").leftJustified(50, QLatin1Char(' '));
         QVERIFY2(s.state.assocsel == padded || s.state.assocsel == QStringLiteral("CROCE VERDE"),
@@ -390,10 +390,10 @@ private slots:
         Session& s = w.open();
         trigger(s, "mnassv");
         // Straight through the entry point, before the window's activation can run.
-        s.state.modoassociazioni = QStringLiteral("1");
+        s.state.modoassociazioni = AssociationsOpening::FromMenu;
         associationListRowClicked(s, 0);
         QCOMPARE(s.state.assocsel, QStringLiteral("ANPAS").leftJustified(50, QLatin1Char(' ')));
-        QCOMPARE(s.state.modoassociazioni, QStringLiteral("2"));
+        QCOMPARE(s.state.modoassociazioni, AssociationsOpening::FromList);
         QVERIFY(s.form3().isVisible());
         associationListRowClicked(s, 99); // no such row: nothing
         QVERIFY(TestWorld::activate(&s.form3()));

@@ -32,7 +32,7 @@ private slots:
         state.datacontrollo = date;
         QStringList shown;
         quendra::controlladata(state, [&](const QString& m) { shown << m; });
-        QCOMPARE(state.erroredata, refused ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(state.erroredata, refused);
         QCOMPARE(shown, refused ? QStringList{QStringLiteral("Data errata.")} : QStringList{});
     }
 
