@@ -225,7 +225,7 @@ void Form3::insert()
                 refusal = c.lastError();
             return false;
         }
-        if (!writeNumbering(ws_.store(), numberingPath(), ws_.state.numass)) {
+        if (!writeNumbering(t, ws_.store(), numberingPath(), ws_.state.numass)) {
             refusal = QStringLiteral(
                           "Impossibile scrivere il file di numerazione delle associazioni \"%1\": "
                           "l'associazione non è stata inserita.")

@@ -58,7 +58,8 @@ public:
     // position, from 1.
     virtual int query(const QString& sql, const QStringList& params,
                       const std::function<bool(const RowView&)>& onRow) = 0;
-    // Runs an insert, update or delete.
+    // Runs an insert, update or delete. inserted is given for an insert alone and receives
+    // the new row's key: the caller says what the statement is, no driver reads its text.
     virtual int execute(const QString& sql, const QStringList& params, int* changed = nullptr,
                         RowKey* inserted = nullptr) = 0;
 

@@ -37,4 +37,25 @@ bool writeNumbering(Store& store, const QString& filePath, const QString& line)
     return writeFileDurably(filePath, toWindows1252(line + QStringLiteral("\r\n")));
 }
 
+bool writeNumbering(Transaction& t, Store& store, const QString& filePath, const QString& line)
+{
+    if (store.driver().keepsNumbering())
+        return writeNumbering(store, filePath, line);
+    QFile before(filePath);
+    const bool existed = before.exists();
+    QByteArray bytes;
+    if (existed && before.open(QIODevice::ReadOnly))
+        bytes = before.readAll();
+    before.close();
+    if (!writeFileDurably(filePath, toWindows1252(line + QStringLiteral("\r\n"))))
+        return false;
+    t.onRollback([filePath, existed, bytes] {
+        if (existed)
+            writeFileDurably(filePath, bytes);
+        else
+            QFile::remove(filePath);
+    });
+    return true;
+}
+
 } // namespace quendra

@@ -6,6 +6,7 @@
 namespace quendra {
 
 class Store;
+class Transaction;
 
 enum class NumberingRead { Missing, Read, Unreadable };
 
@@ -13,5 +14,9 @@ enum class NumberingRead { Missing, Read, Unreadable };
 NumberingRead readNumbering(Store& store, const QString& filePath, QString* line);
 // Replaces the numbering with line, durably; false when it could not be written.
 bool writeNumbering(Store& store, const QString& filePath, const QString& line);
+// The same as part of t: on a server in its commit; on the files the file is written now
+// and put back as it was (or removed) when t does not commit, so that the counter and the
+// record it numbered land together.
+bool writeNumbering(Transaction& t, Store& store, const QString& filePath, const QString& line);
 
 } // namespace quendra

@@ -187,7 +187,7 @@ int PostgresDriver::query(const QString& sql, const QStringList& params,
 
 int PostgresDriver::write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
 {
-    const bool insert = inserted && sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+    const bool insert = inserted != nullptr;
     const PgResult r = conn_->exec(insert ? sql + QStringLiteral(" RETURNING rowid") : sql, params);
     if (const int c = code(r); c != 0)
         return c;

@@ -152,8 +152,10 @@ Transaction::Transaction(Store& store) : store_(store), began_(store.begin()) {}
 
 Transaction::~Transaction()
 {
-    if (!done_ && began_ == StoreStatus::Ok)
+    if (!done_ && began_ == StoreStatus::Ok) {
         store_.rollback();
+        undoOutside();
+    }
 }
 
 StoreStatus Transaction::commit()
@@ -161,7 +163,22 @@ StoreStatus Transaction::commit()
     if (began_ != StoreStatus::Ok)
         return began_;
     done_ = true;
-    return store_.commit();
+    const StoreStatus st = store_.commit();
+    if (st != StoreStatus::Ok)
+        undoOutside();
+    return st;
+}
+
+void Transaction::onRollback(std::function<void()> undo)
+{
+    undo_.push_back(std::move(undo));
+}
+
+void Transaction::undoOutside()
+{
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
+        (*it)();
+    undo_.clear();
 }
 
 } // namespace quendra

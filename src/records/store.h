@@ -106,7 +106,10 @@ private:
     quint64 failures_ = 0;
 };
 
-// All-or-nothing scope: rolls back unless commit() succeeded.
+// All-or-nothing scope: rolls back unless commit() succeeded. It spans the archive's
+// engine; with the archive on a server, the folder's last.mdb stays outside it on
+// purpose: it holds only this desk's last choice, written on its own (at "Esci", at an
+// archive reset), never in the same unit of work as the shared tables.
 class Transaction {
 public:
     explicit Transaction(Store& store);
@@ -115,11 +118,16 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     bool ok() const { return began_ == StoreStatus::Ok; }
     StoreStatus commit();
+    // Puts back, when the transaction does not commit, what it wrote outside the engines
+    // (a side file): undo runs on a rollback or a failed commit, the latest first.
+    void onRollback(std::function<void()> undo);
 
 private:
+    void undoOutside();
     Store& store_;
     StoreStatus began_;
     bool done_ = false;
+    std::vector<std::function<void()>> undo_;
 };
 
 } // namespace quendra

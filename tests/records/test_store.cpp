@@ -1,5 +1,6 @@
 // Opening the five files: created when missing, never touched when not ours; two desks
 // on one folder; a database locked by another program.
+#include "records/numbering.h"
 #include "records/sqlitecreation.h"
 #include "records/store.h"
 #include "support/fulldisk.h"
@@ -31,6 +32,37 @@ class StoreTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // On the files the numbering is a file beside the tables: a transaction that does not
+    // commit puts it back as it was, or removes it when there was none.
+    void theNumberingFileGoesBackWithARollback()
+    {
+        TestWorld w;
+        const QString path = w.path(QStringLiteral("numass.txt"));
+        std::unique_ptr<Store> store = w.openStore();
+        {
+            Transaction t(*store);
+            QVERIFY(t.ok());
+            QVERIFY(writeNumbering(t, *store, path, QStringLiteral("  1")));
+            QCOMPARE(fileBytes(path), QByteArray("  1\r\n"));
+        }
+        QVERIFY(!QFile::exists(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("  7\r\n");
+        file.close();
+        {
+            Transaction t(*store);
+            QVERIFY(writeNumbering(t, *store, path, QStringLiteral("  8")));
+        }
+        QCOMPARE(fileBytes(path), QByteArray("  7\r\n"));
+        {
+            Transaction t(*store);
+            QVERIFY(writeNumbering(t, *store, path, QStringLiteral("  8")));
+            QCOMPARE(t.commit(), StoreStatus::Ok);
+        }
+        QCOMPARE(fileBytes(path), QByteArray("  8\r\n"));
+    }
+
     void missingFilesAreCreatedWithTheirTables()
     {
         TestWorld w;
