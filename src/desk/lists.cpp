@@ -9,6 +9,7 @@
 #include "platform/formcombo.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 
 #include <QLineEdit>
@@ -97,8 +98,8 @@ void listaiscritti(Session& s)
             previous = assoc;
         }
         ++enrolled;
-        for (int k = 1; k <= 10; ++k)
-            if (c.field(fields::PRESGG(k)) == day)
+        for (const QString& attended : enrollmentDays(c))
+            if (attended == day)
                 ++present;
         addCodedRow(f, volunteerRosterRow(course, c), c.field(fields::PRESCOD));
     });

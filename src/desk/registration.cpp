@@ -10,6 +10,7 @@
 #include "platform/formcombo.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 
 #include <QLineEdit>
@@ -97,9 +98,10 @@ bool lockedOut(const StoreFailure& failure)
 // The first course day whose date is the day's date; 0 when none is.
 int dayIndex(const Cursor& course, const QString& day)
 {
-    for (int k = 1; k <= 10; ++k)
-        if (course.field(fields::GIORNO(k)) == day)
-            return k;
+    const CourseDays days = courseDays(course);
+    for (int k = 0; k < kCourseDays; ++k)
+        if (days[k] == day)
+            return k + 1;
     return 0;
 }
 

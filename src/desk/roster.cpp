@@ -13,6 +13,7 @@
 #include "records/attendance.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 
 #include <QLineEdit>

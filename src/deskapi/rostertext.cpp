@@ -2,6 +2,7 @@
 
 #include "records/cursor.h"
 #include "records/fields.h"
+#include "records/records.h"
 
 #include <QStringList>
 
@@ -10,8 +11,8 @@ namespace quendra {
 QString dayHeaderRow(const Cursor& course)
 {
     QStringList pieces;
-    for (int k = 1; k <= 10; ++k)
-        pieces << course.field(fields::GIORNO(k)).left(5);
+    for (const QString& day : courseDays(course))
+        pieces << day.left(5);
     // An empty day before a dated one keeps its five characters, so that every later
     // date stands over its own mark column; empty days at the end add only their blanks.
     qsizetype lastDated = pieces.size() - 1;
@@ -27,11 +28,13 @@ QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* atten
 {
     QString marks;
     int count = 0;
-    for (int k = 1; k <= 10; ++k) {
-        const QString day = course.field(fields::GIORNO(k));
-        const bool present = !day.isEmpty() && enrollment.field(fields::PRESGG(k)) == day;
+    const CourseDays days = courseDays(course);
+    const CourseDays attendedOn = enrollmentDays(enrollment);
+    for (int k = 0; k < kCourseDays; ++k) {
+        const QString& day = days[k];
+        const bool present = !day.isEmpty() && attendedOn[k] == day;
         count += present ? 1 : 0;
-        if (k == 1)
+        if (k == 0)
             marks += present ? QStringLiteral("  X  ") : QStringLiteral("     ");
         else
             marks += present ? QStringLiteral("    X  ") : QStringLiteral("       ");

@@ -9,6 +9,7 @@
 #include "records/codes.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 
 #include <QGridLayout>
@@ -281,13 +282,7 @@ void Form11::enroll()
             return;
         }
         d4.addNew();
-        d4.setField(fields::PRESCORSO, course);
-        d4.setField(fields::PRESCODATA, start);
-        d4.setField(fields::PRESCOD, ws_.Data3().field(fields::CODPART));
-        d4.setField(fields::PRESASS, assoc);
-        d4.setField(fields::PRESNOME, name);
-        for (int k = 1; k <= 10; ++k)
-            d4.setField(fields::PRESGG(k), QString());
+        writeEnrollment(d4, Enrollment{course, start, ws_.Data3().field(fields::CODPART), name, assoc, {}});
         // Counting a refused row would claim an enrollment that is not on disk. Locked
         // and failed stores have already told the user.
         const StoreStatus stored = d4.update();

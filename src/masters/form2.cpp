@@ -7,6 +7,7 @@
 #include "records/datecheck.h"
 #include "records/names.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 #include "platform/formwidgets.h"
 
@@ -102,10 +103,10 @@ void Form2::fillNewCourse(const QString& name)
 {
     Cursor& c = ws_.Data1();
     c.addNew();
-    c.setField(kCorso, name);
-    c.setField(fields::DATACORSO, dat[0]->text());
-    for (int k = 1; k <= 10; ++k)
-        c.setField(fields::GIORNO(k), dat[k - 1]->text());
+    Course course{name, dat[0]->text(), {}};
+    for (int k = 0; k < kCourseDays; ++k)
+        course.day[k] = dat[k]->text();
+    writeCourse(c, course);
 }
 
 void Form2::pick()
@@ -114,9 +115,10 @@ void Form2::pick()
     ws_.state.corsosel = Combo1->text();
     Cursor& c = ws_.Data1();
     if (scanFor(c, kCorso, ws_.state.corsosel)) {
-        ws_.state.datacorsosel = c.field(fields::DATACORSO);
-        for (int k = 1; k <= 10; ++k)
-            dat[k - 1]->setText(c.field(fields::GIORNO(k)));
+        const Course course = readCourse(c);
+        ws_.state.datacorsosel = course.start;
+        for (int k = 0; k < kCourseDays; ++k)
+            dat[k]->setText(course.day[k]);
     }
     ui_.pointer.normal();
 }

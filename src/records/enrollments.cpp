@@ -1,5 +1,6 @@
 #include "records/enrollments.h"
 #include "records/fields.h"
+#include "records/records.h"
 
 namespace quendra {
 
@@ -19,13 +20,11 @@ bool findEnrollment(Cursor& enrollments, const QString& assoc, const QString& co
 
 StoreStatus setPresence(Cursor& enrollments, int day, const QString& value, QString* replaced)
 {
-    QStringList kept;
-    for (int k = 1; k <= 10; ++k)
-        kept << enrollments.field(fields::PRESGG(k));
+    const CourseDays kept = enrollmentDays(enrollments);
     if (replaced)
-        *replaced = day >= 1 && day <= 10 ? kept[day - 1] : QString();
+        *replaced = day >= 1 && day <= kCourseDays ? kept[day - 1] : QString();
     enrollments.edit();
-    for (int k = 1; k <= 10; ++k)
+    for (int k = 1; k <= kCourseDays; ++k)
         enrollments.setField(fields::PRESGG(k), k == day ? value : kept[k - 1]);
     return enrollments.update();
 }

@@ -6,6 +6,7 @@
 #include "platform/formcombo.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 #include "statistics/workbook.h"
 
@@ -33,10 +34,11 @@ void statistica(Workspace& ws, WindowServices& ui, const DeskChoice& choice, con
     // positioned; the rows from the box's text.
     Cursor& d1 = ws.Data1();
     ParticipationTable table;
-    table.title = d1.field(fields::CORSO);
+    const Course edition = readCourse(d1);
+    table.title = edition.name;
     for (int k = 0; k < kCourseDays; ++k)
-        table.dates[k] = d1.field(fields::GIORNO(k + 1));
-    const bool startMatches = d1.field(fields::DATACORSO) == choice.start;
+        table.dates[k] = edition.day[k];
+    const bool startMatches = edition.start == choice.start;
 
     Cursor& d4 = ws.Data4();
     d4.setRecordSource(kEnrollmentsByAssociation);
@@ -49,8 +51,9 @@ void statistica(Workspace& ws, WindowServices& ui, const DeskChoice& choice, con
             table.blocks.push_back(AssociationBlock{assoc, 0, {}});
         AssociationBlock& b = table.blocks.back();
         ++b.enrolled;
+        const CourseDays attended = enrollmentDays(row);
         for (int k = 0; k < kCourseDays; ++k)
-            if (!row.field(fields::PRESGG(k + 1)).isEmpty())
+            if (!attended[k].isEmpty())
                 ++b.present[k];
     });
     if (read != StoreStatus::Ok)

@@ -1,5 +1,7 @@
 #pragma once
 // The participation worksheet as an .xlsx file: what goes in which cell, and the file.
+#include "records/records.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -7,8 +9,6 @@
 #include <vector>
 
 namespace quendra {
-
-constexpr int kCourseDays = 10;
 
 struct AssociationBlock {
     QString name;

@@ -1,6 +1,7 @@
 // Opening the five files: created when missing, never touched when not ours; two desks
 // on one folder; a database locked by another program.
 #include "records/numbering.h"
+#include "records/records.h"
 #include "records/sqlitecreation.h"
 #include "records/store.h"
 #include "support/fulldisk.h"
@@ -240,6 +241,68 @@ private slots:
             QVERIFY(e.message().contains(QStringLiteral("ASSOCIAZIONI.mdb")));
         }
         QCOMPARE(fileBytes(path), before);
+    }
+
+    // The typed rows name every field once: what is written is the row on disk, field by
+    // field, and reads back the same.
+    void typedRowsGoThroughTheCursors()
+    {
+        TestWorld w;
+        {
+            Store store(w.folder());
+            Course course{QStringLiteral("PRIMO SOCCORSO"), QStringLiteral("01/03/2020"), {}};
+            course.day[0] = QStringLiteral("01/03/2020");
+            course.day[9] = QStringLiteral("10/03/2020");
+            store.Data1.addNew();
+            writeCourse(store.Data1, course);
+            QCOMPARE(store.Data1.update(), StoreStatus::Ok);
+            Enrollment e{QStringLiteral("PRIMO SOCCORSO"), QStringLiteral("01/03/2020"),  QStringLiteral("0010001"),
+                         QStringLiteral("ROSSI MARIO"),    QStringLiteral("CROCE VERDE"), {}};
+            e.day[9] = QStringLiteral("10/03/2020");
+            store.Data4.addNew();
+            writeEnrollment(store.Data4, e);
+            QCOMPARE(store.Data4.update(), StoreStatus::Ok);
+            const Association a{QStringLiteral("001"),        QStringLiteral("CROCE VERDE"),
+                                QStringLiteral("VIA ROMA 1"), QStringLiteral("SONDRIO"),
+                                QStringLiteral("0342"),       QStringLiteral("cv@example.org"),
+                                QStringLiteral("0001")};
+            store.Data2.addNew();
+            writeAssociation(store.Data2, a);
+            QCOMPARE(store.Data2.update(), StoreStatus::Ok);
+            const Volunteer v{QStringLiteral("0010001"),  QStringLiteral("ROSSI MARIO"),
+                              QStringLiteral("VIA PO 2"), QStringLiteral("TIRANO"),
+                              QStringLiteral("0343"),     QStringLiteral("mr@example.org")};
+            store.Data3.addNew();
+            writeVolunteer(store.Data3, v);
+            QCOMPARE(store.Data3.update(), StoreStatus::Ok);
+        }
+        const Row course = w.rows(TableId::Corsi).value(0);
+        QCOMPARE(course[QStringLiteral("CORSO")], QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(course[QStringLiteral("GIORNO1")], QStringLiteral("01/03/2020"));
+        QCOMPARE(course[QStringLiteral("GIORNO2")], QString());
+        QCOMPARE(course[QStringLiteral("GIORNO10")], QStringLiteral("10/03/2020"));
+        const Row enrollment = w.rows(TableId::Presenze).value(0);
+        QCOMPARE(enrollment[QStringLiteral("PRESCOD")], QStringLiteral("0010001"));
+        QCOMPARE(enrollment[QStringLiteral("PRESASS")], QStringLiteral("CROCE VERDE"));
+        QCOMPARE(enrollment[QStringLiteral("PRESGG1")], QString());
+        QCOMPARE(enrollment[QStringLiteral("PRESGG10")], QStringLiteral("10/03/2020"));
+        QCOMPARE(w.rows(TableId::Associazioni).value(0)[QStringLiteral("MAILASS")], QStringLiteral("cv@example.org"));
+        QCOMPARE(w.rows(TableId::Part).value(0)[QStringLiteral("LOCPART")], QStringLiteral("TIRANO"));
+
+        Store again(w.folder());
+        again.Data1.refresh();
+        const Course read = readCourse(again.Data1);
+        QCOMPARE(read.name, QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(read.day[9], QStringLiteral("10/03/2020"));
+        again.Data4.refresh();
+        const Enrollment e = readEnrollment(again.Data4);
+        QCOMPARE(e.name, QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(e.day, enrollmentDays(again.Data4));
+        QCOMPARE(e.day[9], QStringLiteral("10/03/2020"));
+        again.Data2.refresh();
+        QCOMPARE(readAssociation(again.Data2).volunteers, QStringLiteral("0001"));
+        again.Data3.refresh();
+        QCOMPARE(readVolunteer(again.Data3).phone, QStringLiteral("0343"));
     }
 
     void twoDesksSeeEachOthersCommitsAtRefresh()
