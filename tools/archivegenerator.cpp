@@ -72,6 +72,24 @@ ArchiveSize largeArchive()
     return {200, 20000, 2000, 100000, 500, 500};
 }
 
+ArchiveSize xlArchive()
+{
+    return {999, 199800, 5000, 1000000, 2000, 2500};
+}
+
+bool archiveNamed(const QString& name, ArchiveSize* size)
+{
+    if (name == QLatin1String("small"))
+        *size = smallArchive();
+    else if (name == QLatin1String("large"))
+        *size = largeArchive();
+    else if (name == QLatin1String("xl"))
+        *size = xlArchive();
+    else
+        return false;
+    return true;
+}
+
 DeskCourse writeArchive(const QString& folder, const ArchiveSize& size, std::uint32_t seed)
 {
     std::mt19937 random(seed);

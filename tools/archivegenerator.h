@@ -18,9 +18,13 @@ struct ArchiveSize {
     int deskCourse = 0; // number of the desk's course, 1-based
 };
 
-// The two archives the performance figures are measured on.
+// The archives the performance figures are measured on; the XL one has as many
+// associations as the three-digit codes allow.
 ArchiveSize smallArchive();
 ArchiveSize largeArchive();
+ArchiveSize xlArchive();
+// "small", "large" or "xl"; false for any other name.
+bool archiveNamed(const QString& name, ArchiveSize* size);
 
 struct DeskCourse {
     QString name;

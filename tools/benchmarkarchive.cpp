@@ -1,6 +1,6 @@
-// Writes the small or the large benchmark archive into a folder (created when missing).
+// Writes the small, the large or the XL benchmark archive into a folder (created when missing).
 //
-// Usage: quendra-benchmark-archive FOLDER small|large [SEED]
+// Usage: quendra-benchmark-archive FOLDER small|large|xl [SEED]
 #include "archivegenerator.h"
 #include "records/storestatus.h"
 
@@ -13,15 +13,15 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() < 3 || (args[2] != QLatin1String("small") && args[2] != QLatin1String("large"))) {
-        err << "Uso: quendra-benchmark-archive CARTELLA small|large [SEME]" << Qt::endl;
+    quendra::ArchiveSize size;
+    if (args.size() < 3 || !quendra::archiveNamed(args[2], &size)) {
+        err << "Uso: quendra-benchmark-archive CARTELLA small|large|xl [SEME]" << Qt::endl;
         return 2;
     }
     if (!QDir().mkpath(args[1]) || !QDir(args[1]).isEmpty()) {
         err << "La cartella deve essere nuova o vuota: " << args[1] << Qt::endl;
         return 1;
     }
-    const auto size = args[2] == QLatin1String("small") ? quendra::smallArchive() : quendra::largeArchive();
     try {
         const auto desk = quendra::writeArchive(args[1], size, args.size() > 3 ? args[3].toUInt() : 1);
         QTextStream(stdout) << "Corso dello sportello: " << desk.name << " del " << desk.start << ", giorno "
