@@ -6,29 +6,37 @@
 #include "records/codes.h"
 #include "records/fields.h"
 #include "records/scan.h"
+#include "records/store.h"
 
 namespace quendra {
 
 void caricapartecipanti(Session& s)
 {
     Form1& f = s.form1();
-    f.cmbnome->clearAll();
-    f.cmbcod->clearAll();
     const bool all = f.cmbass->text().isEmpty();
     const QString codass = s.Data2().field(fields::CODASS);
-    QStringList names, codes;
-    Cursor& d3 = s.Data3();
-    const int codpart = d3.column(fields::CODPART);
-    const int nomepart = d3.column(fields::NOMEPART);
-    walk(d3, [&](Cursor& c) {
-        const QString code = c.field(codpart);
-        if (all || associationPart(code) == codass) {
-            names << c.field(nomepart);
-            codes << code;
-        }
-    });
-    f.cmbnome->addEntries(names);
-    f.cmbcod->addEntries(codes);
+    // The volunteers as the volunteer cursor's source delivers them now, read when a box's
+    // list is first looked at, by a cursor of its own: the shared one stays where it is.
+    const RecordSource source = s.Data3().recordSource();
+    Store* store = &s.store();
+    const auto column = [store, source, all, codass](const QString& field) {
+        return [store, source, all, codass, field] {
+            Cursor volunteers(store, TableId::Part);
+            volunteers.setRecordSource(source);
+            QStringList out;
+            if (volunteers.refresh() != StoreStatus::Ok)
+                return out;
+            const int codpart = volunteers.column(fields::CODPART);
+            const int wanted = volunteers.column(field);
+            walk(volunteers, [&](Cursor& c) {
+                if (all || associationPart(c.field(codpart)) == codass)
+                    out << c.field(wanted);
+            });
+            return out;
+        };
+    };
+    f.cmbnome->setEntriesOnDemand(column(fields::NOMEPART));
+    f.cmbcod->setEntriesOnDemand(column(fields::CODPART));
     s.pointer.normal();
 }
 

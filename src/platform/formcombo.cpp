@@ -71,12 +71,14 @@ void FormCombo::setText(const QString& text)
 
 void FormCombo::clearAll()
 {
+    fill_ = {};
     clear();
     lineEdit()->clear();
 }
 
 void FormCombo::addEntry(const QString& entry)
 {
+    makeEntries();
     const QString kept = currentText();
     if (sorted_)
         insertItem(sortedPosition(entries(), entry), entry);
@@ -89,6 +91,7 @@ void FormCombo::addEntry(const QString& entry)
 
 void FormCombo::addEntries(QStringList entries)
 {
+    makeEntries();
     if (entries.isEmpty())
         return;
     const QString kept = currentText();
@@ -96,7 +99,7 @@ void FormCombo::addEntries(QStringList entries)
         // Stable, and the entries already there first among equals: as upper_bound places them.
         sortAlphabetically(entries);
         if (count() > 0) {
-            const QStringList old = this->entries();
+            const QStringList old = FormCombo::entries();
             QStringList merged;
             merged.reserve(old.size() + entries.size());
             std::merge(old.begin(), old.end(), entries.begin(), entries.end(), std::back_inserter(merged),
@@ -112,11 +115,72 @@ void FormCombo::addEntries(QStringList entries)
 
 QStringList FormCombo::entries() const
 {
+    makeEntries();
     QStringList out;
-    out.reserve(count());
-    for (int i = 0; i < count(); ++i)
-        out << itemText(i);
+    out.reserve(QComboBox::count());
+    for (int i = 0; i < QComboBox::count(); ++i)
+        out << QComboBox::itemText(i);
     return out;
+}
+
+void FormCombo::setEntriesOnDemand(std::function<QStringList()> fill)
+{
+    clearAll();
+    fill_ = std::move(fill);
+}
+
+void FormCombo::makeEntries() const
+{
+    if (!fill_)
+        return;
+    const auto fill = std::move(fill_);
+    fill_ = {};
+    const QStringList made = fill();
+    if (made.isEmpty())
+        return;
+    // What the box shows, its selection included, stays as it is.
+    auto* self = const_cast<FormCombo*>(this);
+    const QString kept = currentText();
+    const int cursor = lineEdit()->cursorPosition();
+    const int selStart = lineEdit()->selectionStart();
+    const int selLength = lineEdit()->selectionLength();
+    self->addEntries(made);
+    if (currentText() != kept)
+        lineEdit()->setText(kept);
+    if (selStart >= 0)
+        lineEdit()->setSelection(selStart, selLength);
+    else
+        lineEdit()->setCursorPosition(cursor);
+}
+
+int FormCombo::count() const
+{
+    makeEntries();
+    return QComboBox::count();
+}
+
+int FormCombo::findText(const QString& text, Qt::MatchFlags flags) const
+{
+    makeEntries();
+    return QComboBox::findText(text, flags);
+}
+
+QString FormCombo::itemText(int index) const
+{
+    makeEntries();
+    return QComboBox::itemText(index);
+}
+
+QAbstractItemView* FormCombo::view() const
+{
+    makeEntries();
+    return QComboBox::view();
+}
+
+void FormCombo::showPopup()
+{
+    makeEntries();
+    QComboBox::showPopup();
 }
 
 void FormCombo::focusAndSelect()

@@ -25,6 +25,16 @@ public:
     // Adds many in one pass, placed as addEntry one by one would place them.
     void addEntries(QStringList entries);
     QStringList entries() const;
+    // The list made only when something reads it (the drop-down, count, findText,
+    // itemText, entries, view), by fill, for lists of many thousands that the desk
+    // rarely opens. clearAll forgets it.
+    void setEntriesOnDemand(std::function<QStringList()> fill);
+    // Reading the list makes it first, when it is still to be made.
+    int count() const;
+    int findText(const QString& text, Qt::MatchFlags flags = Qt::MatchExactly | Qt::MatchCaseSensitive) const;
+    QString itemText(int index) const;
+    QAbstractItemView* view() const;
+    void showPopup() override;
     // Gives the box the focus with its whole text selected.
     void focusAndSelect();
 
@@ -41,7 +51,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Makes the list on demand, if it is still to be made.
+    void makeEntries() const;
     bool sorted_;
+    mutable std::function<QStringList()> fill_;
 };
 
 // Runs fn when w loses the focus to another control of its window (not to a popup, the
