@@ -15,10 +15,14 @@
 #include "records/fields.h"
 #include "records/records.h"
 #include "records/scan.h"
+#include "records/schema.h"
+#include "records/store.h"
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHash>
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace quendra {
@@ -32,6 +36,243 @@ struct RosterRow {
     QString association;
     bool givenUp = false; // can no longer reach the certificates' minimum
 };
+
+// Everything the roster's rows are drawn from: while all of it stays the same, building
+// the roster again would give the very rows it shows.
+struct RosterSource {
+    QString course;
+    QString start;
+    QString day;
+    QStringList courseRow; // DATACORSO and GIORNO1..10 of the course cursor's row
+    QString enrollmentSource;
+    quint64 changes = 0;
+    int minimum = 0; // the certificates' minimum the given-up rows are marked for
+    bool operator==(const RosterSource&) const = default;
+};
+
+// The roster shown in List1, keyed by the enrollment rows it was drawn from, so that a
+// row this desk rewrote is drawn again alone. Kept beside the list it fills.
+class RosterModel : public QObject {
+public:
+    struct Entry {
+        RowKey key = 0;
+        int order = 0; // place in the walk: equal texts keep it
+        int present = 0;
+        QListWidgetItem* item = nullptr;
+    };
+
+    explicit RosterModel(QListWidget* list) : QObject(list) { setObjectName(QStringLiteral("rostermodel")); }
+    static RosterModel& of(QListWidget* list)
+    {
+        if (auto* m = list->findChild<RosterModel*>(QStringLiteral("rostermodel"), Qt::FindDirectChildrenOnly))
+            return *m;
+        return *new RosterModel(list);
+    }
+
+    // Whether the list still shows the rows built from source (no other list replaced them).
+    bool shows(const Form1& f, const RosterSource& source) const
+    {
+        return valid_ && source == source_ && f.List1->count() == static_cast<int>(entries_.size()) + 4
+               && f.List2->count() == f.List1->count() && f.List1->item(0) == title_
+               && title_->data(kRosterBuildRole).toULongLong() == builds_;
+    }
+
+    void built(const RosterSource& source, quint64 writes, QListWidgetItem* title, std::vector<Entry> entries)
+    {
+        valid_ = true;
+        title->setData(kRosterBuildRole, static_cast<qulonglong>(++builds_));
+        source_ = source;
+        writes_ = writes;
+        title_ = title;
+        entries_ = std::move(entries);
+        byKey_.clear();
+        present_ = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            byKey_.insert(entries_[i].key, i);
+            present_ += entries_[i].present;
+        }
+    }
+
+    quint64 writes() const { return writes_; }
+    int enrolled() const { return static_cast<int>(entries_.size()); }
+    int present() const { return present_; }
+    void addPresent(int n) { present_ += n; }
+    void setWrites(quint64 w) { writes_ = w; }
+    Entry* find(RowKey key)
+    {
+        const auto it = byKey_.constFind(key);
+        return it == byKey_.constEnd() ? nullptr : &entries_[it.value()];
+    }
+    Entry* entryOf(const QListWidgetItem* item)
+    {
+        const qsizetype i = item->data(kRosterOrderRole).toLongLong();
+        return i >= 0 && i < static_cast<qsizetype>(entries_.size()) ? &entries_[static_cast<size_t>(i)] : nullptr;
+    }
+
+    static constexpr int kRosterOrderRole = Qt::UserRole + 6;
+    static constexpr int kRosterBuildRole = Qt::UserRole + 7;
+
+private:
+    bool valid_ = false;
+    quint64 builds_ = 0;
+    RosterSource source_;
+    quint64 writes_ = 0;
+    int present_ = 0;
+    QListWidgetItem* title_ = nullptr;
+    std::vector<Entry> entries_;
+    QHash<RowKey, size_t> byKey_;
+};
+
+RosterSource rosterSource(Session& s)
+{
+    Form1& f = s.form1();
+    const Cursor& course = s.Data1();
+    RosterSource source{f.cmbcorso->text(),
+                        f.datain->text(),
+                        f.dayDate(),
+                        {},
+                        s.Data4().recordSource().text(),
+                        s.store().changeStamp(TableId::Presenze)};
+    source.courseRow << course.field(fields::DATACORSO);
+    for (int k = 1; k <= 10; ++k)
+        source.courseRow << course.field(fields::GIORNO(k));
+    source.minimum = s.state.certificateMinimum;
+    return source;
+}
+
+int presentOn(const QStringList& days, const QString& day)
+{
+    int n = 0;
+    for (const QString& d : days)
+        n += d == day ? 1 : 0;
+    return n;
+}
+
+// Draws again the rows this desk rewrote since the roster was built, each where a new
+// build would put it; false when what was written calls for building it again (a row
+// added, removed, moved to another course or renamed, or more writes than are kept).
+bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& source)
+{
+    Store& store = s.store();
+    const quint64 now = store.writeStamp(TableId::Presenze);
+    if (now == model.writes())
+        return true;
+    const std::deque<Store::Write>& writes = store.lastWrites(TableId::Presenze);
+    if (writes.empty() || writes.front().stamp > model.writes() + 1)
+        return false;
+    Form1& f = s.form1();
+    const TableDef& def = tableDef(TableId::Presenze);
+    const auto at = [&](const QString& field) { return static_cast<int>(def.fields.indexOf(field)); };
+    const int corso = at(fields::PRESCORSO), nome = at(fields::PRESNOME), cod = at(fields::PRESCOD),
+              ass = at(fields::PRESASS), gg1 = at(fields::PRESGG(1));
+    for (const Store::Write& w : writes) {
+        if (w.stamp <= model.writes())
+            continue;
+        RosterModel::Entry* e = model.find(w.key);
+        if (!e) {
+            // A row that was none of the roster's and is none now changes nothing here.
+            if (w.removed || w.fields.value(corso) != source.course)
+                continue;
+            return false;
+        }
+        QListWidgetItem* item = e->item;
+        if (w.removed || w.added || w.fields.value(corso) != source.course
+            || w.fields.value(nome) != item->data(kRosterNameRole).toString()
+            || w.fields.value(cod) != item->data(kRosterCodeRole).toString()
+            || w.fields.value(ass) != item->data(kRosterAssociationRole).toString())
+            return false;
+        const QStringList days = w.fields.mid(gg1, 10);
+        const QString text = volunteerRosterRow(source.courseRow.mid(1), w.fields.value(nome), days);
+        const int here = presentOn(days, source.day);
+        model.addPresent(here - e->present);
+        e->present = here;
+        const bool givenUp = !canStillReachMinimum(source.courseRow.mid(1), days, source.day, source.minimum);
+        if (givenUp != item->data(kRosterGivenUpRole).toBool()) {
+            if (givenUp) {
+                markGivenUp(item, source.minimum);
+            } else {
+                item->setData(Qt::ForegroundRole, QVariant());
+                item->setToolTip(QString());
+                item->setData(kRosterGivenUpRole, QVariant());
+            }
+        }
+        if (text == item->text())
+            continue;
+        // Whether the row at position row comes before this one in the stable sort.
+        const auto before = [&](int row) {
+            QListWidgetItem* other = f.List1->item(row);
+            const int c = compareAlphabetically(other->text(), text);
+            return c < 0 || (c == 0 && model.entryOf(other)->order < e->order);
+        };
+        const int from = f.List1->row(item);
+        const int last = f.List1->count() - 1;
+        if ((from == 4 || before(from - 1)) && (from == last || !before(from + 1))) {
+            item->setText(text); // its place stays: only this row is drawn again
+            continue;
+        }
+        f.List1->takeItem(from);
+        QListWidgetItem* code = f.List2->takeItem(from);
+        int lo = 4, hi = f.List1->count();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (before(mid))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        item->setText(text);
+        f.List1->insertItem(lo, item);
+        f.List2->insertItem(lo, code);
+    }
+    model.setWrites(now);
+    return true;
+}
+
+// Builds the roster whole from the enrollments.
+void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
+{
+    Form1& f = s.form1();
+    f.List1->clear();
+    f.List2->clear();
+
+    const Cursor& course = s.Data1();
+    addCodedRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
+    QListWidgetItem* title = f.List1->item(0);
+    addCodedRow(f, QString(), QString());
+    addCodedRow(f, dayHeaderRow(course), QString());
+    addCodedRow(f, QString(), QString());
+
+    const QString& day = source.day;
+    const bool sameEdition = course.field(fields::DATACORSO) == f.datain->text();
+    std::vector<RosterRow> rows;
+    std::vector<RosterModel::Entry> entries;
+    walkCourseEnrollments(s.Data4(), source.course, [&](Cursor& c) {
+        if (!sameEdition)
+            return;
+        QStringList presences;
+        for (int k = 1; k <= 10; ++k)
+            presences << c.field(fields::PRESGG(k));
+        entries.push_back({c.key(), static_cast<int>(entries.size()), presentOn(presences, day), nullptr});
+        rows.push_back({volunteerRosterRow(course, c), c.field(fields::PRESCOD), c.field(fields::PRESNOME),
+                        c.field(fields::PRESASS),
+                        !canStillReachMinimum(source.courseRow.mid(1), presences, day, source.minimum)});
+    });
+    // Stable, so rows with the same text stay in table order.
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows.size()));
+    for (const RosterRow& r : rows)
+        texts << r.text;
+    for (const qsizetype i : alphabeticalOrder(texts)) {
+        const RosterRow& r = rows[static_cast<size_t>(i)];
+        addCodedRow(f, r.text, r.code, r.name, r.association);
+        QListWidgetItem* item = f.List1->item(f.List1->count() - 1);
+        if (r.givenUp)
+            markGivenUp(item, source.minimum);
+        item->setData(RosterModel::kRosterOrderRole, static_cast<qlonglong>(i));
+        entries[static_cast<size_t>(i)].item = item;
+    }
+    model.built(source, s.store().writeStamp(TableId::Presenze), title, std::move(entries));
+}
 
 } // namespace
 
@@ -60,49 +301,19 @@ void listapresenze(Session& s)
     // Before reading: a commit of another desk from now on moves the counters again.
     if (f.follower)
         f.follower->rosterRead();
-    int enrolled = 0;
-    int present = 0;
-    f.List1->clear();
-    f.List2->clear();
-
-    const Cursor& course = s.Data1();
-    addCodedRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
-    addCodedRow(f, QString(), QString());
-    addCodedRow(f, dayHeaderRow(course), QString());
-    addCodedRow(f, QString(), QString());
-
-    const QString name = f.cmbcorso->text();
-    const bool sameEdition = course.field(fields::DATACORSO) == f.datain->text();
-    QStringList courseDays;
-    for (int k = 1; k <= 10; ++k)
-        courseDays << course.field(fields::GIORNO(k));
-    const int minimum = s.state.certificateMinimum;
-    std::vector<RosterRow> rows;
-    walkCourseEnrollments(s.Data4(), name, [&](Cursor& c) {
-        if (!sameEdition)
-            return;
-        ++enrolled;
-        QStringList presences;
-        for (int k = 1; k <= 10; ++k) {
-            presences << c.field(fields::PRESGG(k));
-            if (presences.last() == day)
-                ++present;
-        }
-        rows.push_back({volunteerRosterRow(course, c), c.field(fields::PRESCOD), c.field(fields::PRESNOME),
-                        c.field(fields::PRESASS), !canStillReachMinimum(courseDays, presences, day, minimum)});
-    });
-    // Stable, so rows with the same text stay in table order.
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(rows.size()));
-    for (const RosterRow& r : rows)
-        texts << r.text;
-    for (const qsizetype i : alphabeticalOrder(texts)) {
-        const RosterRow& r = rows[static_cast<size_t>(i)];
-        addCodedRow(f, r.text, r.code, r.name, r.association);
-        if (r.givenUp)
-            markGivenUp(f.List1->item(f.List1->count() - 1), minimum);
+    RosterModel& model = RosterModel::of(f.List1);
+    const RosterSource source = rosterSource(s);
+    if (!model.shows(f, source) || !redrawWrittenRows(s, model, source)) {
+        buildRoster(s, model, source);
+    } else {
+        // Only this desk's own writes since, drawn again row by row; the list is left as
+        // a new build leaves it, with no row chosen.
+        f.List1->setCurrentItem(nullptr);
+        f.List1->clearSelection();
+        s.Data4().movePastEnd();
     }
-
+    const int enrolled = model.enrolled();
+    const int present = model.present();
     s.state.numiscritti = QString::number(enrolled);
     s.state.numpresenti = QString::number(present);
     f.textiscr->setText(s.state.numiscritti);

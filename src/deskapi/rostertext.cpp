@@ -24,15 +24,16 @@ QString dayHeaderRow(const Cursor& course)
            + pieces.join(QStringLiteral("  "));
 }
 
-QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* attended)
+namespace {
+
+template <typename DayOf, typename PresenceOf>
+QString marksOf(const DayOf& dayOf, const PresenceOf& presenceOf, int* attended)
 {
     QString marks;
     int count = 0;
-    const CourseDays days = courseDays(course);
-    const CourseDays attendedOn = enrollmentDays(enrollment);
     for (int k = 0; k < kCourseDays; ++k) {
-        const QString& day = days[k];
-        const bool present = !day.isEmpty() && attendedOn[k] == day;
+        const QString day = dayOf(k);
+        const bool present = !day.isEmpty() && presenceOf(k) == day;
         count += present ? 1 : 0;
         if (k == 0)
             marks += present ? QStringLiteral("  X  ") : QStringLiteral("     ");
@@ -42,6 +43,22 @@ QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* atten
     if (attended)
         *attended = count;
     return marks;
+}
+
+} // namespace
+
+QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* attended)
+{
+    const CourseDays days = courseDays(course);
+    const CourseDays attendedOn = enrollmentDays(enrollment);
+    return marksOf([&](int k) { return days[static_cast<size_t>(k)]; },
+                   [&](int k) { return attendedOn[static_cast<size_t>(k)]; }, attended);
+}
+
+QString volunteerRosterRow(const QStringList& courseDays, const QString& name, const QStringList& presences)
+{
+    return name.leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
+           + marksOf([&](int k) { return courseDays.value(k); }, [&](int k) { return presences.value(k); }, nullptr);
 }
 
 QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment)

@@ -2,6 +2,7 @@
 // The text shapes the roster shares with the enrolled list, the course labels and the
 // certificates: the day header and the presence marks, in fixed columns.
 #include <QString>
+#include <QStringList>
 
 namespace quendra {
 
@@ -21,5 +22,7 @@ QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* atten
 
 // A volunteer's row: PRESNOME cut or filled to 35 characters, then the presence marks.
 QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment);
+// The same from the course's ten dates, the volunteer's name and the ten PRESGG fields.
+QString volunteerRosterRow(const QStringList& courseDays, const QString& name, const QStringList& presences);
 
 } // namespace quendra

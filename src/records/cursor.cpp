@@ -378,6 +378,17 @@ void Cursor::moveFirst()
         place_ = Place::First;
 }
 
+void Cursor::movePastEnd()
+{
+    mode_ = Mode::None;
+    removedCurrent_ = false;
+    hasNext_ = false;
+    if (loaded_)
+        pos_ = rows_.size();
+    else
+        place_ = Place::End;
+}
+
 void Cursor::moveNext()
 {
     mode_ = Mode::None;
@@ -561,6 +572,12 @@ void Cursor::cancelUpdate()
     mode_ = Mode::None;
 }
 
+RowKey Cursor::key() const
+{
+    const Row* row = onRow() ? current() : nullptr;
+    return row ? row->key : 0;
+}
+
 StoreStatus Cursor::update()
 {
     const Mode mode = mode_;
@@ -583,6 +600,7 @@ StoreStatus Cursor::update()
         if (rc != 0)
             return fail(rc);
         horizon_ = std::max(horizon_, key); // what this desk adds is among its rows
+        store_->noteWrite(table_, key, true, false, buffer_);
         if (loaded_) {
             rows_.push_back(pack(key, buffer_));
             index_.clear();
@@ -622,6 +640,7 @@ StoreStatus Cursor::update()
         store_->report({StoreStatus::Failed, d.file, lastError_});
         return StoreStatus::Failed;
     }
+    store_->noteWrite(table_, row->key, false, false, buffer_);
     const_cast<Row*>(row)->packed = pack(row->key, buffer_).packed;
     if (loaded_)
         diverged_ = diverged_ || !keyOrderOnly;
@@ -649,6 +668,7 @@ StoreStatus Cursor::deleteRow()
                        {QString::number(key)}, &changed, nullptr);
     if (rc != 0)
         return fail(rc);
+    store_->noteWrite(table_, key, false, true);
     if (loaded_) {
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(pos_));
         index_.clear();

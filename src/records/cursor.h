@@ -48,12 +48,16 @@ public:
     bool eof() const;
     void moveFirst();
     void moveNext();
+    // Stands past the last row, where a walk ends, without reading the rows.
+    void movePastEnd();
     // The current row's field as text; empty when the cursor stands on no row.
     QString field(const QString& name) const;
     QString field(int column) const;
     // The column of a field of this table, for field(int).
     int column(const QString& name) const;
     int rowCount() const;
+    // The store's key of the current row; 0 on no row.
+    RowKey key() const;
 
     // The scan: from the first row, stands on the first row whose fields equal the
     // texts; false, standing past the last row (or on no row), when none does.

@@ -100,6 +100,16 @@ Store::LockWait::~LockWait()
     store_.driver().setLockWait(before_);
 }
 
+void Store::noteWrite(TableId table, RowKey key, bool added, bool removed, const QStringList& fields)
+{
+    const auto t = static_cast<size_t>(table);
+    std::deque<Write>& last = lastWrites_[t];
+    last.push_back({++writes_[t], key, removed, added, fields});
+    // Enough for the rows one operation of the desk writes; more means "read it again".
+    while (last.size() > 16)
+        last.pop_front();
+}
+
 void Store::report(const StoreFailure& failure)
 {
     lastFailure_ = failure;

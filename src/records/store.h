@@ -6,6 +6,8 @@
 #include "records/storestatus.h"
 
 #include <QString>
+#include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -92,6 +94,20 @@ public:
     // Changes when what a cursor read of the table may no longer be what is stored:
     // another desk committed to it, or a change of ours was rolled back.
     quint64 changeStamp(TableId table);
+    // Counts this desk's own row writes to the table (added, rewritten, removed), so that
+    // what was drawn from it can tell whether only a known write happened since.
+    quint64 writeStamp(TableId table) const { return writes_[static_cast<size_t>(table)]; }
+    // The last few of those writes, the oldest first, each with the row's key and, for a
+    // row added or rewritten, its fields as written (none for a row removed).
+    struct Write {
+        quint64 stamp = 0;
+        RowKey key = 0;
+        bool removed = false;
+        bool added = false;
+        QStringList fields;
+    };
+    const std::deque<Write>& lastWrites(TableId table) const { return lastWrites_[static_cast<size_t>(table)]; }
+    void noteWrite(TableId table, RowKey key, bool added, bool removed, const QStringList& fields = {});
 
 private:
     QString folder_;
@@ -104,6 +120,8 @@ private:
     int quiet_ = 0;
     StoreFailure lastFailure_;
     quint64 failures_ = 0;
+    std::array<quint64, 6> writes_{};
+    std::array<std::deque<Write>, 6> lastWrites_;
 };
 
 // All-or-nothing scope: rolls back unless commit() succeeded. It spans the archive's

@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+
+#include "desk/registration.h"
+#include "desk/roster.h"
 
 using namespace quendra;
 using namespace quendra::test;
@@ -29,6 +33,64 @@ class RosterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void aReadingLeavesTheRosterAsANewBuildWould()
+    {
+        // Enough rows to scroll, and two names alike in their first 35 characters whose
+        // order follows their marks.
+        TestWorld w;
+        const QString course = QStringLiteral("CORSO LUNGO"), day = QStringLiteral("01/02/2021");
+        w.addCourse(course, {day, QStringLiteral("08/02/2021")});
+        w.addAssociation(QStringLiteral("001"), kGreen);
+        QStringList codes;
+        for (int i = 1; i <= 80; ++i) {
+            const QString code = QStringLiteral("001%1").arg(i, 4, 10, QLatin1Char('0'));
+            const QString name = i == 40   ? kLongName
+                                 : i == 41 ? kLongName.left(36) + QStringLiteral("PRIMO")
+                                           : QStringLiteral("VOLONTARIO %1").arg(i, 3, 10, QLatin1Char('0'));
+            w.addVolunteer(code, name);
+            w.enroll(course, day, code, name, kGreen);
+            codes << code;
+        }
+        w.setLastUsed(course, day, day);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const auto state = [&] {
+            QApplication::processEvents();
+            return QStringList{listRows(f.List1).join(u'|'),
+                               listRows(f.List2).join(u'|'),
+                               f.textiscr->text(),
+                               f.textpres->text(),
+                               QString::number(f.List1->currentRow()),
+                               QString::number(f.List1->selectedItems().size()),
+                               QString::number(f.List1->verticalScrollBar()->value())};
+        };
+        const auto rebuilt = [&](const QString& code) {
+            f.List1->clear();
+            listapresenze(s);
+            showRosterRow(s, code);
+            return state();
+        };
+        const QStringList badges{codes[70], codes[39], codes[2], codes[40], codes[39], codes[75], codes[10]};
+        // Each reading's state first, then the same list built anew.
+        for (const QString& code : badges) {
+            readBadge(f, code);
+            const QStringList read = state();
+            QCOMPARE(read, rebuilt(code));
+        }
+        f.cmbcod->setText(codes[40]);
+        w.messages.expect(QStringLiteral("Presenza annullata."));
+        f.cmdann->click();
+        const QStringList cancelled = state();
+        QCOMPARE(cancelled, rebuilt(codes[40]));
+        f.findChild<QPushButton*>(QStringLiteral("cmdannultima"))->click();
+        const QStringList undone = state();
+        QCOMPARE(undone, rebuilt(codes[40]));
+        QCOMPARE(f.textpres->text(), QStringLiteral("6"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     void theRosterRowByRow()
     {
         TestWorld w;
