@@ -7,7 +7,7 @@ need=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6pri
 if [ "${1:-run}" = test ]; then
   need+=(clang-format zbar-tools poppler-utils python3-openpyxl libbenchmark-dev desktop-file-utils libglib2.0-bin
          postgresql cups printer-driver-cups-pdf lintian locales libreoffice-calc-nogui
-         xvfb xdotool openbox)
+         xvfb xdotool openbox libxtst-dev libxdamage-dev)
 fi
 missing=()
 for p in "${need[@]}"; do
