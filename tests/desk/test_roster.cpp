@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include "desk/registration.h"
 #include "desk/roster.h"
@@ -63,8 +62,7 @@ private slots:
                                f.textiscr->text(),
                                f.textpres->text(),
                                QString::number(f.List1->currentRow()),
-                               QString::number(f.List1->selectedItems().size()),
-                               QString::number(f.List1->verticalScrollBar()->value())};
+                               QString::number(f.List1->selectedItems().size())};
         };
         const auto rebuilt = [&](const QString& code) {
             f.List1->clear();
