@@ -256,48 +256,68 @@ void Form11::enroll()
         return;
     }
     int counter = 0;
-    for (int i = 0; i < List1->count(); ++i) {
-        const QListWidgetItem* item = List1->item(i);
-        if (item->checkState() != Qt::Checked)
-            continue;
-        const QString name = item->text();
-        ui_.pointer.hourglass();
-        if (!scanFor(ws_.Data1(), fields::CORSO, course) || !scanFor(ws_.Data2(), fields::ASSOC, assoc)
-            || !findVolunteer(ws_, name)) {
-            ui_.pointer.normal();
-            ui_.msg(QStringLiteral("Errore. Iscrizione non eseguita."));
-            return;
-        }
-        const QString start = ws_.Data1().field(fields::DATACORSO);
-        Cursor& d4 = ws_.Data4();
-        // Another desk may have enrolled the same volunteer since this one read the table.
-        d4.refresh();
-        const bool enrolled = d4.seek({{fields::PRESCORSO, course},
-                                       {fields::PRESASS, assoc},
-                                       {fields::PRESCODATA, start},
-                                       {fields::PRESNOME, name}});
-        if (enrolled) {
-            ui_.pointer.normal();
-            ui_.msg(QStringLiteral("Errore. Nominativo già iscritto."));
-            return;
-        }
-        d4.addNew();
-        writeEnrollment(d4, Enrollment{course, start, ws_.Data3().field(fields::CODPART), name, assoc, {}});
-        // Counting a refused row would claim an enrollment that is not on disk. Locked
-        // and failed stores have already told the user.
-        const StoreStatus stored = d4.update();
-        if (stored != StoreStatus::Ok) {
+    // The message that stops the operation, shown once the enrollments made before it are
+    // committed; stopped without one when the store has told the user already.
+    bool stopped = false;
+    QString stop;
+    {
+        // One commit for the whole click (and the write lock held only meanwhile).
+        Transaction t(ws_.store());
+        if (!t.ok())
+            return; // the store has said why
+        for (int i = 0; i < List1->count() && !stopped; ++i) {
+            const QListWidgetItem* item = List1->item(i);
+            if (item->checkState() != Qt::Checked)
+                continue;
+            const QString name = item->text();
+            ui_.pointer.hourglass();
+            if (!scanFor(ws_.Data1(), fields::CORSO, course) || !scanFor(ws_.Data2(), fields::ASSOC, assoc)
+                || !findVolunteer(ws_, name)) {
+                stopped = true;
+                stop = QStringLiteral("Errore. Iscrizione non eseguita.");
+                break;
+            }
+            const QString start = ws_.Data1().field(fields::DATACORSO);
+            Cursor& d4 = ws_.Data4();
+            // Another desk may have enrolled the same volunteer since this one read the table.
             d4.refresh();
-            ui_.pointer.normal();
-            if (stored == StoreStatus::DuplicateKey || stored == StoreStatus::FieldTooSmall)
-                ui_.msg(QStringLiteral("Errore. Iscrizione non eseguita."));
-            return;
+            const bool enrolled = d4.seek({{fields::PRESCORSO, course},
+                                           {fields::PRESASS, assoc},
+                                           {fields::PRESCODATA, start},
+                                           {fields::PRESNOME, name}});
+            if (enrolled) {
+                stopped = true;
+                stop = QStringLiteral("Errore. Nominativo già iscritto.");
+                break;
+            }
+            d4.addNew();
+            writeEnrollment(d4, Enrollment{course, start, ws_.Data3().field(fields::CODPART), name, assoc, {}});
+            // Counting a refused row would claim an enrollment that is not on disk. Locked
+            // and failed stores have already told the user.
+            const StoreStatus stored = d4.update();
+            if (stored != StoreStatus::Ok) {
+                d4.refresh();
+                stopped = true;
+                if (stored == StoreStatus::DuplicateKey || stored == StoreStatus::FieldTooSmall)
+                    stop = QStringLiteral("Errore. Iscrizione non eseguita.");
+                break;
+            }
+            d4.refresh();
+            d4.setRecordSource(kEnrolledOrder);
+            ++counter;
         }
-        d4.refresh();
-        d4.setRecordSource(kEnrolledOrder);
-        ++counter;
+        // The rows added before a stop stay, as each was committed on its own before.
+        if (t.commit() != StoreStatus::Ok) {
+            ui_.pointer.normal();
+            return; // nothing was stored, and the store has said why
+        }
     }
     ui_.pointer.normal();
+    if (stopped) {
+        if (!stop.isEmpty())
+            ui_.msg(stop);
+        return;
+    }
     ui_.msg(QStringLiteral("Volontari iscritti:  %1").arg(counter));
 }
 
@@ -315,29 +335,49 @@ void Form11::cancel()
     }
     ui_.pointer.hourglass();
     int counter = 0;
-    Cursor& d4 = ws_.Data4();
-    for (int i = 0; i < List1->count(); ++i) {
-        const QListWidgetItem* item = List1->item(i);
-        if (item->checkState() != Qt::Checked)
-            continue;
-        const QString name = item->text();
-        const bool found = d4.seek({{fields::PRESCORSO, course}, {fields::PRESASS, assoc}, {fields::PRESNOME, name}});
-        if (!found) {
+    bool stopped = false;
+    QString stop;
+    {
+        // One commit for the whole click; the rows removed before a stop stay removed.
+        Transaction t(ws_.store());
+        if (!t.ok()) {
             ui_.pointer.normal();
-            ui_.msg(QStringLiteral("Partecipante non trovato"));
-            return;
+            return; // the store has said why
         }
-        // A refused delete has been reported by the store; the row is still there. One
-        // another desk removed first was not found here.
-        const StoreStatus deleted = d4.deleteRow();
-        d4.refresh();
-        if (deleted != StoreStatus::Ok) {
+        Cursor& d4 = ws_.Data4();
+        for (int i = 0; i < List1->count(); ++i) {
+            const QListWidgetItem* item = List1->item(i);
+            if (item->checkState() != Qt::Checked)
+                continue;
+            const QString name = item->text();
+            const bool found =
+                d4.seek({{fields::PRESCORSO, course}, {fields::PRESASS, assoc}, {fields::PRESNOME, name}});
+            if (!found) {
+                stopped = true;
+                stop = QStringLiteral("Partecipante non trovato");
+                break;
+            }
+            // A refused delete has been reported by the store; the row is still there. One
+            // another desk removed first was not found here.
+            const StoreStatus deleted = d4.deleteAndRefresh();
+            if (deleted != StoreStatus::Ok) {
+                stopped = true;
+                if (deleted == StoreStatus::Gone)
+                    stop = QStringLiteral("Partecipante non trovato");
+                break;
+            }
+            ++counter;
+        }
+        if (t.commit() != StoreStatus::Ok) {
             ui_.pointer.normal();
-            if (deleted == StoreStatus::Gone)
-                ui_.msg(QStringLiteral("Partecipante non trovato"));
-            return;
+            return; // nothing was removed, and the store has said why
         }
-        ++counter;
+    }
+    if (stopped) {
+        if (!stop.isEmpty())
+            s_.msg(stop);
+        s_.pointer.normal();
+        return;
     }
     ui_.pointer.normal();
     ui_.msg(QStringLiteral("Iscrizioni annullate:  %1").arg(counter));

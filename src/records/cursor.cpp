@@ -648,6 +648,17 @@ StoreStatus Cursor::update()
     return StoreStatus::Ok;
 }
 
+StoreStatus Cursor::deleteAndRefresh()
+{
+    // As inside a walk, the row after is not looked for: the source is read again at once.
+    const bool wasInWalk = inWalk_;
+    inWalk_ = true;
+    const StoreStatus deleted = deleteRow();
+    inWalk_ = wasInWalk;
+    refresh();
+    return deleted;
+}
+
 StoreStatus Cursor::deleteRow()
 {
     mode_ = Mode::None;

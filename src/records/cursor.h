@@ -77,6 +77,9 @@ public:
     // Removes the current row; the next moveNext() stands on the row after it. Gone,
     // changing nothing, when another desk removed the row since it was read.
     StoreStatus deleteRow();
+    // Removes the current row and runs the source again, as deleteRow() and refresh()
+    // would, without first finding the row after it (in an ordered source, every row).
+    StoreStatus deleteAndRefresh();
 
     // Description of the last refused operation, for messages.
     const QString& lastError() const { return lastError_; }
