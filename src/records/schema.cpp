@@ -65,7 +65,8 @@ std::vector<TableDef> makeDefs()
                         f,
                         QStringLiteral("CREATE TABLE PART (%1)").arg(columns(f)),
                         {{QStringLiteral("part_codpart"), {QStringLiteral("CODPART")}},
-                         {QStringLiteral("part_nomepart"), {QStringLiteral("NOMEPART")}}}});
+                         {QStringLiteral("part_nomepart"), {QStringLiteral("NOMEPART")}}},
+                        true}); // two hundred thousand at the largest: read when asked
     }
     {
         QStringList f{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD"),
