@@ -118,7 +118,7 @@ void BM_BadgeFloor(benchmark::State& state)
 BENCHMARK(BM_BadgeFloor)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("large")
+    ->ArgName("archive")
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -180,7 +180,7 @@ void BM_BadgeFloorWithJournal(benchmark::State& state)
 BENCHMARK(BM_BadgeFloorWithJournal)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("large")
+    ->ArgName("archive")
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -204,7 +204,8 @@ void BM_Badge(benchmark::State& state)
     state.counters["messages"] = static_cast<double>(desk.messages.shown.size());
     state.counters["on_disk"] = presencesOn(desk.folder(), desk.course().name, 3, desk.course().day);
 }
-BENCHMARK(BM_Badge)->Arg(0)->Arg(1)->ArgName("large")->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Badge)->Arg(0)->Arg(1)->ArgName("archive")->Iterations(300)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 
 // 100 badges as a reader sends them: a key every 2 ms (seven characters and Return),
 // queued like the window system queues them, whether or not the program keeps up.
@@ -257,7 +258,7 @@ void BM_ReaderBurst(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ReaderBurst)->Arg(0)->Arg(1)->ArgName("large")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderBurst)->Arg(0)->Arg(1)->ArgName("archive")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Another window, then the main window again: its activation refills the boxes and
 // rebuilds the roster.
@@ -279,7 +280,8 @@ void BM_BackToMainWindow(benchmark::State& state)
 BENCHMARK(BM_BackToMainWindow)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("large")
+    ->Arg(2)
+    ->ArgName("archive")
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -132,7 +132,7 @@ void BM_StartUntilRosterDrawn(benchmark::State& state)
 BENCHMARK(BM_StartUntilRosterDrawn)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("large")
+    ->ArgName("archive")
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,4 +1,4 @@
-// The windows that work on one course or association, on the small and the large
+// The windows that work on one course or association, on the small, the large and the XL
 // archive: "Iscrizione" of 50 ticked volunteers, the certificates window opening,
 // "Visualizza iscritti", "Statistica Excel", a course rename and an association delete
 // (both with their cascades over the enrollments).
@@ -63,8 +63,8 @@ void finish(benchmark::State& state, const std::vector<double>& ms, const Desk& 
 }
 
 // Ticks the first 50 volunteers of the second association and enrolls them in the
-// first course (not the desk's); the enrollments are cancelled again, untimed.
-void BM_Iscrizione50(benchmark::State& state)
+// first course (not the desk's), then cancels them again ("Annullamento"); both timed.
+void BM_IscrizioneAndAnnullamento50(benchmark::State& state)
 {
     Desk desk(sizeOf(state));
     Session& s = desk.session();
@@ -77,23 +77,30 @@ void BM_Iscrizione50(benchmark::State& state)
     choose(w.cmbass, w.cmbass->itemText(1));
     for (int i = 0; i < 50 && i < w.List1->count(); ++i)
         w.List1->item(i)->setCheckState(Qt::Checked);
-    std::vector<double> ms;
+    std::vector<double> ms, cancelMs;
     for (auto _ : state) {
         const double t = timed([&] { w.cmdiscr->click(); });
         state.SetIterationTime(t / 1000);
         ms.push_back(t);
-        w.cmdann->click();
+        cancelMs.push_back(timed([&] { w.cmdann->click(); }));
     }
     finish(state, ms, desk);
-    state.counters["last_message_count"] =
-        desk.messages.shown.isEmpty()
-            ? 0
-            : desk.messages.shown.at(desk.messages.shown.size() - 2).section(QLatin1Char(':'), 1).trimmed().toDouble();
+    const auto count = [&](qsizetype fromEnd) {
+        const QStringList& shown = desk.messages.shown;
+        return shown.size() < fromEnd
+                   ? 0
+                   : shown.at(shown.size() - fromEnd).section(QLatin1Char(':'), 1).trimmed().toDouble();
+    };
+    state.counters["enrolled"] = count(2);
+    state.counters["annullamento_p50_ms"] = percentile(cancelMs, 50);
+    state.counters["annullamento_p99_ms"] = percentile(cancelMs, 99);
+    state.counters["cancelled"] = count(1);
 }
-BENCHMARK(BM_Iscrizione50)
+BENCHMARK(BM_IscrizioneAndAnnullamento50)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("large")
+    ->Arg(2)
+    ->ArgName("archive")
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -119,7 +126,8 @@ void BM_CertificatesWindow(benchmark::State& state)
 BENCHMARK(BM_CertificatesWindow)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("large")
+    ->Arg(2)
+    ->ArgName("archive")
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -145,7 +153,8 @@ void BM_VisualizzaIscritti(benchmark::State& state)
 BENCHMARK(BM_VisualizzaIscritti)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("large")
+    ->Arg(2)
+    ->ArgName("archive")
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -158,7 +167,8 @@ void BM_StatisticaExcel(benchmark::State& state)
 BENCHMARK(BM_StatisticaExcel)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("large")
+    ->Arg(2)
+    ->ArgName("archive")
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -188,7 +198,8 @@ void BM_CourseRename(benchmark::State& state)
 BENCHMARK(BM_CourseRename)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("large")
+    ->Arg(2)
+    ->ArgName("archive")
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -219,7 +230,8 @@ void BM_AssociationDelete(benchmark::State& state)
 BENCHMARK(BM_AssociationDelete)
     ->Arg(0)
     ->Arg(1)
-    ->ArgName("large")
+    ->Arg(2)
+    ->ArgName("archive")
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -15,7 +16,7 @@ namespace quendra::bench {
 
 const char* sizeName(Size size)
 {
-    return size == Size::Small ? "small" : "large";
+    return size == Size::Small ? "small" : size == Size::Large ? "large" : "xl";
 }
 
 Answer QuietMessages::show(const QString& text, Buttons buttons)
@@ -28,18 +29,32 @@ namespace {
 
 struct Written {
     std::unique_ptr<QTemporaryDir> dir;
+    QString path;
     DeskCourse course;
 };
 
 Written& written(Size size)
 {
-    static std::array<Written, 2> archives;
+    static std::array<Written, 3> archives;
     Written& w = archives[static_cast<size_t>(size)];
-    if (!w.dir) {
+    if (!w.path.isEmpty())
+        return w;
+    ArchiveSize wanted;
+    archiveNamed(QString::fromLatin1(sizeName(size)), &wanted);
+    const QString kept = qEnvironmentVariable("QUENDRA_BENCH_ARCHIVES");
+    if (kept.isEmpty()) {
         w.dir = std::make_unique<QTemporaryDir>();
-        w.course = writeArchive(w.dir->path(), size == Size::Small ? smallArchive() : largeArchive(), 1);
+        w.path = w.dir->path();
+    } else {
+        w.path = QDir(kept).filePath(QString::fromLatin1(sizeName(size)));
+    }
+    if (!QFileInfo::exists(QDir(w.path).filePath(QStringLiteral("last.mdb")))) {
+        QDir().mkpath(w.path);
+        w.course = writeArchive(w.path, wanted, 1);
         // Opened once, as the program opens it, so every copy starts alike.
-        Store settle(w.dir->path());
+        Store settle(w.path);
+    } else {
+        w.course = deskCourseOf(w.path);
     }
     return w;
 }
@@ -48,11 +63,7 @@ Written& written(Size size)
 
 const QString& archiveFolder(Size size)
 {
-    static std::array<QString, 2> paths;
-    QString& p = paths[static_cast<size_t>(size)];
-    if (p.isEmpty())
-        p = written(size).dir->path();
-    return p;
+    return written(size).path;
 }
 
 const DeskCourse& deskCourse(Size size)

@@ -19,7 +19,7 @@
 
 namespace quendra::bench {
 
-enum class Size { Small = 0, Large = 1 };
+enum class Size { Small = 0, Large = 1, Xl = 2 };
 const char* sizeName(Size size);
 
 // Answers every box with Yes or OK and keeps the texts.
@@ -37,7 +37,8 @@ public:
     bool openDocument(const QString&) override { return true; }
 };
 
-// The archive of that size as written by the generator, in a folder of this run.
+// The archive of that size as written by the generator, in a folder of this run, or
+// kept in QUENDRA_BENCH_ARCHIVES/<size> when that is set (written there once).
 const QString& archiveFolder(Size size);
 const DeskCourse& deskCourse(Size size);
 // A fresh copy of it, removed with the returned folder.

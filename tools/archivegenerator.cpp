@@ -203,4 +203,16 @@ DeskCourse writeArchive(const QString& folder, const ArchiveSize& size, std::uin
     return result;
 }
 
+DeskCourse deskCourseOf(const QString& folder)
+{
+    Store store(folder);
+    store.Data5.refresh();
+    DeskCourse course{
+        store.Data5.field(fields::CORSO), store.Data5.field(fields::DATAIN), store.Data5.field(fields::DATAATT), {}};
+    store.Data4.refresh();
+    store.Data4.walkMatching({{fields::PRESCORSO, course.name}},
+                             [&](Cursor& c) { course.codes << c.field(fields::PRESCOD); });
+    return course;
+}
+
 } // namespace quendra

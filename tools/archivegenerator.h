@@ -35,5 +35,7 @@ struct DeskCourse {
 
 // Writes the archive into an empty folder. Throws StoreOpenError as the store does.
 DeskCourse writeArchive(const QString& folder, const ArchiveSize& size, std::uint32_t seed = 1);
+// The desk's course of an archive already written, as writeArchive returned it.
+DeskCourse deskCourseOf(const QString& folder);
 
 } // namespace quendra
