@@ -378,6 +378,12 @@ void Cursor::moveFirst()
         place_ = Place::First;
 }
 
+void Cursor::prepareWalk()
+{
+    if (def().readWholeToWalk && !loaded_ && mode_ == Mode::None && !removedCurrent_)
+        loadAll();
+}
+
 void Cursor::movePastEnd()
 {
     mode_ = Mode::None;

@@ -48,6 +48,9 @@ public:
     bool eof() const;
     void moveFirst();
     void moveNext();
+    // Before a walk over every row: reads them all at once where the table asks for it,
+    // keeping the current row current.
+    void prepareWalk();
     // Stands past the last row, where a walk ends, without reading the rows.
     void movePastEnd();
     // The current row's field as text; empty when the cursor stands on no row.

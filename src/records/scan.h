@@ -10,6 +10,7 @@ namespace quendra {
 // past the last one) when none does. The caller refreshes first when it needs to.
 inline bool scanFirst(Cursor& c, const std::function<bool(const Cursor&)>& matches)
 {
+    c.prepareWalk();
     if (c.bof())
         return false;
     c.moveFirst();
@@ -37,6 +38,7 @@ inline bool scanFor(Cursor& c, const QString& field, const QString& value)
 // current row; the walk then moves on with moveNext(), which reaches every row.
 inline void walk(Cursor& c, const std::function<void(Cursor&)>& visit)
 {
+    c.prepareWalk();
     if (c.bof())
         return;
     c.moveFirst();

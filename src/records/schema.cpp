@@ -66,7 +66,8 @@ std::vector<TableDef> makeDefs()
                         QStringLiteral("CREATE TABLE PART (%1)").arg(columns(f)),
                         {{QStringLiteral("part_codpart"), {QStringLiteral("CODPART")}},
                          {QStringLiteral("part_nomepart"), {QStringLiteral("NOMEPART")}}},
-                        true}); // two hundred thousand at the largest: read when asked
+                        true,   // two hundred thousand at the largest: read when asked,
+                        true}); // and whole for a walk
     }
     {
         QStringList f{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD"),

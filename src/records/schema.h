@@ -21,6 +21,9 @@ struct TableDef {
     std::vector<IndexDef> indexes;
     // Rows read when needed rather than whole at each refresh (the large table).
     bool readOnDemand = false;
+    // Read whole when a walk visits every row, rather than one row at a time: a table
+    // too large to read at every refresh but small enough to hold (the volunteers).
+    bool readWholeToWalk = false;
 };
 
 // Letture is the journal of the desk's readings, beside the five tables of the archive.
