@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QHash>
+#include <QScopeGuard>
 #include <algorithm>
 #include <deque>
 #include <vector>
@@ -108,6 +109,13 @@ public:
         const qsizetype i = item->data(kRosterOrderRole).toLongLong();
         return i >= 0 && i < static_cast<qsizetype>(entries_.size()) ? &entries_[static_cast<size_t>(i)] : nullptr;
     }
+
+    void decorate(QListWidgetItem* item) const
+    {
+        if (decorator)
+            decorator(item, item->data(kRosterCodeRole).toString());
+    }
+    RosterRowDecorator decorator;
 
     static constexpr int kRosterOrderRole = Qt::UserRole + 6;
     static constexpr int kRosterBuildRole = Qt::UserRole + 7;
@@ -198,6 +206,7 @@ bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& sourc
         }
         if (text == item->text())
             continue;
+        const auto redrawn = qScopeGuard([&] { model.decorate(item); });
         // Whether the row at position row comes before this one in the stable sort.
         const auto before = [&](int row) {
             QListWidgetItem* other = f.List1->item(row);
@@ -270,6 +279,7 @@ void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
             markGivenUp(item, source.minimum);
         item->setData(RosterModel::kRosterOrderRole, static_cast<qlonglong>(i));
         entries[static_cast<size_t>(i)].item = item;
+        model.decorate(item);
     }
     model.built(source, s.store().writeStamp(TableId::Presenze), title, std::move(entries));
 }
@@ -282,6 +292,11 @@ void markGivenUp(QListWidgetItem* item, int minimum)
     // Said in words too, for whoever does not tell the colour.
     item->setToolTip(QStringLiteral("Non può più raggiungere il minimo di %1 presenze per l'attestato.").arg(minimum));
     item->setData(kRosterGivenUpRole, true);
+}
+
+void setRosterRowDecorator(QListWidget* list, RosterRowDecorator decorate)
+{
+    RosterModel::of(list).decorator = std::move(decorate);
 }
 
 bool isRosterRow(const QListWidgetItem* item)

@@ -2,7 +2,9 @@
 // The course roster in the main window's list, and printing whatever the list shows.
 #include <QString>
 #include <Qt>
+#include <functional>
 
+class QListWidget;
 class QListWidgetItem;
 
 namespace quendra {
@@ -35,5 +37,11 @@ bool isRosterRow(const QListWidgetItem* item);
 // and on the row itself), empty for heading rows.
 void addCodedRow(Form1& f, const QString& text, const QString& code, const QString& name = {},
                  const QString& association = {});
+
+// Called for each volunteer row of the roster in list when it is drawn, or drawn again
+// after a reading, with the row's code: where a row is given a colour of its own. A row
+// drawn again keeps what was set on it; a roster built anew calls it for every row.
+using RosterRowDecorator = std::function<void(QListWidgetItem* item, const QString& code)>;
+void setRosterRowDecorator(QListWidget* list, RosterRowDecorator decorate);
 
 } // namespace quendra

@@ -32,6 +32,31 @@ class RosterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void aRowKeepsItsColourWhenABadgeRedrawsIt()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QStringList decorated;
+        setRosterRowDecorator(f.List1, [&](QListWidgetItem* item, const QString& code) {
+            decorated << code;
+            if (code == kRossi)
+                item->setBackground(Qt::yellow);
+        });
+        f.List1->clear();
+        listapresenze(s);
+        QCOMPARE(decorated.size(), 5);
+        decorated.clear();
+        readBadge(f, kRossi);
+        QCOMPARE(decorated, QStringList{kRossi});
+        const int row = f.List1->currentRow();
+        QCOMPARE(f.List2->item(row)->text(), kRossi);
+        QCOMPARE(f.List1->item(row)->background().color(), QColor(Qt::yellow));
+        QVERIFY(f.List1->item(row)->text().contains(QLatin1Char('X')));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     void aReadingLeavesTheRosterAsANewBuildWould()
     {
         // Enough rows to scroll, and two names alike in their first 35 characters whose
