@@ -375,8 +375,8 @@ void Form11::cancel()
     }
     if (stopped) {
         if (!stop.isEmpty())
-            s_.msg(stop);
-        s_.pointer.normal();
+            ui_.msg(stop);
+        ui_.pointer.normal();
         return;
     }
     ui_.pointer.normal();
