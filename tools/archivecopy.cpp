@@ -55,8 +55,22 @@ public:
         int rc = sqlite3_open_v2(native.constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db_, 5000);
+            // A file from before a field was added gives it empty.
+            QStringList present;
+            sqlite3_stmt* info = nullptr;
+            if (sqlite3_prepare_v2(db_, QStringLiteral("PRAGMA table_info(%1)").arg(def.table).toUtf8().constData(), -1,
+                                   &info, nullptr)
+                == SQLITE_OK)
+                while (sqlite3_step(info) == SQLITE_ROW)
+                    present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+            sqlite3_finalize(info);
+            QStringList selected;
+            for (const QString& f : def.fields)
+                selected << (def.addedFields.contains(f) && !present.contains(f, Qt::CaseInsensitive)
+                                 ? QStringLiteral("''")
+                                 : f);
             const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                                    .arg(def.fields.join(QStringLiteral(", ")), def.table);
+                                    .arg(selected.join(QStringLiteral(", ")), def.table);
             rc = sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &stmt_, nullptr);
         }
         if (rc != SQLITE_OK)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the desk's two tones into src/platform/sounds: a short high one for a presence
-registered, a longer low double one for a failure. 16-bit mono PCM at 22050 Hz."""
+"""Writes the desk's tones into src/platform/sounds: a short high one for a presence
+registered, a longer low double one for a failure, two short ones for a reading queued. 16-bit mono PCM at 22050 Hz."""
 import math, struct, sys, wave
 from pathlib import Path
 
@@ -24,3 +24,4 @@ def tone(parts, path):
 out = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / 'src/platform/sounds')
 tone([(1320, 120, 0.5)], out / 'registrata.wav')
 tone([(330, 250, 0.6), (0, 80, 0), (262, 400, 0.6)], out / 'errore.wav')
+tone([(880, 90, 0.5), (0, 70, 0), (880, 90, 0.5)], out / 'attesa.wav')

@@ -70,6 +70,7 @@ QColor Banner::background(BannerKind kind)
         return QColor(0x2e, 0x7d, 0x32);
     case BannerKind::AlreadyPresent:
     case BannerKind::Warning:
+    case BannerKind::Queued:
         return QColor(0xff, 0xb3, 0x00);
     case BannerKind::Failure:
         return QColor(0xc6, 0x28, 0x28);

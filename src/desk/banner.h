@@ -14,6 +14,7 @@ enum class BannerKind {
     Cancelled,      // neutral grey
     Warning,        // amber: nothing happened, but the desk must look (a day's date not today's)
     Waiting,        // neutral grey: the reading waits for the archive
+    Queued,         // amber: kept in the queue until the archive answers
 };
 
 class Banner : public QLabel {

@@ -72,6 +72,12 @@ bool RosterFollower::check()
     return true;
 }
 
+void RosterFollower::readAgain()
+{
+    if (idle())
+        reread(true);
+}
+
 void RosterFollower::reread(bool coursesChanged)
 {
     Form1& f = s_.form1();

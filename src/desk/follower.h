@@ -17,6 +17,8 @@ public:
     void rosterRead();
     // One look: reads the roster again when another desk changed it; true when it did.
     bool check();
+    // Reads the roster again now, as after another desk's change (the queue applied).
+    void readAgain();
 
     static constexpr int kIntervalMs = 250;
 

@@ -6,6 +6,7 @@
 #include "desk/form12.h"
 #include "desk/lookup.h"
 #include "desk/pendingreadings.h"
+#include "desk/queue.h"
 #include "desk/registration.h"
 #include "desk/roster.h"
 #include "desk/session.h"
@@ -601,6 +602,8 @@ void Form1::exitStoring()
     d5.update();
     d5.refresh();
     s_.pointer.normal();
+    if (DeskQueue* queue = s_.deskQueue())
+        queue->sayWhatStays();
     s_.endProgram();
 }
 
@@ -641,6 +644,8 @@ void Form1::showStatus(const QString& text)
 void Form1::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    if (DeskQueue* queue = s_.deskQueue(); queue && !s_.ended())
+        queue->sayWhatStays();
     s_.endProgram();
 }
 

@@ -3,6 +3,7 @@
 #include "desk/fillers.h"
 #include "desk/pendingreadings.h"
 #include "desk/form1.h"
+#include "desk/queue.h"
 #include "desk/reading.h"
 #include "desk/registration.h"
 #include "desk/roster.h"
@@ -124,6 +125,14 @@ void codeChanged(Session& s)
     // own focus: just after a box the window may not have the keyboard back yet.
     const bool typed = f.focusWidget() == f.cmbcod;
     const DeskReading reading(s);
+    DeskReading::registering(s);
+    // Readings wait behind the queue, or the archive is away: the roster as last read
+    // tells whose badge it is.
+    if (DeskQueue* queue = s.deskQueue()) {
+        queue->drain(true);
+        if (queue->takesReadings() && queue->queueBadge())
+            return;
+    }
     if (refusedForLostServer(s))
         return;
     codeLookup(s);

@@ -2,18 +2,42 @@
 
 #include "desk/form1.h"
 #include "desk/pendingreadings.h"
+#include "desk/queue.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
 #include "records/store.h"
 
 #include <QLineEdit>
 #include <optional>
+#include <QRandomGenerator>
 #include <QSysInfo>
 
 namespace quendra {
 
+namespace {
+
+// This run of the desk, as a reading's identity names it: host and a number of its own.
+const QString& deskTag()
+{
+    static const QString tag = QStringLiteral("%1/%2")
+                                   .arg(QSysInfo::machineHostName())
+                                   .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return tag;
+}
+
+QString newIdentity(const QDateTime& t)
+{
+    static quint64 sequence = 0;
+    return QStringLiteral("%1 %2 #%3").arg(deskTag(), JournalLine::timeText(t)).arg(++sequence);
+}
+
+} // namespace
+
 struct ReadingState {
     QDateTime started = QDateTime::currentDateTime();
+    // The reading's identity in the journal: a reading whose commit was lost with its
+    // server and that then went into the queue is not applied twice.
+    QString id = newIdentity(started);
     QStringList failures; // banner texts of the messages shown, in order
     bool journaled = false;
     bool storeRefused = false;
@@ -25,6 +49,7 @@ struct ReadingState {
     bool lostServer = false; // the archive's server did not answer: refused once, aloud
     // The reading this one is about, when not the boxes' (an undo of an earlier one).
     std::optional<JournalLine> subject;
+    bool registering = false;
     // The association or name box still shows an earlier volunteer's text.
     bool staleAssociation = false;
     bool staleName = false;
@@ -91,15 +116,31 @@ void DeskReading::finish()
                              st.failures.join(QStringLiteral(" | ")));
         forgetStale(st, l);
         l.time = JournalLine::timeText(st.started);
+        // While the archive is away, or when it refused the journal, the line waits in the
+        // queue, which keeps it across a restart; in memory only where there is no queue.
+        DeskQueue* queue = s_.deskQueue();
+        const bool away = !s_.store().driver().online() || st.journalRefused;
+        if (queue && queue->available() && (away || queue->waiting() > 0) && queue->keepJournalLine(l))
+            return finishBadge();
         s_.unjournaled << l;
         if (!st.journalRefused) {
             while (!s_.unjournaled.isEmpty()
                    && appendJournalLine(s_.store().Letture, s_.unjournaled.front()) == StoreStatus::Ok)
                 s_.unjournaled.removeFirst();
+            if (!s_.unjournaled.isEmpty() && queue && queue->available()) {
+                // The journal refused it: kept where it survives the program.
+                while (!s_.unjournaled.isEmpty() && queue->keepJournalLine(s_.unjournaled.front()))
+                    s_.unjournaled.removeFirst();
+            }
         }
         if (!s_.unjournaled.isEmpty())
             s_.form1().pending->journalLater();
     }
+    finishBadge();
+}
+
+void DeskReading::finishBadge()
+{
     // Before the next badge of the queue is read: the journal window shows this one.
     emit s_.form1().readingFinished();
     // Badges read while it ran are read now, one by one.
@@ -145,6 +186,31 @@ bool DeskReading::refusedForLostServer(Session& s)
     return s.reading && s.reading->lostServer;
 }
 
+void DeskReading::awayFromArchive(Session& s)
+{
+    if (!s.reading)
+        return;
+    s.reading->lostServer = true;
+    s.reading->storeRefused = false;
+}
+
+void DeskReading::queued(Session& s)
+{
+    if (s.reading)
+        s.reading->journaled = true;
+}
+
+void DeskReading::registering(Session& s)
+{
+    if (s.reading)
+        s.reading->registering = true;
+}
+
+bool DeskReading::isRegistering(Session& s)
+{
+    return s.reading && s.reading->registering;
+}
+
 void DeskReading::markRefusedForLostServer(Session& s)
 {
     if (!s.reading)
@@ -175,8 +241,10 @@ JournalLine DeskReading::line(const QString& outcome, const QString& text) const
     l.assoc = f.cmbass->text();
     l.outcome = outcome;
     l.text = text;
-    if (state_)
+    if (state_) {
+        l.id = state_->id;
         forgetStale(*state_, l);
+    }
     if (state_ && state_->subject) {
         const JournalLine& about = *state_->subject;
         l.code = about.code;
@@ -238,6 +306,8 @@ void DeskReading::conclude(BannerKind kind, const QString& text)
     s_.form1().lblesito->say(kind, text);
     if (kind == BannerKind::Registered)
         s_.playTone(Tone::Registered);
+    else if (kind == BannerKind::Queued)
+        s_.playTone(Tone::Queued);
     else if (kind == BannerKind::Failure && !state_->failureTone) {
         state_->failureTone = true;
         s_.playTone(Tone::Failure);

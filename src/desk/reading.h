@@ -59,12 +59,22 @@ public:
     // once, however many steps of the reading find it lost.
     static bool refusedForLostServer(Session& s);
     static void markRefusedForLostServer(Session& s);
+    // The archive does not answer and the reading is taken by the queue: it is refused
+    // aloud or queued, never refused for the archive.
+    static void awayFromArchive(Session& s);
+    // The reading went into the queue, its journal line with it.
+    static void queued(Session& s);
+    // The reading registers a presence (the trigger, "Registra"): the queue may take it.
+    static void registering(Session& s);
+    static bool isRegistering(Session& s);
 
     // "NOME (ASSOCIAZIONE)" of the volunteer the main window shows.
     static QString who(Session& s);
 
 private:
     void finish();
+    // The burst that closed a box of the reading goes on as the next badge.
+    void finishBadge();
     // Appends the lines the journal refused earlier, oldest first; false when refused.
     bool appendUnjournaled();
     Session& s_;

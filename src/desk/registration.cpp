@@ -3,6 +3,7 @@
 #include "desk/form1.h"
 #include "desk/lookup.h"
 #include "desk/pendingreadings.h"
+#include "desk/queue.h"
 #include "desk/reading.h"
 #include "desk/roster.h"
 #include "desk/session.h"
@@ -180,8 +181,17 @@ bool refusedForLostServer(Session& s)
 {
     if (DeskReading::refusedForLostServer(s))
         return true;
-    if (s.store().driver().reachable())
+    // With a queue a lost server is never called from the window: the queue's background
+    // try brings it back, and a presence read meanwhile waits in the queue.
+    DeskQueue* queue = s.deskQueue();
+    if (queue && queue->available()) {
+        if (s.store().driver().online())
+            return false;
+        if (DeskReading::isRegistering(s) && queue->queueBadge())
+            return true;
+    } else if (s.store().driver().reachable()) {
         return false;
+    }
     DeskReading::markRefusedForLostServer(s);
     Form1& f = s.form1();
     const QString code = f.cmbcod->text();
@@ -256,6 +266,12 @@ bool registerPresence(Session& s, bool badge)
         s.msg(QStringLiteral("Manca Corso"));
         return false;
     }
+    DeskReading::registering(s);
+    if (DeskQueue* queue = s.deskQueue()) {
+        queue->drain(true);
+        if (queue->takesReadings() && queue->queueBadge())
+            return false;
+    }
     s.pointer.hourglass();
     const QString day = f.dayDate();
     int k = 0;
@@ -289,6 +305,11 @@ bool registerPresence(Session& s, bool badge)
         focusCodeBox(s);
         return false;
     }
+    // Another desk kept the archive locked past the wait: the reading waits in the queue
+    // instead of being refused.
+    if (!written && !refused.isEmpty() && lockedOut(s.store().lastFailure()))
+        if (DeskQueue* queue = s.deskQueue(); queue && queue->queueBadge())
+            return false;
     if (!refused.isEmpty())
         s.msg(refused);
     if (written) {

@@ -6,6 +6,7 @@
 #include "desk/form1.h"
 #include "desk/lookup.h"
 #include "desk/registration.h"
+#include "desk/queue.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
 #include "platform/formwidgets.h"
@@ -36,6 +37,7 @@ struct RosterRow {
     QString name;
     QString association;
     bool givenUp = false; // can no longer reach the certificates' minimum
+    QStringList presences;
 };
 
 // Everything the roster's rows are drawn from: while all of it stays the same, building
@@ -326,6 +328,25 @@ void listapresenze(Session& s)
         f.List1->setCurrentItem(nullptr);
         f.List1->clearSelection();
         s.Data4().movePastEnd();
+    }
+    // What the desk knows of the course, for the readings while the archive is away: the
+    // rows as drawn, with their codes and names.
+    if (DeskQueue* queue = s.deskQueue(); queue && s.store().driver().online()) {
+        ReadRoster read;
+        read.course = f.cmbcorso->text();
+        read.start = f.datain->text();
+        for (int k = 1; k <= 10; ++k)
+            read.days << s.Data1().field(fields::GIORNO(k));
+        if (s.Data1().field(fields::DATACORSO) == read.start)
+            for (int i = 0; i < f.List1->count(); ++i) {
+                const QListWidgetItem* item = f.List1->item(i);
+                const QString code = item->data(kRosterCodeRole).toString();
+                if (!code.isEmpty() && !read.byCode.contains(code))
+                    read.byCode.insert(
+                        code, {item->data(kRosterNameRole).toString(), item->data(kRosterAssociationRole).toString(),
+                               QStringList(10, QString())});
+            }
+        queue->rosterRead(std::move(read));
     }
     const int enrolled = model.enrolled();
     const int present = model.present();

@@ -2,6 +2,7 @@
 
 #include "desk/form1.h"
 #include "desk/form12.h"
+#include "desk/queue.h"
 #include "desk/reading.h"
 #include "enrollment/form11.h"
 #include "housekeeping/helpwindow.h"
@@ -61,6 +62,7 @@ Session::Session(const QString& workingFolder, Services services, int busyTimeou
         }
     };
     form1_ = std::make_unique<Form1>(*this);
+    queue_ = std::make_unique<DeskQueue>(*this, std::make_unique<ReadingQueue>(folder_));
     // The printer may outlive this session.
     services_.printer->reportTo([window = QPointer<Form1>(form1_.get())](const QString& where) {
         if (window)
@@ -90,6 +92,7 @@ Session::~Session()
     form4_.reset();
     form3_.reset();
     form2_.reset();
+    queue_.reset();
     form1_.reset();
 }
 

@@ -27,6 +27,7 @@ class Form11;
 class Form13;
 class Form12;
 class HelpWindow;
+class DeskQueue;
 struct ReadingState;
 
 class Session : public Workspace, public WindowServices, public Navigator {
@@ -60,6 +61,8 @@ public:
     Navigator& navigator() { return *this; }
     // The main window as the other windows see it.
     DeskView& deskView();
+    // The desk's queue of readings the archive could not take yet (coda.mdb).
+    DeskQueue* deskQueue() { return queue_.get(); }
     // The desk's choice, for the windows and procedures that work on it.
     DeskChoice deskChoice() const;
     // Puts a choice back into the main window's boxes (course, start, day, in that order).
@@ -86,6 +89,7 @@ public:
 private:
     std::vector<QWidget*> windows() const;
     std::unique_ptr<Form1> form1_;
+    std::unique_ptr<DeskQueue> queue_;
     std::unique_ptr<Form2> form2_;
     std::unique_ptr<Form3> form3_;
     std::unique_ptr<Form4> form4_;

@@ -3,6 +3,7 @@
 #include "desk/form1.h"
 #include "desk/lookup.h"
 #include "desk/pendingreadings.h"
+#include "desk/queue.h"
 #include "desk/reading.h"
 #include "desk/registration.h"
 #include "desk/roster.h"
@@ -41,6 +42,28 @@ void undoLastReading(Session& s)
     DeskReading reading(s);
     s.pointer.hourglass();
     const QString who = QStringLiteral("%1 (%2)").arg(c.name, c.assoc);
+    DeskQueue* queue = s.deskQueue();
+    // Still in the queue: it leaves it, and the archive never hears of it.
+    if (!c.queued.isEmpty() && queue && queue->withdraw(c.queued)) {
+        s.pointer.normal();
+        DeskReading::queued(s);
+        reading.conclude(BannerKind::Cancelled, QStringLiteral("Lettura annullata: ") + who);
+        f.cmdannultima->setEnabled(!f.changes.empty());
+        focusCodeBox(s);
+        return;
+    }
+    // The archive away, or readings before it still waiting: the undo waits behind them.
+    if (queue && queue->takesReadings()) {
+        QString id;
+        if (queue->queueUndo(c.day, c.code, c.course, c.assoc, c.name, c.after, c.before, &id)) {
+            s.pointer.normal();
+            reading.conclude(BannerKind::Cancelled,
+                             QStringLiteral("Lettura annullata: %1 (in attesa dell'archivio)").arg(who));
+            f.cmdannultima->setEnabled(!f.changes.empty());
+            focusCodeBox(s);
+            return;
+        }
+    }
     const bool unchanged = c.day == 0 || c.before == c.after;
     const QString date = c.before.isEmpty() ? c.after : c.before;
     const QString text = unchanged            ? QStringLiteral("Lettura annullata (nessuna modifica): ") + who

@@ -17,6 +17,8 @@ struct PresenceChange {
     int day = 0; // 1 ... 10; 0 when the date was none of the course's days
     QString before;
     QString after;
+    // The identity of the reading while it waits in the queue, empty once applied.
+    QString queued;
 };
 
 // Ctrl+Z and "Annulla ultima lettura": day k of the row gets back what it held before

@@ -30,8 +30,11 @@ void QtToneService::play(Tone tone)
     if (!registered_) {
         registered_ = effect("registrata.wav");
         failure_ = effect("errore.wav");
+        queued_ = effect("attesa.wav");
     }
-    QSoundEffect* e = tone == Tone::Registered ? registered_.get() : failure_.get();
+    QSoundEffect* e = tone == Tone::Registered ? registered_.get()
+                      : tone == Tone::Queued   ? queued_.get()
+                                               : failure_.get();
     e->stop();
     e->play();
 }

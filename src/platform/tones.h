@@ -1,12 +1,13 @@
 #pragma once
-// The desk's tones: a short one for a presence registered, a longer one for a failure.
+// The desk's tones: a short one for a presence registered, a longer one for a failure,
+// two short ones for a reading kept in the queue.
 #include <memory>
 
 class QSoundEffect;
 
 namespace quendra {
 
-enum class Tone { Registered, Failure };
+enum class Tone { Registered, Failure, Queued };
 
 class ToneService {
 public:
@@ -25,6 +26,7 @@ public:
 private:
     std::unique_ptr<QSoundEffect> registered_;
     std::unique_ptr<QSoundEffect> failure_;
+    std::unique_ptr<QSoundEffect> queued_;
 };
 
 } // namespace quendra

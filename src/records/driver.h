@@ -91,6 +91,9 @@ public:
     // Whether the archive's connection is up as far as is known, without trying to get a
     // lost one back (which may wait for a server that is gone).
     virtual bool online() const { return true; }
+    // Whether the archive answers now, without waiting for a server that is gone: a lost
+    // server is tried in the background, and a later call learns the answer.
+    virtual bool answersWithoutWaiting() { return true; }
 
     // The association numbering, where the engine keeps it itself (desks on a server
     // share no folder); otherwise it is the working folder's numbering file.

@@ -17,7 +17,7 @@ constexpr Column kColumns[] = {
     {"LETORA", &JournalLine::time},     {"LETPOSTO", &JournalLine::host},   {"LETCOD", &JournalLine::code},
     {"LETCORSO", &JournalLine::course}, {"LETCODATA", &JournalLine::start}, {"LETDATA", &JournalLine::day},
     {"LETNOME", &JournalLine::name},    {"LETASS", &JournalLine::assoc},    {"LETESITO", &JournalLine::outcome},
-    {"LETTESTO", &JournalLine::text},
+    {"LETTESTO", &JournalLine::text},   {"LETID", &JournalLine::id},
 };
 
 } // namespace

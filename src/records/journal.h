@@ -22,6 +22,9 @@ struct JournalLine {
     QString assoc;
     QString outcome; // "Presenza registrata", "Messaggio", ...
     QString text;    // what the banner said
+    // The reading's identity (desk, time, sequence) for a reading that went through the
+    // desk's queue: a reading whose identity is in the journal is never applied again.
+    QString id;
 
     static QString timeText(const QDateTime& t);
 };

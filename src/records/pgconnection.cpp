@@ -367,6 +367,11 @@ PgResult PgConnection::copyIn(const QString& sql, const std::function<QByteArray
     return finish(nullptr);
 }
 
+QByteArray PgConnection::conninfoWithTimeouts() const
+{
+    return withTimeouts(conninfo_);
+}
+
 QString PgConnection::label() const
 {
     if (!conn_)

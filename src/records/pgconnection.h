@@ -82,6 +82,8 @@ public:
     // "host/database", as the user knows the server.
     QString label() const;
     const QString& conninfo() const { return conninfo_; }
+    // The connection string as connections are made with it (timeouts added).
+    QByteArray conninfoWithTimeouts() const;
     PGconn* handle() const { return conn_; }
 
 private:

@@ -3,6 +3,10 @@
 #include "records/pgconnection.h"
 #include "records/serverschema.h"
 
+#include <QThreadPool>
+#include <atomic>
+#include <libpq-fe.h>
+
 namespace quendra {
 
 namespace {
@@ -76,6 +80,34 @@ bool PostgresDriver::reachable()
 bool PostgresDriver::online() const
 {
     return conn_ && conn_->connected();
+}
+
+struct PostgresDriver::Ping {
+    std::atomic<bool> done{false};
+    std::atomic<bool> answered{false};
+};
+
+bool PostgresDriver::answersWithoutWaiting()
+{
+    if (online())
+        return true;
+    if (inTransaction_)
+        return false;
+    if (ping_ && ping_->done) {
+        const bool answered = ping_->answered;
+        ping_.reset();
+        // It answered a moment ago: connecting now takes no wait worth the name.
+        if (answered)
+            return conn_->reconnect();
+    }
+    if (!ping_) {
+        ping_ = std::make_shared<Ping>();
+        QThreadPool::globalInstance()->start([ping = ping_, info = conn_->conninfoWithTimeouts()] {
+            ping->answered = PQping(info.constData()) == PQPING_OK;
+            ping->done = true;
+        });
+    }
+    return false;
 }
 
 QString PostgresDriver::location() const

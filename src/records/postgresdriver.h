@@ -47,6 +47,7 @@ public:
     int lockWait() const override { return lockTimeoutMs_; }
     // 0 would be no limit at all on the server.
     void setLockWait(int ms) override { lockTimeoutMs_ = ms > 0 ? ms : 1; }
+    bool answersWithoutWaiting() override;
     bool keepsNumbering() const override { return true; }
     int readNumbering(QString* line, bool* present) override;
     int writeNumbering(const QString& line) override;
@@ -67,6 +68,9 @@ private:
     int spoiled_ = 0; // the code that spoiled the transaction, 0 while it is sound
     quint64 unknownStamps_ = 0;
     QString lastError_;
+    // The background try of a lost server: done and its answer.
+    struct Ping;
+    std::shared_ptr<Ping> ping_;
 };
 
 } // namespace quendra

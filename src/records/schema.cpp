@@ -96,14 +96,16 @@ std::vector<TableDef> makeDefs()
         QStringList f{QStringLiteral("LETORA"),   QStringLiteral("LETPOSTO"),  QStringLiteral("LETCOD"),
                       QStringLiteral("LETCORSO"), QStringLiteral("LETCODATA"), QStringLiteral("LETDATA"),
                       QStringLiteral("LETNOME"),  QStringLiteral("LETASS"),    QStringLiteral("LETESITO"),
-                      QStringLiteral("LETTESTO")};
+                      QStringLiteral("LETTESTO"), QStringLiteral("LETID")};
         defs.push_back({QStringLiteral("LETTURE"),
                         QStringLiteral("letture.mdb"),
                         QStringLiteral("letture"),
                         f,
                         QStringLiteral("CREATE TABLE LETTURE (%1)").arg(columns(f)),
-                        {},
-                        true}); // a line per reading: it grows all day
+                        {{QStringLiteral("letture_letid"), {QStringLiteral("LETID")}}},
+                        true, // a line per reading: it grows all day
+                        false,
+                        {QStringLiteral("LETID")}});
     }
     return defs;
 }

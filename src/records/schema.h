@@ -24,6 +24,9 @@ struct TableDef {
     // Read whole when a walk visits every row, rather than one row at a time: a table
     // too large to read at every refresh but small enough to hold (the volunteers).
     bool readWholeToWalk = false;
+    // Fields a later version added: a file (or server table) of ours without them gets
+    // them at the next start.
+    QStringList addedFields = {};
 };
 
 // Letture is the journal of the desk's readings, beside the five tables of the archive.

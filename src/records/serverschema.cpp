@@ -72,6 +72,10 @@ QStringList serverSchemaStatements()
     out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS numerazione_una_riga ON %1 ((true))")
                .arg(QString::fromLatin1(kNumberingTable));
     for (const TableDef* d : serverTableDefs())
+        for (const QString& f : d->addedFields)
+            out << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 text COLLATE \"C\" NOT NULL DEFAULT ''")
+                       .arg(d->table, f);
+    for (const TableDef* d : serverTableDefs())
         for (const IndexDef& i : d->indexes)
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                        .arg(i.name, d->table, i.columns.join(QStringLiteral(", ")));
@@ -197,9 +201,15 @@ void prepareServerArchive(PgConnection& c)
             continue; // made below
         }
         const QHash<QString, QString>& have = present[t];
+        const TableDef* def = findTableDef(table);
         for (const QString& f : fields) {
             const QString name = f.toLower();
             const QString type = have.value(name);
+            // A field a later version added is added below.
+            if (type.isEmpty() && def && def->addedFields.contains(f)) {
+                missingTable = true;
+                continue;
+            }
             if (type.isEmpty())
                 refuse(QStringLiteral("la tabella %1 non è di QUENDRA o è stata modificata (manca il campo %2).")
                            .arg(t, name));

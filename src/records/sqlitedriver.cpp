@@ -149,7 +149,7 @@ void checkExisting(const QString& path, const TableDef& def, int busyTimeoutMs)
         throw StoreOpenError(def.file, StoreOpenError::Reason::Unreadable, QString::fromUtf8(sqlite3_errstr(rc)),
                              sqliteCause(rc));
     for (const QString& field : def.fields)
-        if (!columns.contains(field, Qt::CaseInsensitive))
+        if (!columns.contains(field, Qt::CaseInsensitive) && !def.addedFields.contains(field))
             throw StoreOpenError(def.file, StoreOpenError::Reason::WrongContent,
                                  QStringLiteral("manca la tabella %1 con il campo %2").arg(def.table, field));
 
@@ -324,6 +324,7 @@ void SqliteDriver::open()
     }
     try {
         openConnection();
+        addMissingFields();
         addMissingIndexes();
     } catch (...) {
         closeConnection();
@@ -389,6 +390,34 @@ void SqliteDriver::noticeReplacedFiles()
             reopen_ = true;
             return;
         }
+}
+
+// A file of ours from before a field was added gets it, empty in every row, before
+// anything reads it.
+void SqliteDriver::addMissingFields()
+{
+    QStringList missing;
+    QString file;
+    for (const TableDef* d : defs()) {
+        if (d->addedFields.isEmpty())
+            continue;
+        QStringList present;
+        query(QStringLiteral("SELECT 0, name FROM pragma_table_info('%1', '%2')").arg(d->table, d->schemaName), {},
+              [&](const RowView& row) {
+                  present << row.text(0);
+                  return true;
+              });
+        for (const QString& field : d->addedFields) {
+            if (present.contains(field, Qt::CaseInsensitive))
+                continue;
+            missing << QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3 TEXT NOT NULL DEFAULT ''")
+                           .arg(d->schemaName, d->table, field);
+            file = d->file;
+        }
+    }
+    if (missing.isEmpty())
+        return;
+    exec(db_, QStringLiteral("BEGIN IMMEDIATE; %1; COMMIT").arg(missing.join(QStringLiteral("; "))), file);
 }
 
 // The files checked above are ours: the lookup indexes an older archive lacks are added

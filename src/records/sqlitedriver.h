@@ -67,6 +67,7 @@ private:
     // Marks the connection for reopening when a file is no longer the one it opened.
     void noticeReplacedFiles();
     void addMissingIndexes();
+    void addMissingFields();
     // A prepared statement for sql, kept for the next call; nullptr with *rc set on failure.
     Cached* prepared(const QString& sql, int* rc);
 

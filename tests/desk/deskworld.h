@@ -124,6 +124,15 @@ inline QStringList listRows(const QListWidget* list)
     return out;
 }
 
+// The roster row of a code, as the desk shows it.
+inline QString rosterRow(Form1& f, const QString& code)
+{
+    for (int i = 0; i < f.List2->count(); ++i)
+        if (f.List2->item(i)->text() == code)
+            return f.List1->item(i)->text();
+    return {};
+}
+
 inline bool codeBoxReady(Form1& f)
 {
     return QApplication::focusWidget() == f.cmbcod && f.cmbcod->lineEdit()->selectedText() == f.cmbcod->text();

@@ -2,6 +2,7 @@
 // it of the same reading, and is read as the next badge: no badge of the queue is lost.
 // Real message boxes, keys at a reader's pace on a real clock.
 #include "desk/banner.h"
+#include "desk/queue.h"
 #include "desk/deskworld.h"
 #include "records/codes.h"
 #include "throwawayserver.h"
@@ -291,7 +292,7 @@ private slots:
 
     // With the archive's server gone, the badge that closes a refusal's box is refused in
     // turn, naming its own volunteer, not the one before.
-    void aBurstIntoALostServersBoxNamesItsVolunteer()
+    void aBurstIntoABoxWhileTheServerIsAwayIsQueued()
     {
         ThrowawayServer own;
         QVERIFY2(own.ok(), qPrintable(own.error()));
@@ -305,18 +306,21 @@ private slots:
         QVERIFY(own.stop());
         const Watchdog watchdog;
         Reader reader(&f);
+        // Not enrolled in the course as last read: a box, closed by the next badge, which
+        // waits in the queue with the one before.
         reader.badge(0, kBianchi);
-        reader.badge(300, kNeri);
+        reader.badge(300, kGialli);
+        reader.badge(600, kNeri);
         reader.key(1500, ' ');
         QTRY_VERIFY_WITH_TIMEOUT(reader.done(), 10000);
         QVERIFY(!Watchdog::fired);
-        const QString refusal = QStringLiteral(
-            "Server dell'archivio non raggiungibile: la presenza di %1 NON è stata "
-            "registrata.");
-        QCOMPARE(boxes.shown, (QStringList{refusal.arg(QStringLiteral("BIANCHI ANNA (0010002)")),
-                                           refusal.arg(QStringLiteral("NERI LUCA (0020001)"))}));
-        QCOMPARE(f.lblesito->text(), kNeri + QStringLiteral(": ") + refusal.arg(QStringLiteral("NERI LUCA (0020001)")));
+        QCOMPARE(boxes.shown,
+                 QStringList{QStringLiteral(
+                     "non trovato tra gli iscritti letti prima dell'interruzione: presenza non registrata.")});
+        QCOMPARE(f.lblesito->text(), QStringLiteral("In attesa dell'archivio: NERI LUCA (PROTEZIONE CIVILE) sarà "
+                                                    "registrato appena possibile."));
         QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
+        QCOMPARE(s.deskQueue()->waiting(), 3); // and the refusal's journal line
     }
 };
 

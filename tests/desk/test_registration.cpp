@@ -3,7 +3,9 @@
 #include "desk/deskworld.h"
 #include "support/fulldisk.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <sqlite3.h>
 
 #include <QPushButton>
@@ -489,34 +491,56 @@ private slots:
         QCOMPARE(f.textpres->text(), QStringLiteral("3"));
     }
 
-    void aLockedArchiveNamesTheVolunteer()
+    void aLockedArchiveQueuesTheBadge()
     {
         if (testsOnServer())
             QSKIP("the database files' engine: the server has its own locks and disk");
-        // Another program holds the write lock past this desk's wait.
+        // Another program holds the write lock past this desk's wait: the badge waits in
+        // the desk's queue, and so does the next one, behind it; both are registered once
+        // the lock is gone.
         TestWorld w;
         fillDesk(w);
-        auto desk = openOtherDesk(w.folder(), 50);
-        Form1& f = desk->session->form1();
-        QVERIFY(TestWorld::activate(&f));
+        Session& desk = w.open();
+        Form1& f = desk.form1();
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &other),
                  SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        desk->messages.expect(
-            QStringLiteral("Archivio bloccato da un altro programma: la presenza di BIANCHI ANNA "
-                           "(0010002) NON è stata registrata. Tra qualche secondo rileggere il "
-                           "tesserino."));
+        desk.store().driver().setLockWait(50);
         readBadge(f, kBianchi);
-        // Refused once its wait for the lock is over.
-        QTRY_COMPARE_WITH_TIMEOUT(desk->messages.shown.size(), 1, 10000);
-        QUENDRA_VERIFY_MESSAGES(*desk);
+        // Past the wait for the lock, it goes into the queue.
+        QTRY_COMPARE_WITH_TIMEOUT(f.lblesito->text(),
+                                  QStringLiteral("In attesa dell'archivio: BIANCHI ANNA (CROCE VERDE) sarà "
+                                                 "registrato appena possibile."),
+                                  5000);
+        QCOMPARE(f.lblesito->kind(), BannerKind::Queued);
+        QCOMPARE(w.tones.played, QList<Tone>{Tone::Queued});
+        QElapsedTimer fast;
+        fast.start();
+        readBadge(f, kRossi);
+        QVERIFY2(fast.elapsed() < 500, "a badge behind the queue waits for no lock");
+        QCOMPARE(f.lblesito->text(), QStringLiteral("In attesa dell'archivio: ROSSI MARIO (CROCE VERDE) sarà "
+                                                    "registrato appena possibile."));
+        auto* waiting = f.findChild<QLabel*>(QStringLiteral("lblcoda"));
+        QVERIFY(waiting && waiting->isVisibleTo(&f));
+        QCOMPARE(waiting->text(), QStringLiteral("Letture in attesa: 2"));
+        QVERIFY(codeBoxReady(f));
+        QTest::qWait(1500);
+        QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("13/03/2020")));
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        readBadge(f, kBianchi);
-        QUENDRA_VERIFY_MESSAGES(*desk);
+        QTRY_VERIFY_WITH_TIMEOUT(!waiting->isVisibleTo(&f), 3000);
+        QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(presences(w, kBianchi),
                  onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
+        QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
+        QStringList texts;
+        for (const Row& r : w.rows(TableId::Letture))
+            texts << r.value(QStringLiteral("LETTESTO"));
+        QCOMPARE(texts, (QStringList{QStringLiteral("Presenza registrata dalla coda: BIANCHI ANNA (CROCE VERDE)"),
+                                     QStringLiteral("Presenza registrata dalla coda: ROSSI MARIO (CROCE VERDE)")}));
+        QTRY_VERIFY_WITH_TIMEOUT(rosterRow(f, kRossi).contains(QLatin1Char('X')), 1000);
+        QCOMPARE(f.textpres->text(), QStringLiteral("3"));
     }
 };
 

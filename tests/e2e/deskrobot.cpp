@@ -3,9 +3,14 @@
 // printed; every badge's outcome is printed as "BADGE code|banner text".
 //
 // Usage: quendra-deskrobot badges FOLDER PAUSE_MS CODE...
+//        quendra-deskrobot hold FOLDER PAUSE_MS CODE...
 //        quendra-deskrobot office FOLDER COURSE NEW_NAME ASSOCIATIONS PREFIX
+// "badges" ends once its queue of readings is empty ("QUEUE n" with what is left after a
+// minute); "hold" says "READY", reads its badges after a line on its input, says "HELD"
+// and waits to be killed.
 #include "desk/banner.h"
 #include "desk/form1.h"
+#include "desk/queue.h"
 #include "masters/form2.h"
 #include "masters/form3.h"
 #include "masters/masterwindows.h"
@@ -13,6 +18,7 @@
 #include "support/testworld.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
@@ -48,6 +54,16 @@ void readBadges(Session& s, int pause, const QStringList& codes)
     }
 }
 
+// What the desk could not store yet goes on being applied in the background.
+void waitForTheQueue(Session& s)
+{
+    DeskQueue* queue = s.deskQueue();
+    for (int i = 0; i < 600 && queue && queue->waiting() > 0; ++i)
+        QTest::qWait(100);
+    std::printf("QUEUE %d\n", queue ? queue->waiting() : 0);
+    std::fflush(stdout);
+}
+
 void runOffice(Session& s, const QString& course, const QString& renamed, int associations, const QString& prefix)
 {
     Form2& courses = s.form2();
@@ -81,9 +97,22 @@ int main(int argc, char* argv[])
     Session s(args[2], Services{&messages, &printer, &launcher, nullptr, nullptr,
                                 QDir(settings.path()).filePath(QStringLiteral("desk.ini"))});
     TestWorld::activate(&s.form1());
-    if (args[1] == QLatin1String("badges"))
+    if (args[1] == QLatin1String("badges")) {
         readBadges(s, args[3].toInt(), args.mid(4));
-    else if (args[1] == QLatin1String("office") && args.size() == 7)
+        waitForTheQueue(s);
+    } else if (args[1] == QLatin1String("hold")) {
+        std::printf("READY\n");
+        std::fflush(stdout);
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return 2;
+        in.readLine();
+        readBadges(s, args[3].toInt(), args.mid(4));
+        std::printf("HELD\n");
+        std::fflush(stdout);
+        for (;;)
+            QTest::qWait(1000);
+    } else if (args[1] == QLatin1String("office") && args.size() == 7)
         runOffice(s, args[3], args[4], args[5].toInt(), args[6]);
     else
         return 2;

@@ -142,55 +142,121 @@ private slots:
         QCOMPARE(c.run(QStringLiteral("SELECT numass FROM numerazione")).text(0, 0), QStringLiteral("10 "));
     }
 
-    // Stopped for ten seconds while the badges come: each is stored or refused aloud, and
-    // the desks store the next ones by themselves once the server is back.
-    void theServerStopsForTenSeconds()
+    // Stopped for ten seconds while the badges come, then every desk's connection killed
+    // again and again for ten seconds: every badge is acknowledged, green or amber, and
+    // every one is on the server afterwards, applied exactly once.
+    void theArchiveGoesAwayForTenSeconds_data()
     {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("server stopped") << true;
+        QTest::newRow("connections killed") << false;
+    }
+
+    void theArchiveGoesAwayForTenSeconds()
+    {
+        QFETCH(bool, stopped);
         {
             PgConnection c(archive_);
-            QVERIFY(c.run(QStringLiteral("UPDATE presenze SET presgg1 = ''")).ok());
+            QVERIFY(c.run(QStringLiteral("UPDATE presenze SET presgg1 = ''; DELETE FROM letture")).ok());
         }
         Robot a, b, office;
         a.start(QStringList{QStringLiteral("badges"), desks_[0]->folder(), QStringLiteral("80")} + codesOf("001", 180));
         b.start(QStringList{QStringLiteral("badges"), desks_[1]->folder(), QStringLiteral("80")} + codesOf("002", 180));
-        office.start({QStringLiteral("office"), desks_[2]->folder(), QStringLiteral("CORSO C"),
-                      QStringLiteral("CORSO D"), QStringLiteral("40"), QStringLiteral("GRUPPO")});
+        office.start({QStringLiteral("office"), desks_[2]->folder(),
+                      QString::fromLatin1(stopped ? "CORSO C" : "CORSO D"),
+                      QString::fromLatin1(stopped ? "CORSO D" : "CORSO E"), QStringLiteral("40"),
+                      QString::fromLatin1(stopped ? "GRUPPO" : "SQUADRA")});
         QTest::qWait(3000);
-        QVERIFY(server_.stop());
-        QTest::qWait(10000);
-        QVERIFY(server_.start());
+        if (stopped) {
+            QVERIFY(server_.stop());
+            QTest::qWait(10000);
+            QVERIFY(server_.start());
+        } else {
+            PgConnection killer(archive_);
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 10000) {
+                QVERIFY(killer
+                            .run(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                                "application_name = 'quendra' AND pid <> pg_backend_pid()"))
+                            .ok());
+                QTest::qWait(300);
+            }
+        }
         const QStringList lines = a.lines() + b.lines();
         QHash<QString, QString> all = outcomes(lines);
         office.lines();
-        // One box for each badge refused, and no other.
-        const QStringList boxes = lines.filter(QRegularExpression(QStringLiteral("^MSG ")));
         QCOMPARE(all.size(), 360);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^MSG "))), QStringList());
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^QUEUE "))),
+                 (QStringList{QStringLiteral("QUEUE 0"), QStringLiteral("QUEUE 0")}));
 
         PgConnection c(archive_);
         const QSet<QString> stored = presentOnServer(c);
-        const QString refusal = QStringLiteral("Server dell'archivio non raggiungibile: la presenza di ");
-        int refused = 0;
+        int queued = 0;
         for (auto it = all.begin(); it != all.end(); ++it) {
             const bool registered = it.value().startsWith(QStringLiteral("Presenza registrata: "));
-            const bool refusedAloud = it.value().contains(refusal);
-            refused += refusedAloud ? 1 : 0;
-            QVERIFY2(registered || refusedAloud, qPrintable(it.key() + QStringLiteral(": ") + it.value()));
-            if (registered)
-                QVERIFY2(stored.contains(it.key()),
-                         qPrintable(it.key() + QStringLiteral(" registered but not stored")));
+            const bool waited = it.value().startsWith(QStringLiteral("In attesa dell'archivio: "));
+            queued += waited ? 1 : 0;
+            QVERIFY2(registered || waited, qPrintable(it.key() + QStringLiteral(": ") + it.value()));
+            QVERIFY2(stored.contains(it.key()), qPrintable(it.key() + QStringLiteral(" not stored: ") + it.value()));
         }
-        QVERIFY2(refused > 0, "the server was never missed");
-        QCOMPARE(boxes.size(), refused);
-        for (const QString& box : boxes)
-            QVERIFY2(box.startsWith(QStringLiteral("MSG ") + refusal), qPrintable(box));
-        qInfo("%d badges refused while the server was away, %d stored", refused, int(all.size()) - refused);
-        for (const QString& last : {QStringLiteral("0010180"), QStringLiteral("0020180")})
-            QVERIFY2(stored.contains(last),
-                     qPrintable(last + QStringLiteral(" after the server came back: ") + all[last]));
+        QVERIFY2(queued > 0, "the archive was never missed");
+        qInfo("%d badges waited in the queues, %d registered at once", queued, int(all.size()) - queued);
+        // Each reading applied once: one journal line of a registered presence per badge.
+        const PgResult once = c.run(QStringLiteral(
+            "SELECT letcod, count(*) FROM letture WHERE letesito = 'Presenza registrata' GROUP BY letcod "
+            "HAVING count(*) <> 1 UNION ALL SELECT 'lines', count(*) FROM letture WHERE letesito <> "
+            "'Presenza registrata'"));
+        QVERIFY(once.ok());
+        QCOMPARE(once.rows(), 1);
+        QCOMPARE(once.number(0, 1), 0);
+        QCOMPARE(c.run(QStringLiteral("SELECT count(*) FROM letture")).number(0, 0), 360);
         const int associations =
             static_cast<int>(c.run(QStringLiteral("SELECT count(*) FROM associazioni")).number(0, 0));
         QVERIFY(associations > 10);
         checkNames(c, associations);
+    }
+
+    // A desk killed with five readings in its queue: started again with the server back,
+    // it applies all five.
+    void aDeskKilledWithReadingsQueued()
+    {
+        {
+            PgConnection c(archive_);
+            QVERIFY(c.run(QStringLiteral("UPDATE presenze SET presgg1 = ''; DELETE FROM letture")).ok());
+        }
+        Robot desk;
+        desk.start(QStringList{QStringLiteral("hold"), desks_[0]->folder(), QStringLiteral("100")} + codesOf("001", 5));
+        QVERIFY(desk.process->waitForReadyRead(60000));
+        QCOMPARE(desk.process->readLine().trimmed(), QByteArray("READY"));
+        QVERIFY(server_.stop());
+        desk.process->write("go\n");
+        QByteArray said;
+        for (int i = 0; i < 300 && !said.contains("HELD"); ++i) {
+            desk.process->waitForReadyRead(100);
+            said += desk.process->readAll();
+        }
+        QVERIFY2(said.contains("HELD"), said.constData());
+        QCOMPARE(said.count("In attesa dell'archivio: "), 5);
+        desk.process->kill(); // SIGKILL: nothing of the program runs any more
+        QVERIFY(desk.process->waitForFinished(10000));
+        QVERIFY(server_.start());
+        {
+            PgConnection c(archive_);
+            QCOMPARE(presentOnServer(c).size(), 0);
+        }
+
+        Robot again;
+        again.start({QStringLiteral("badges"), desks_[0]->folder(), QStringLiteral("0")});
+        QCOMPARE(again.lines(), QStringList{QStringLiteral("QUEUE 0")});
+        PgConnection c(archive_);
+        const QStringList five = codesOf("001", 5);
+        QCOMPARE(presentOnServer(c), QSet<QString>(five.begin(), five.end()));
+        QCOMPARE(c.run(QStringLiteral("SELECT count(DISTINCT letid) FROM letture WHERE letesito = 'Presenza "
+                                      "registrata' AND letid <> ''"))
+                     .number(0, 0),
+                 5);
     }
 };
 

@@ -53,7 +53,9 @@ private slots:
         w.close();
         QStringList files = QDir(w.folder()).entryList(QDir::Files);
         files.sort();
-        QCOMPARE(files, (QStringList{QStringLiteral("last.mdb"), QStringLiteral("quendra.ini")}));
+        // The last choice and the desk's own queue of readings.
+        QCOMPARE(files,
+                 (QStringList{QStringLiteral("coda.mdb"), QStringLiteral("last.mdb"), QStringLiteral("quendra.ini")}));
         PgConnection c(w.server());
         QCOMPARE(c.run(QStringLiteral("select count(*) from presenze")).text(0, 0), QStringLiteral("7"));
     }
@@ -192,7 +194,7 @@ private slots:
 
     // The server goes away between two badges and comes back: the badge read meanwhile is
     // refused aloud, the next ones are stored without a restart.
-    void aLostServerRefusesTheBadgeAndTheDeskGoesOn()
+    void aLostServerQueuesTheBadgeAndTheDeskGoesOn()
     {
         ThrowawayServer own;
         QVERIFY2(own.ok(), qPrintable(own.error()));
@@ -205,23 +207,45 @@ private slots:
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
 
         QVERIFY(own.stop());
-        const QString refusal = QStringLiteral(
-            "Server dell'archivio non raggiungibile: la presenza di BIANCHI ANNA "
-            "(0010002) NON è stata registrata.");
-        w.messages.expect(refusal);
+        // Known from the roster as last read: kept in the queue, said in amber.
         readBadge(f, kBianchi, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(banner(f), QStringLiteral("0010002: ") + refusal);
+        QCOMPARE(banner(f), QStringLiteral("In attesa dell'archivio: BIANCHI ANNA (CROCE VERDE) sarà registrato "
+                                           "appena possibile."));
+        auto* waiting = f.findChild<QLabel*>(QStringLiteral("lblcoda"));
+        QVERIFY(waiting && waiting->isVisibleTo(&f));
+        QCOMPARE(waiting->text(), QStringLiteral("Letture in attesa: 1"));
+        // Not among the course's enrollments as last read: refused aloud.
+        w.messages.expect(
+            QStringLiteral("non trovato tra gli iscritti letti prima dell'interruzione: presenza non "
+                           "registrata."));
+        readBadge(f, kGialli, Suffix::Return);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(banner(f), QStringLiteral("0020002: non trovato tra gli iscritti letti prima dell'interruzione: "
+                                           "presenza non registrata."));
+        readBadge(f, kNeri, Suffix::Return);
+        QCOMPARE(waiting->text(), QStringLiteral("Letture in attesa: 2"));
 
         QVERIFY(own.start());
-        QTest::qWait(600); // the desk tries its server again at most twice a second
-        readBadge(f, kBianchi, Suffix::Return);
+        // Tried in the background at most once a second.
+        QTRY_VERIFY_WITH_TIMEOUT(!waiting->isVisibleTo(&f), 5000);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(banner(f), QStringLiteral("Presenza registrata: BIANCHI ANNA (CROCE VERDE) — 05/03/2020"));
-        readBadge(f, kNeri, Suffix::Return);
         QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
         QCOMPARE(presences(w, kNeri).value(0), QStringLiteral("05/03/2020"));
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
+        readBadge(f, kDeSantis, Suffix::Return);
+        QCOMPARE(banner(f), QStringLiteral("Presenza registrata: de Santis Rita (PROTEZIONE CIVILE)"));
+        QStringList outcomes;
+        for (const Row& r : w.rows(TableId::Letture))
+            outcomes << r.value(QStringLiteral("LETCOD")) + QLatin1Char(' ') + r.value(QStringLiteral("LETTESTO"));
+        outcomes.sort();
+        QCOMPARE(outcomes,
+                 (QStringList{QStringLiteral("0010001 Presenza registrata: ROSSI MARIO (CROCE VERDE)"),
+                              QStringLiteral("0010002 Presenza registrata dalla coda: BIANCHI ANNA (CROCE VERDE)"),
+                              QStringLiteral("0020001 Presenza registrata dalla coda: NERI LUCA (PROTEZIONE CIVILE)"),
+                              QStringLiteral("0020002 0020002: non trovato tra gli iscritti letti prima "
+                                             "dell'interruzione: presenza non registrata."),
+                              QStringLiteral("0020003 Presenza registrata: de Santis Rita (PROTEZIONE CIVILE)")}));
     }
 
     // A real standby (pg_basebackup -R) named in quendra.ini: said at start with the way out.

@@ -107,15 +107,6 @@ void sixtyEnrolled(TestWorld& w)
     w.setLastUsed(kCourse, kStart, kStart);
 }
 
-// The roster row of a code, as the desk shows it.
-QString rosterRow(Form1& f, const QString& code)
-{
-    for (int i = 0; i < f.List2->count(); ++i)
-        if (f.List2->item(i)->text() == code)
-            return f.List1->item(i)->text();
-    return {};
-}
-
 // "Partecipanti" -> "Iscrizione" with the course and the association chosen.
 Form11* enrollmentWindow(Session& s)
 {
