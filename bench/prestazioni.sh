@@ -16,6 +16,6 @@ mkdir -p "$QUENDRA_BENCH_ARCHIVES"
 echo "Macchina: $(nproc) core, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), carico $(cut -d' ' -f1-3 /proc/loadavg)"
 "$root/build/release/bench/bench_realwindow" 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
 export QT_QPA_PLATFORM=offscreen
-for b in bench_desk bench_serverdesk bench_startup bench_windows bench_attestati; do
+for b in bench_desk bench_serverdesk bench_queue bench_startup bench_windows bench_attestati; do
     "$root/build/release/bench/$b" 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
 done
