@@ -1,0 +1,174 @@
+// The desk's queue of readings on the files, where another desk holding the archive's
+// lock past the wait is what keeps a reading from the archive: the reading waits in
+// coda.mdb, survives "Esci", leaves the queue on undo, and what can no longer be applied
+// is listed once the queue is empty.
+#include "desk/banner.h"
+#include "desk/deskworld.h"
+#include "desk/queue.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <sqlite3.h>
+
+using namespace quendra;
+using namespace quendra::test;
+
+namespace {
+
+// Another program holding the enrollments' write lock while it lives.
+class HeldLock {
+public:
+    explicit HeldLock(const TestWorld& w)
+    {
+        sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &db_);
+        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldLock() { release("ROLLBACK"); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool ok() const { return ok_; }
+    // Ends the other program's transaction with sql (its changes, then COMMIT).
+    void release(const char* sql)
+    {
+        if (db_)
+            sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+const QString kBianchiQueued =
+    QStringLiteral("In attesa dell'archivio: BIANCHI ANNA (CROCE VERDE) sarà registrato appena possibile.");
+
+QLabel* waitingLabel(Form1& f)
+{
+    return f.findChild<QLabel*>(QStringLiteral("lblcoda"));
+}
+
+} // namespace
+
+class QueueTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void esciKeepsTheQueueForTheNextStart()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        HeldLock lock(w);
+        QVERIFY(lock.ok());
+        s.store().driver().setLockWait(50);
+        readBadge(s.form1(), kBianchi, Suffix::Return);
+        QCOMPARE(s.form1().lblesito->text(), kBianchiQueued);
+        QCOMPARE(s.deskQueue()->readings(), 1);
+        w.messages.expect(
+            QStringLiteral("1 letture in attesa: restano salvate e saranno registrate al prossimo avvio."));
+        s.form1().cmdexit->click();
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY(s.ended());
+        w.close();
+        lock.release("ROLLBACK");
+        QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("13/03/2020")));
+
+        // The next start applies it first, with the reading's own time.
+        Session& again = w.open();
+        QTRY_COMPARE_WITH_TIMEOUT(again.deskQueue()->waiting(), 0, 3000);
+        QCOMPARE(presences(w, kBianchi),
+                 onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
+        const QList<Row> lines = w.rows(TableId::Letture);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].value(QStringLiteral("LETESITO")), QStringLiteral("Presenza registrata"));
+        QVERIFY(!lines[0].value(QStringLiteral("LETID")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(rosterRow(again.form1(), kBianchi).contains(QLatin1Char('X')), 1000);
+        QVERIFY(!waitingLabel(again.form1())->isVisibleTo(&again.form1()));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void undoTakesAQueuedReadingOut()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        HeldLock lock(w);
+        s.store().driver().setLockWait(50);
+        readBadge(f, kBianchi, Suffix::Return);
+        readBadge(f, kRossi, Suffix::Return);
+        QCOMPARE(waitingLabel(f)->text(), QStringLiteral("Letture in attesa: 2"));
+        QTest::keyClick(f.cmbcod, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata: ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(waitingLabel(f)->text(), QStringLiteral("Letture in attesa: 1"));
+        QVERIFY(codeBoxReady(f));
+        lock.release("ROLLBACK");
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->waiting(), 0, 3000);
+        QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
+        QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
+        // Applied, it is undone in the archive as any registration.
+        QVERIFY(f.cmdannultima->isEnabled());
+        QTest::keyClick(f.cmbcod, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("13/03/2020")));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void whatCanNoLongerBeAppliedIsListed()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        HeldLock lock(w);
+        s.store().driver().setLockWait(50);
+        readBadge(s.form1(), kBianchi, Suffix::Return);
+        readBadge(s.form1(), kRossi, Suffix::Return);
+        // The other desk takes Bianchi's enrollment away before letting go.
+        w.messages.expect(
+            QStringLiteral("Letture della coda non registrate:\nBIANCHI ANNA (0010002): non è più "
+                           "iscritto al corso PRIMO SOCCORSO"));
+        lock.release("DELETE FROM PRESENZE WHERE PRESCOD = '0010002'; COMMIT");
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->waiting(), 0, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.messages.problems().isEmpty(), 1000);
+        QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
+        QStringList outcomes;
+        for (const Row& r : w.rows(TableId::Letture))
+            outcomes << r.value(QStringLiteral("LETESITO"));
+        QCOMPARE(outcomes,
+                 (QStringList{QStringLiteral("Non registrata dalla coda"), QStringLiteral("Presenza registrata")}));
+        QVERIFY(codeBoxReady(s.form1()));
+    }
+
+    void theQueueIsOneDesksOwn()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        QVERIFY(s.deskQueue()->available());
+        auto other = openOtherDesk(w.folder(), 50);
+        QVERIFY(!other->session->deskQueue()->available());
+    }
+
+    void aFileNotOursUnderTheQueuesNameStopsTheStart()
+    {
+        TestWorld w;
+        fillDesk(w);
+        QFile f(w.path(QStringLiteral("coda.mdb")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("appunti del banco\n");
+        f.close();
+        try {
+            w.open();
+            QFAIL("the desk started on a file of another program");
+        } catch (const StoreOpenError& e) {
+            QCOMPARE(e.file(), QStringLiteral("coda.mdb"));
+            QCOMPARE(e.reason(), StoreOpenError::Reason::NotDatabase);
+        }
+        QCOMPARE(fileBytes(w.path(QStringLiteral("coda.mdb"))), QByteArray("appunti del banco\n"));
+    }
+};
+
+QTEST_MAIN(QueueTest)
+#include "test_queue.moc"
