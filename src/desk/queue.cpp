@@ -33,6 +33,11 @@ QString whoText(const JournalLine& l)
     return QStringLiteral("%1 (%2)").arg(l.name, l.assoc);
 }
 
+QString queuedText(const QString& who)
+{
+    return QStringLiteral("In attesa dell'archivio: %1 sarà registrato appena possibile.").arg(who);
+}
+
 int dayIndexOf(const QStringList& days, const QString& day)
 {
     for (int k = 1; k <= days.size() && k <= 10; ++k)
@@ -124,8 +129,7 @@ bool DeskQueue::queueBadge()
         focusCodeBox(s_);
         return true;
     }
-    const QString text =
-        QStringLiteral("In attesa dell'archivio: %1 sarà registrato appena possibile.").arg(DeskReading::who(s_));
+    const QString text = queuedText(DeskReading::who(s_));
     QueuedReading q;
     q.kind = QueuedReading::Kind::Presence;
     q.day = k;
@@ -284,9 +288,20 @@ DeskQueue::Outcome DeskQueue::apply(const QueuedReading& r, QString* reason, int
 
 void DeskQueue::applied(const QueuedReading& r, Outcome o, const QString& reason, int day, const QString& held)
 {
-    (void)reason;
     // The desk's undo list follows what its queued readings became.
     Form1& f = s_.form1();
+    // The banner still saying this reading waits says what became of it, without a tone.
+    if (r.kind == QueuedReading::Kind::Presence && f.lblesito->kind() == BannerKind::Queued
+        && f.lblesito->text() == queuedText(whoText(r.line))) {
+        if (o == Outcome::Applied)
+            f.lblesito->say(BannerKind::Registered, QStringLiteral("Presenza registrata: ") + whoText(r.line));
+        else if (o == Outcome::AlreadyPresent)
+            f.lblesito->say(BannerKind::AlreadyPresent, QStringLiteral("Già presente: ") + whoText(r.line));
+        else if (o == Outcome::NotApplied)
+            f.lblesito->say(
+                BannerKind::Failure,
+                QStringLiteral("%1 (%2): presenza non registrata, %3.").arg(r.line.name, r.line.code, reason));
+    }
     for (auto it = f.changes.begin(); it != f.changes.end(); ++it) {
         if (it->queued != r.line.id)
             continue;

@@ -133,6 +133,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->waiting(), 0, 3000);
         QTRY_VERIFY_WITH_TIMEOUT(w.messages.problems().isEmpty(), 1000);
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
+        // The banner that said Rossi waited says he is registered now.
+        QCOMPARE(s.form1().lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(s.form1().lblesito->kind(), BannerKind::Registered);
         QStringList outcomes;
         for (const Row& r : w.rows(TableId::Letture))
             outcomes << r.value(QStringLiteral("LETESITO"));
