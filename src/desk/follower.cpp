@@ -41,8 +41,8 @@ bool RosterFollower::idle() const
 {
     if (s_.ended() || s_.reading || s_.store().inTransaction())
         return false;
-    // A lost server is not called from here: the desk's own next reading finds it.
-    if (!s_.store().driver().online())
+    // A lost server is tried in the background, never waited for here.
+    if (!s_.store().driver().answersWithoutWaiting())
         return false;
     Form1& f = s_.form1();
     if (s_.state.modolista != ListMode::Enrolled || f.dayDate().isEmpty() || f.cmbcorso->text().isEmpty())

@@ -337,7 +337,7 @@ private slots:
     }
 
     // After the server came back, another desk holding the write lock makes this desk
-    // wait its own timeout again, not for ever: the badge is refused as locked.
+    // wait its own timeout again, not for ever: the badge goes into the queue.
     void theLockTimeoutHoldsAfterTheServerCameBack()
     {
         ThrowawayServer own;
@@ -350,15 +350,10 @@ private slots:
         QVERIFY(TestWorld::activate(&f));
         readBadge(f, kRossi, Suffix::Return);
         QVERIFY(own.stop());
-        desk->messages.expect(
-            QStringLiteral("Server dell'archivio non raggiungibile: la presenza di BIANCHI ANNA "
-                           "(0010002) NON è stata registrata."));
-        readBadge(f, kBianchi, Suffix::Return);
+        readBadge(f, kBianchi, Suffix::Return); // kept in the queue
         QVERIFY(own.start());
-        QTest::qWait(600); // the desk tries its server again at most twice a second
-        readBadge(f, kBianchi, Suffix::Return);
+        QTRY_COMPARE_WITH_TIMEOUT(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"), 5000);
         QUENDRA_VERIFY_MESSAGES(*desk);
-        QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
 
         // Another program locks the volunteer's enrollment and keeps it well past the wait;
         // should the wait be endless, it lets go after a while so that the test ends.
@@ -375,16 +370,13 @@ private slots:
             c.run(QStringLiteral("ROLLBACK"));
         });
         const bool holding = locked.get_future().get();
-        desk->messages.expect(
-            QStringLiteral("Archivio bloccato da un altro programma: la presenza di NERI LUCA "
-                           "(0020001) NON è stata registrata. Tra qualche secondo rileggere il "
-                           "tesserino."));
         QElapsedTimer waited;
         waited.start();
         if (holding) {
             readBadge(f, kNeri, Suffix::Return);
-            // Refused once its wait for the lock is over.
-            QTRY_COMPARE_WITH_TIMEOUT(desk->messages.shown.size(), 2, 8000);
+            // Kept in the queue once its wait for the lock is over.
+            QTRY_VERIFY_WITH_TIMEOUT(f.lblesito->text().startsWith(QStringLiteral("In attesa dell'archivio: NERI")),
+                                     8000);
         }
         const qint64 ms = waited.elapsed();
         release = true;
@@ -392,6 +384,33 @@ private slots:
         QVERIFY(holding);
         QUENDRA_VERIFY_MESSAGES(*desk);
         QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+    }
+
+    // A desk that reads nothing while the server goes away and comes back follows the
+    // other desk's presences again by itself.
+    void anIdleDeskFollowsOnceTheServerIsBack()
+    {
+        ThrowawayServer own;
+        QVERIFY2(own.ok(), qPrintable(own.error()));
+        const QString archive = own.createDatabase();
+        TestWorld a;
+        a.useServer(archive);
+        fillDesk(a);
+        TestWorld b;
+        b.useServer(archive);
+        b.setLastUsed(kFirstAid, kFirstAidDays[0], kFirstAidDays[0]);
+        Session& sa = a.open();
+        Session& sb = b.open();
+        QVERIFY(own.stop());
+        QTest::qWait(1000); // both desks look at the server meanwhile
+        QVERIFY(own.start());
+        // Read right away it may wait a moment in the queue, while the desk finds the server.
+        readBadge(sa.form1(), kRossi, Suffix::Return);
+        QTRY_COMPARE_WITH_TIMEOUT(banner(sa.form1()), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"),
+                                  3000);
+        QTRY_VERIFY_WITH_TIMEOUT(rosterRow(sb.form1(), kRossi).contains(QLatin1Char('X')), 3000);
+        QUENDRA_VERIFY_MESSAGES(a);
+        QUENDRA_VERIFY_MESSAGES(b);
     }
 
     // Two desks on different folders insert associations in turn: each code once, and
