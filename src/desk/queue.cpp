@@ -38,6 +38,12 @@ QString queuedText(const QString& who)
     return QStringLiteral("In attesa dell'archivio: %1 sarà registrato appena possibile.").arg(who);
 }
 
+// As the desk's other outcomes, the banner names a day that is not today.
+QString daySuffix(const QString& day)
+{
+    return day.isEmpty() || day == Form1::today() ? QString() : QStringLiteral(" — ") + day;
+}
+
 int dayIndexOf(const QStringList& days, const QString& day)
 {
     for (int k = 1; k <= days.size() && k <= 10; ++k)
@@ -150,7 +156,7 @@ bool DeskQueue::queueBadge()
     f.rememberChange(change);
     if (it->presences.size() >= k)
         it->presences[k - 1] = choice.day;
-    reading.conclude(BannerKind::Queued, text);
+    reading.conclude(BannerKind::Queued, text + daySuffix(choice.day));
     showWaiting();
     kick();
     focusCodeBox(s_);
@@ -292,11 +298,12 @@ void DeskQueue::applied(const QueuedReading& r, Outcome o, const QString& reason
     Form1& f = s_.form1();
     // The banner still saying this reading waits says what became of it, without a tone.
     if (r.kind == QueuedReading::Kind::Presence && f.lblesito->kind() == BannerKind::Queued
-        && f.lblesito->text() == queuedText(whoText(r.line))) {
+        && f.lblesito->text() == queuedText(whoText(r.line)) + daySuffix(r.line.day)) {
+        const QString suffix = daySuffix(r.line.day);
         if (o == Outcome::Applied)
-            f.lblesito->say(BannerKind::Registered, QStringLiteral("Presenza registrata: ") + whoText(r.line));
+            f.lblesito->say(BannerKind::Registered, QStringLiteral("Presenza registrata: ") + whoText(r.line) + suffix);
         else if (o == Outcome::AlreadyPresent)
-            f.lblesito->say(BannerKind::AlreadyPresent, QStringLiteral("Già presente: ") + whoText(r.line));
+            f.lblesito->say(BannerKind::AlreadyPresent, QStringLiteral("Già presente: ") + whoText(r.line) + suffix);
         else if (o == Outcome::NotApplied)
             f.lblesito->say(
                 BannerKind::Failure,

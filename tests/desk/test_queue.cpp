@@ -42,8 +42,8 @@ private:
     bool ok_ = false;
 };
 
-const QString kBianchiQueued =
-    QStringLiteral("In attesa dell'archivio: BIANCHI ANNA (CROCE VERDE) sarà registrato appena possibile.");
+const QString kBianchiQueued = QStringLiteral(
+    "In attesa dell'archivio: BIANCHI ANNA (CROCE VERDE) sarà registrato appena possibile. — 05/03/2020");
 
 QLabel* waitingLabel(Form1& f)
 {
@@ -134,7 +134,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.messages.problems().isEmpty(), 1000);
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
         // The banner that said Rossi waited says he is registered now.
-        QCOMPARE(s.form1().lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(s.form1().lblesito->text(),
+                 QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
         QCOMPARE(s.form1().lblesito->kind(), BannerKind::Registered);
         QStringList outcomes;
         for (const Row& r : w.rows(TableId::Letture))

@@ -318,7 +318,7 @@ private slots:
                  QStringList{QStringLiteral(
                      "non trovato tra gli iscritti letti prima dell'interruzione: presenza non registrata.")});
         QCOMPARE(f.lblesito->text(), QStringLiteral("In attesa dell'archivio: NERI LUCA (PROTEZIONE CIVILE) sarà "
-                                                    "registrato appena possibile."));
+                                                    "registrato appena possibile. — 05/03/2020"));
         QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
         QCOMPARE(s.deskQueue()->waiting(), 3); // and the refusal's journal line
     }

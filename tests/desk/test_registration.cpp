@@ -511,7 +511,7 @@ private slots:
         // Past the wait for the lock, it goes into the queue.
         QTRY_COMPARE_WITH_TIMEOUT(f.lblesito->text(),
                                   QStringLiteral("In attesa dell'archivio: BIANCHI ANNA (CROCE VERDE) sarà "
-                                                 "registrato appena possibile."),
+                                                 "registrato appena possibile. — 05/03/2020"),
                                   5000);
         QCOMPARE(f.lblesito->kind(), BannerKind::Queued);
         QCOMPARE(w.tones.played, QList<Tone>{Tone::Queued});
@@ -520,7 +520,7 @@ private slots:
         readBadge(f, kRossi);
         QVERIFY2(fast.elapsed() < 500, "a badge behind the queue waits for no lock");
         QCOMPARE(f.lblesito->text(), QStringLiteral("In attesa dell'archivio: ROSSI MARIO (CROCE VERDE) sarà "
-                                                    "registrato appena possibile."));
+                                                    "registrato appena possibile. — 05/03/2020"));
         auto* waiting = f.findChild<QLabel*>(QStringLiteral("lblcoda"));
         QVERIFY(waiting && waiting->isVisibleTo(&f));
         QCOMPARE(waiting->text(), QStringLiteral("Letture in attesa: 2"));

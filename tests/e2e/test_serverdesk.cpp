@@ -211,7 +211,7 @@ private slots:
         readBadge(f, kBianchi, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(banner(f), QStringLiteral("In attesa dell'archivio: BIANCHI ANNA (CROCE VERDE) sarà registrato "
-                                           "appena possibile."));
+                                           "appena possibile. — 05/03/2020"));
         auto* waiting = f.findChild<QLabel*>(QStringLiteral("lblcoda"));
         QVERIFY(waiting && waiting->isVisibleTo(&f));
         QCOMPARE(waiting->text(), QStringLiteral("Letture in attesa: 1"));
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(presences(w, kNeri).value(0), QStringLiteral("05/03/2020"));
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
         readBadge(f, kDeSantis, Suffix::Return);
-        QCOMPARE(banner(f), QStringLiteral("Presenza registrata: de Santis Rita (PROTEZIONE CIVILE)"));
+        QCOMPARE(banner(f), QStringLiteral("Presenza registrata: de Santis Rita (PROTEZIONE CIVILE) — 05/03/2020"));
         QStringList outcomes;
         for (const Row& r : w.rows(TableId::Letture))
             outcomes << r.value(QStringLiteral("LETCOD")) + QLatin1Char(' ') + r.value(QStringLiteral("LETTESTO"));
@@ -406,8 +406,8 @@ private slots:
         QVERIFY(own.start());
         // Read right away it may wait a moment in the queue, while the desk finds the server.
         readBadge(sa.form1(), kRossi, Suffix::Return);
-        QTRY_COMPARE_WITH_TIMEOUT(banner(sa.form1()), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"),
-                                  3000);
+        QTRY_COMPARE_WITH_TIMEOUT(banner(sa.form1()),
+                                  QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(rosterRow(sb.form1(), kRossi).contains(QLatin1Char('X')), 3000);
         QUENDRA_VERIFY_MESSAGES(a);
         QUENDRA_VERIFY_MESSAGES(b);
