@@ -24,7 +24,8 @@ RosterFollower::RosterFollower(Session& s, QObject* parent) : QObject(parent), s
 RosterFollower::Stamps RosterFollower::now() const
 {
     Store& store = s_.store();
-    return {store.changeStamp(TableId::Presenze), store.changeStamp(TableId::Corsi)};
+    const auto [enrollments, courses] = store.changeStamps(TableId::Presenze, TableId::Corsi);
+    return {enrollments, courses};
 }
 
 void RosterFollower::rosterRead()

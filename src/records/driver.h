@@ -65,6 +65,11 @@ public:
 
     // Changes whenever another desk has committed to the table since the last look.
     virtual quint64 changeStamp(TableId table) = 0;
+    // The same for two tables at one look (a server answers both in one question).
+    virtual std::pair<quint64, quint64> changeStamps(TableId first, TableId second)
+    {
+        return {changeStamp(first), changeStamp(second)};
+    }
 
     // How the engine spells things in SQL.
     virtual QString tableName(const TableDef& def) const = 0;

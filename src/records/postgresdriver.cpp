@@ -265,6 +265,24 @@ quint64 PostgresDriver::changeStamp(TableId table)
     return stamp;
 }
 
+std::pair<quint64, quint64> PostgresDriver::changeStamps(TableId first, TableId second)
+{
+    const QString a = tableDef(first).table.toLower();
+    const QString b = tableDef(second).table.toLower();
+    std::pair<quint64, quint64> stamps{0, 0};
+    const int c = query(QStringLiteral("SELECT 0, tabella, versione FROM versioni WHERE tabella IN ($1, $2)"), {a, b},
+                        [&](const RowView& row) {
+                            (row.text(0) == a ? stamps.first : stamps.second) = row.utf8(1).toULongLong();
+                            return true;
+                        });
+    if (c != 0) {
+        // Unknown: what was read must be read again.
+        unknownStamps_ += 2;
+        return {(quint64(1) << 39) | (unknownStamps_ - 1), (quint64(1) << 39) | unknownStamps_};
+    }
+    return stamps;
+}
+
 QString PostgresDriver::tableName(const TableDef& def) const
 {
     return def.table;

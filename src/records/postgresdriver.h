@@ -31,6 +31,7 @@ public:
     int query(const QString& sql, const QStringList& params, const std::function<bool(const RowView&)>& onRow) override;
     int execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
     quint64 changeStamp(TableId table) override;
+    std::pair<quint64, quint64> changeStamps(TableId first, TableId second) override;
 
     QString tableName(const TableDef& def) const override;
     QString rowKey() const override;

@@ -110,6 +110,12 @@ void Store::noteWrite(TableId table, RowKey key, bool added, bool removed, const
         last.pop_front();
 }
 
+std::pair<quint64, quint64> Store::changeStamps(TableId first, TableId second)
+{
+    const auto [a, b] = driver_->changeStamps(first, second);
+    return {(rollbacks_ << 40) ^ a, (rollbacks_ << 40) ^ b};
+}
+
 void Store::report(const StoreFailure& failure)
 {
     lastFailure_ = failure;
