@@ -59,14 +59,6 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-QString lockRefusal(const QString& name, const QString& code)
-{
-    return QStringLiteral(
-               "Archivio bloccato da un altro programma: la presenza di %1 (%2) NON è stata registrata. Tra "
-               "qualche secondo rileggere il tesserino.")
-        .arg(name, code);
-}
-
 } // namespace
 
 class ArchiveWaitTest : public QObject {
@@ -89,10 +81,9 @@ private slots:
         const QStringList codes = tenEnrolled(w);
         Session& s = w.open();
         Form1& f = s.form1();
+        // Past the wait the badges go into the desk's queue, said in amber, and are
+        // registered once the lock is gone: none is refused.
         const bool long_ = lockMs > PendingReadings::kArchiveWaitMs;
-        // The refusals' boxes give way to the badges waiting behind them: the last one's stays.
-        if (long_)
-            w.messages.expect(lockRefusal(QStringLiteral("VOLONTARIO 10"), codes.back()));
         OtherDeskLock lock(w.path(QStringLiteral("PRESENZE.mdb")), lockMs);
         QVERIFY(lock.ok);
         // The desk stays responsive: the window goes on working while it waits.
@@ -111,17 +102,13 @@ private slots:
         const QList<Row> lines = w.rows(TableId::Letture);
         for (int i = 0; i < codes.size(); ++i) {
             QCOMPARE(lines[i].value(QStringLiteral("LETCOD")), codes[i]);
-            QCOMPARE(presences(w, codes[i]),
-                     long_ ? QStringList(10, QString()) : onDay(1, QStringLiteral("05/03/2020")));
+            QCOMPARE(presences(w, codes[i]), onDay(1, QStringLiteral("05/03/2020")));
+            QCOMPARE(lines[i].value(QStringLiteral("LETESITO")), QStringLiteral("Presenza registrata"));
             if (long_)
-                QCOMPARE(
-                    lines[i].value(QStringLiteral("LETTESTO")),
-                    codes[i] + QStringLiteral(": ")
-                        + lockRefusal(QStringLiteral("VOLONTARIO %1").arg(i + 1, 2, 10, QLatin1Char('0')), codes[i]));
-            else
-                QCOMPARE(lines[i].value(QStringLiteral("LETESITO")), QStringLiteral("Presenza registrata"));
+                QVERIFY2(lines[i].value(QStringLiteral("LETTESTO")).contains(QLatin1String("dalla coda")),
+                         qPrintable(lines[i].value(QStringLiteral("LETTESTO"))));
         }
-        QCOMPARE(f.textpres->text(), long_ ? QStringLiteral("0") : QStringLiteral("10"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.textpres->text(), QStringLiteral("10"), 2000);
         QVERIFY(codeBoxReady(f));
     }
 };

@@ -65,7 +65,8 @@ private slots:
         QVERIFY(lock.ok());
         s.store().driver().setLockWait(50);
         readBadge(s.form1(), kBianchi, Suffix::Return);
-        QCOMPARE(s.form1().lblesito->text(), kBianchiQueued);
+        // After the desk's wait for the lock.
+        QTRY_COMPARE_WITH_TIMEOUT(s.form1().lblesito->text(), kBianchiQueued, 5000);
         QCOMPARE(s.deskQueue()->readings(), 1);
         w.messages.expect(
             QStringLiteral("1 letture in attesa: restano salvate e saranno registrate al prossimo avvio."));
@@ -100,7 +101,7 @@ private slots:
         s.store().driver().setLockWait(50);
         readBadge(f, kBianchi, Suffix::Return);
         readBadge(f, kRossi, Suffix::Return);
-        QCOMPARE(waitingLabel(f)->text(), QStringLiteral("Letture in attesa: 2"));
+        QTRY_COMPARE_WITH_TIMEOUT(waitingLabel(f)->text(), QStringLiteral("Letture in attesa: 2"), 5000);
         QTest::keyClick(f.cmbcod, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata: ROSSI MARIO (CROCE VERDE)"));
         QCOMPARE(waitingLabel(f)->text(), QStringLiteral("Letture in attesa: 1"));
@@ -125,6 +126,7 @@ private slots:
         s.store().driver().setLockWait(50);
         readBadge(s.form1(), kBianchi, Suffix::Return);
         readBadge(s.form1(), kRossi, Suffix::Return);
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->readings(), 2, 5000);
         // The other desk takes Bianchi's enrollment away before letting go.
         w.messages.expect(
             QStringLiteral("Letture della coda non registrate:\nBIANCHI ANNA (0010002): non è più "
