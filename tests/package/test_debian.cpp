@@ -204,7 +204,8 @@ private slots:
     {
         QTemporaryDir here;
         QVERIFY(startsOnFolder(program(), {}, here.path(), here.path()));
-        QCOMPARE(entries(here.path()).size(), 6); // the five database files and the journal, empty
+        // The five database files, the journal and the desk's queue of readings, empty.
+        QCOMPARE(entries(here.path()).size(), 7);
         const ProgramRun demo =
             runProgram(installed(QStringLiteral("usr/bin/quendra-demo")), {QStringLiteral("demo")}, here.path());
         QCOMPARE(demo.exitCode, 0);
