@@ -305,9 +305,10 @@ bool registerPresence(Session& s, bool badge)
         focusCodeBox(s);
         return false;
     }
-    // Another desk kept the archive locked past the wait: the reading waits in the queue
-    // instead of being refused.
-    if (!written && !refused.isEmpty() && lockedOut(s.store().lastFailure()))
+    // Another desk kept the archive locked past the wait, or the server was lost before
+    // its connection said so: the reading waits in the queue instead of being refused.
+    if (!written && !refused.isEmpty()
+        && (lockedOut(s.store().lastFailure()) || s.store().lastFailure().status == StoreStatus::Unreachable))
         if (DeskQueue* queue = s.deskQueue(); queue && queue->queueBadge())
             return false;
     if (!refused.isEmpty())
