@@ -149,6 +149,8 @@ bool DeskQueue::queueBadge()
     change.assoc = it->assoc;
     change.code = code;
     change.name = it->name;
+    change.start = choice.start;
+    change.date = choice.day;
     change.day = k;
     change.before = q.seen;
     change.after = choice.day;

@@ -47,6 +47,7 @@ void undoLastReading(Session& s)
     if (!c.queued.isEmpty() && queue && queue->withdraw(c.queued)) {
         s.pointer.normal();
         DeskReading::queued(s);
+        f.changes.pop_back();
         reading.conclude(BannerKind::Cancelled, QStringLiteral("Lettura annullata: ") + who);
         f.cmdannultima->setEnabled(!f.changes.empty());
         focusCodeBox(s);
@@ -57,6 +58,7 @@ void undoLastReading(Session& s)
         QString id;
         if (queue->queueUndo(c.day, c.code, c.course, c.assoc, c.name, c.after, c.before, &id)) {
             s.pointer.normal();
+            f.changes.pop_back();
             reading.conclude(BannerKind::Cancelled,
                              QStringLiteral("Lettura annullata: %1 (in attesa dell'archivio)").arg(who));
             f.cmdannultima->setEnabled(!f.changes.empty());
