@@ -62,7 +62,7 @@ Session::Session(const QString& workingFolder, Services services, int busyTimeou
         }
     };
     form1_ = std::make_unique<Form1>(*this);
-    queue_ = std::make_unique<DeskQueue>(*this, std::make_unique<ReadingQueue>(folder_));
+    queue_ = std::make_unique<DeskQueue>(*this, std::make_unique<ReadingQueue>(workingFolder));
     // The printer may outlive this session.
     services_.printer->reportTo([window = QPointer<Form1>(form1_.get())](const QString& where) {
         if (window)
