@@ -37,7 +37,6 @@ struct RosterRow {
     QString name;
     QString association;
     bool givenUp = false; // can no longer reach the certificates' minimum
-    QStringList presences;
 };
 
 // Everything the roster's rows are drawn from: while all of it stays the same, building
