@@ -85,9 +85,9 @@ int inRosterClick = 0;
 
 void restoreWholeTables(Session& s)
 {
-    s.Data2().setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
+    s.Data2().setRecordSource(kAllAssociations);
     s.Data2().refresh();
-    s.Data3().setRecordSource(QStringLiteral("select * from PART "));
+    s.Data3().setRecordSource(kAllVolunteers);
     s.Data3().refresh();
 }
 
@@ -279,7 +279,7 @@ void listRowClicked(Session& s, int row)
     // An earlier click may have left the association cursor on its volunteer's association
     // (the focus never went back to the code box): this row's must be found too.
     if (s.Data2().recordSource().isFilter()) {
-        s.Data2().setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
+        s.Data2().setRecordSource(kAllAssociations);
         s.Data2().refresh();
     }
     Cursor& d3 = s.Data3();

@@ -234,7 +234,7 @@ DeskQueue::Outcome DeskQueue::apply(const QueuedReading& r, QString* reason, int
     if (!t.ok())
         return Outcome::Later;
     journal_.refresh();
-    if (journal_.seek({{QStringLiteral("LETID"), r.line.id}}))
+    if (journal_.seek({{fields::LETID, r.line.id}}))
         return Outcome::AlreadyInJournal;
     if (lost())
         return Outcome::Later;

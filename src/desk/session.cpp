@@ -18,6 +18,8 @@
 
 #include "platform/formcombo.h"
 #include "platform/usersettings.h"
+#include "records/fields.h"
+#include "records/recordsource.h"
 #include "records/scan.h"
 
 #include <QApplication>
@@ -45,20 +47,19 @@ Session::Session(const QString& workingFolder, Services services, int busyTimeou
     activation.beforeActivation = [this] {
         struct Whole {
             Cursor* cursor;
-            const char* source;
-            const char* key;
+            const QString& source;
+            const QString& key;
         };
-        for (const Whole& w : {Whole{&Data2(), "select * from ASSOCIAZIONI ", "CODASS"},
-                               Whole{&Data3(), "select * from PART ", "CODPART"}}) {
+        for (const Whole& w :
+             {Whole{&Data2(), kAllAssociations, fields::CODASS}, Whole{&Data3(), kAllVolunteers, fields::CODPART}}) {
             if (!w.cursor->recordSource().isFilter())
                 continue;
             // Still on the same row afterwards: the refill reads the current association.
-            const QString key = QString::fromLatin1(w.key);
-            const QString current = w.cursor->field(key);
-            w.cursor->setRecordSource(QString::fromLatin1(w.source));
+            const QString current = w.cursor->field(w.key);
+            w.cursor->setRecordSource(w.source);
             w.cursor->refresh();
             if (!current.isEmpty())
-                scanFor(*w.cursor, key, current);
+                scanFor(*w.cursor, w.key, current);
         }
     };
     form1_ = std::make_unique<Form1>(*this);

@@ -343,7 +343,7 @@ void Form3::remove()
     // Every volunteer of the association goes, even while a lookup left the volunteer
     // cursor on one volunteer only.
     if (volunteers.recordSource().isFilter()) {
-        volunteers.setRecordSource(QStringLiteral("select * from PART "));
+        volunteers.setRecordSource(kAllVolunteers);
         volunteers.refresh();
     }
     const bool done = [&] {

@@ -29,8 +29,6 @@ const QString kAssoc = fields::ASSOC;
 const QString kCodass = fields::CODASS;
 const QString kCodpart = fields::CODPART;
 const QString kNome = fields::NOMEPART;
-const QString kAllAssociations = QStringLiteral("select * from ASSOCIAZIONI ");
-const QString kAllVolunteers = QStringLiteral("select * from PART ");
 
 QString chooseAssociation()
 {

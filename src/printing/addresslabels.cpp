@@ -67,7 +67,7 @@ void listaassociazioni(Workspace& ws, Form8& f)
     // but keep an order another listing left for everyone after it.
     Cursor& d2 = ws.Data2();
     if (d2.recordSource().isFilter())
-        d2.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI "));
+        d2.setRecordSource(kAllAssociations);
     d2.refresh();
     walk(d2, [&](Cursor& c) {
         insertSorted(f.List1, associationRow(c.field(fields::ASSOC), c.field(fields::CODASS), c.field(fields::LOCASS)));

@@ -1,6 +1,18 @@
 #pragma once
-// The field names of the five tables, for the cursors' field reads and writes.
+// The names of the tables and their fields, spelled here once: the schema (files and
+// server), the journal and the cursors' field reads and writes all take them from here.
 #include <QString>
+
+namespace quendra::tables {
+
+inline const QString CORSI = QStringLiteral("CORSI");
+inline const QString ASSOCIAZIONI = QStringLiteral("ASSOCIAZIONI");
+inline const QString PART = QStringLiteral("PART");
+inline const QString PRESENZE = QStringLiteral("PRESENZE");
+inline const QString Tabella1 = QStringLiteral("Tabella1");
+inline const QString LETTURE = QStringLiteral("LETTURE");
+
+} // namespace quendra::tables
 
 namespace quendra::fields {
 
@@ -33,5 +45,17 @@ const QString& PRESGG(int day); // 1..10
 // Tabella1 (CORSO as in CORSI)
 inline const QString DATAIN = QStringLiteral("DATAIN");
 inline const QString DATAATT = QStringLiteral("DATAATT");
+// LETTURE
+inline const QString LETORA = QStringLiteral("LETORA");
+inline const QString LETPOSTO = QStringLiteral("LETPOSTO");
+inline const QString LETCOD = QStringLiteral("LETCOD");
+inline const QString LETCORSO = QStringLiteral("LETCORSO");
+inline const QString LETCODATA = QStringLiteral("LETCODATA");
+inline const QString LETDATA = QStringLiteral("LETDATA");
+inline const QString LETNOME = QStringLiteral("LETNOME");
+inline const QString LETASS = QStringLiteral("LETASS");
+inline const QString LETESITO = QStringLiteral("LETESITO");
+inline const QString LETTESTO = QStringLiteral("LETTESTO");
+inline const QString LETID = QStringLiteral("LETID");
 
 } // namespace quendra::fields

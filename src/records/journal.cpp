@@ -1,6 +1,7 @@
 #include "records/journal.h"
 
 #include "records/cursor.h"
+#include "records/fields.h"
 
 #include <algorithm>
 
@@ -9,15 +10,17 @@ namespace quendra {
 namespace {
 
 struct Column {
-    const char* field;
+    const QString& field;
     QString JournalLine::*member;
 };
 
-constexpr Column kColumns[] = {
-    {"LETORA", &JournalLine::time},     {"LETPOSTO", &JournalLine::host},   {"LETCOD", &JournalLine::code},
-    {"LETCORSO", &JournalLine::course}, {"LETCODATA", &JournalLine::start}, {"LETDATA", &JournalLine::day},
-    {"LETNOME", &JournalLine::name},    {"LETASS", &JournalLine::assoc},    {"LETESITO", &JournalLine::outcome},
-    {"LETTESTO", &JournalLine::text},   {"LETID", &JournalLine::id},
+const Column kColumns[] = {
+    {fields::LETORA, &JournalLine::time},      {fields::LETPOSTO, &JournalLine::host},
+    {fields::LETCOD, &JournalLine::code},      {fields::LETCORSO, &JournalLine::course},
+    {fields::LETCODATA, &JournalLine::start},  {fields::LETDATA, &JournalLine::day},
+    {fields::LETNOME, &JournalLine::name},     {fields::LETASS, &JournalLine::assoc},
+    {fields::LETESITO, &JournalLine::outcome}, {fields::LETTESTO, &JournalLine::text},
+    {fields::LETID, &JournalLine::id},
 };
 
 } // namespace
@@ -31,7 +34,7 @@ StoreStatus appendJournalLine(Cursor& letture, const JournalLine& line)
 {
     letture.addNew();
     for (const Column& c : kColumns)
-        letture.setField(QString::fromLatin1(c.field), line.*c.member);
+        letture.setField(c.field, line.*c.member);
     return letture.update();
 }
 
@@ -42,11 +45,11 @@ QList<JournalLine> journalLines(Cursor& letture, const QString& course, const QS
     // One query for the lines wanted: a walk would ask the engine for each line after the last.
     FieldMatch match;
     if (!course.isEmpty())
-        match = {{QStringLiteral("LETCORSO"), course}, {QStringLiteral("LETCODATA"), start}};
+        match = {{fields::LETCORSO, course}, {fields::LETCODATA, start}};
     letture.walkMatching(match, [&](Cursor& c) {
         JournalLine line;
         for (const Column& col : kColumns)
-            line.*col.member = c.field(QString::fromLatin1(col.field));
+            line.*col.member = c.field(col.field);
         out.prepend(line);
     });
     // Lines of several desks may come in any order: the time decides, newest first.

@@ -2,12 +2,17 @@
 // What a cursor delivers: a bare table, an ordered "select * from" source, or a filter
 // on one field. Filter values are bound as query parameters, never spliced into SQL.
 #include "records/driver.h"
+#include "records/fields.h"
 #include "records/schema.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace quendra {
+
+// The sources the windows put back after a filter: every association, every volunteer.
+inline const QString kAllAssociations = QStringLiteral("select * from %1 ").arg(tables::ASSOCIAZIONI);
+inline const QString kAllVolunteers = QStringLiteral("select * from %1 ").arg(tables::PART);
 
 class RecordSource {
 public:

@@ -1,5 +1,7 @@
 #include "records/schema.h"
 
+#include "records/fields.h"
+
 namespace quendra {
 
 namespace {
@@ -19,93 +21,102 @@ QString columns(const QStringList& fields, const QString& firstConstraint = {}, 
     return parts.join(QStringLiteral(", "));
 }
 
-QStringList numbered(const QString& prefix)
+QStringList numbered(const QString& (*name)(int))
 {
     QStringList out;
     for (int k = 1; k <= 10; ++k)
-        out << prefix + QString::number(k);
+        out << name(k);
     return out;
+}
+
+QString createSql(const QString& table, const QString& columns)
+{
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns);
+}
+
+// Unique whatever the case, at most 50 characters.
+QString uniqueName(const QString& field)
+{
+    return QStringLiteral("COLLATE NOCASE UNIQUE CHECK (length(%1) <= 50)").arg(field);
 }
 
 std::vector<TableDef> makeDefs()
 {
+    using namespace fields;
     std::vector<TableDef> defs;
     {
-        QStringList f{QStringLiteral("CORSO"), QStringLiteral("DATACORSO")};
-        f << numbered(QStringLiteral("GIORNO"));
-        // CORSO identifies a course: unique whatever the case, at most 50 characters.
-        defs.push_back({QStringLiteral("CORSI"),
+        QStringList f{CORSO, DATACORSO};
+        f << numbered(GIORNO);
+        // CORSO identifies a course.
+        defs.push_back({tables::CORSI,
                         QStringLiteral("corsi.mdb"),
                         QStringLiteral("main"),
                         f,
-                        QStringLiteral("CREATE TABLE CORSI (%1)")
-                            .arg(columns(f, QStringLiteral("COLLATE NOCASE UNIQUE CHECK (length(CORSO) <= 50)"))),
-                        {{QStringLiteral("corsi_corso"), {QStringLiteral("CORSO")}}}});
+                        createSql(tables::CORSI, columns(f, uniqueName(CORSO))),
+                        {{QStringLiteral("corsi_corso"), {CORSO}}},
+                        false,
+                        false,
+                        {},
+                        {CORSO}});
     }
     {
-        QStringList f{QStringLiteral("CODASS"), QStringLiteral("ASSOC"),  QStringLiteral("INDASS"),
-                      QStringLiteral("LOCASS"), QStringLiteral("TELASS"), QStringLiteral("MAILASS"),
-                      QStringLiteral("NUMPART")};
+        QStringList f{CODASS, ASSOC, INDASS, LOCASS, TELASS, MAILASS, NUMPART};
         // The name is the association's unique key; codes may repeat after a numbering reset.
-        defs.push_back({QStringLiteral("ASSOCIAZIONI"),
+        defs.push_back({tables::ASSOCIAZIONI,
                         QStringLiteral("ASSOCIAZIONI.mdb"),
                         QStringLiteral("assoc"),
                         f,
-                        QStringLiteral("CREATE TABLE ASSOCIAZIONI (%1)")
-                            .arg(columns(f, {}, QStringLiteral("ASSOC"),
-                                         QStringLiteral("COLLATE NOCASE UNIQUE CHECK (length(ASSOC) <= 50)"))),
-                        {{QStringLiteral("associazioni_codass"), {QStringLiteral("CODASS")}}}});
+                        createSql(tables::ASSOCIAZIONI, columns(f, {}, ASSOC, uniqueName(ASSOC))),
+                        {{QStringLiteral("associazioni_codass"), {CODASS}}},
+                        false,
+                        false,
+                        {},
+                        {ASSOC}});
     }
     {
-        QStringList f{QStringLiteral("CODPART"), QStringLiteral("NOMEPART"), QStringLiteral("INDPART"),
-                      QStringLiteral("LOCPART"), QStringLiteral("TELPART"),  QStringLiteral("MAILPART")};
-        defs.push_back({QStringLiteral("PART"),
+        QStringList f{CODPART, NOMEPART, INDPART, LOCPART, TELPART, MAILPART};
+        defs.push_back({tables::PART,
                         QStringLiteral("part.mdb"),
                         QStringLiteral("part"),
                         f,
-                        QStringLiteral("CREATE TABLE PART (%1)").arg(columns(f)),
-                        {{QStringLiteral("part_codpart"), {QStringLiteral("CODPART")}},
-                         {QStringLiteral("part_nomepart"), {QStringLiteral("NOMEPART")}}},
+                        createSql(tables::PART, columns(f)),
+                        {{QStringLiteral("part_codpart"), {CODPART}}, {QStringLiteral("part_nomepart"), {NOMEPART}}},
                         true,   // two hundred thousand at the largest: read when asked,
                         true}); // and whole for a walk
     }
     {
-        QStringList f{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD"),
-                      QStringLiteral("PRESNOME"), QStringLiteral("PRESASS")};
-        f << numbered(QStringLiteral("PRESGG"));
-        defs.push_back({QStringLiteral("PRESENZE"),
+        QStringList f{PRESCORSO, PRESCODATA, PRESCOD, PRESNOME, PRESASS};
+        f << numbered(PRESGG);
+        defs.push_back({tables::PRESENZE,
                         QStringLiteral("PRESENZE.mdb"),
                         QStringLiteral("presenze"),
                         f,
-                        QStringLiteral("CREATE TABLE PRESENZE (%1)").arg(columns(f)),
-                        {{QStringLiteral("presenze_edizione"),
-                          {QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD")}},
-                         {QStringLiteral("presenze_prescod"), {QStringLiteral("PRESCOD")}}},
+                        createSql(tables::PRESENZE, columns(f)),
+                        {{QStringLiteral("presenze_edizione"), {PRESCORSO, PRESCODATA, PRESCOD}},
+                         {QStringLiteral("presenze_prescod"), {PRESCOD}}},
                         true});
     }
     {
-        QStringList f{QStringLiteral("CORSO"), QStringLiteral("DATAIN"), QStringLiteral("DATAATT")};
-        defs.push_back({QStringLiteral("Tabella1"),
+        QStringList f{CORSO, DATAIN, DATAATT};
+        defs.push_back({tables::Tabella1,
                         QStringLiteral("last.mdb"),
                         QStringLiteral("last"),
                         f,
-                        QStringLiteral("CREATE TABLE Tabella1 (%1)").arg(columns(f)),
+                        createSql(tables::Tabella1, columns(f)),
                         {}});
     }
     {
-        QStringList f{QStringLiteral("LETORA"),   QStringLiteral("LETPOSTO"),  QStringLiteral("LETCOD"),
-                      QStringLiteral("LETCORSO"), QStringLiteral("LETCODATA"), QStringLiteral("LETDATA"),
-                      QStringLiteral("LETNOME"),  QStringLiteral("LETASS"),    QStringLiteral("LETESITO"),
-                      QStringLiteral("LETTESTO"), QStringLiteral("LETID")};
-        defs.push_back({QStringLiteral("LETTURE"),
+        QStringList f{LETORA,  LETPOSTO, LETCOD,   LETCORSO, LETCODATA, LETDATA,
+                      LETNOME, LETASS,   LETESITO, LETTESTO, LETID};
+        defs.push_back({tables::LETTURE,
                         QStringLiteral("letture.mdb"),
                         QStringLiteral("letture"),
                         f,
-                        QStringLiteral("CREATE TABLE LETTURE (%1)").arg(columns(f)),
-                        {{QStringLiteral("letture_letid"), {QStringLiteral("LETID")}}},
+                        createSql(tables::LETTURE, columns(f)),
+                        {{QStringLiteral("letture_letid"), {LETID}}},
                         true, // a line per reading: it grows all day
                         false,
-                        {QStringLiteral("LETID")}});
+                        {LETID}});
     }
     return defs;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The five tables, their files and fields. Every field holds text.
+// The five tables, their files and fields (named in records/fields.h). Every field holds text.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -27,6 +27,8 @@ struct TableDef {
     // Fields a later version added: a file (or server table) of ours without them gets
     // them at the next start.
     QStringList addedFields = {};
+    // Fields holding a unique name of at most 50 characters (CORSO, ASSOC).
+    QStringList uniqueNames = {};
 };
 
 // Letture is the journal of the desk's readings, beside the five tables of the archive.

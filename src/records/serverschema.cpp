@@ -1,5 +1,6 @@
 #include "records/serverschema.h"
 
+#include "records/fields.h"
 #include "records/pgconnection.h"
 
 #include <QCryptographicHash>
@@ -11,26 +12,19 @@ namespace {
 
 // Filters and unique names compare folded: these indexes answer them.
 struct FoldedIndex {
-    const char* table;
+    TableId table;
     const char* name;
-    const char* column;
+    const QString& column;
     bool unique;
 };
 
 const FoldedIndex kFoldedIndexes[] = {
-    {"CORSI", "corsi_corso_unico", "CORSO", true},
-    {"ASSOCIAZIONI", "associazioni_assoc_unico", "ASSOC", true},
-    {"ASSOCIAZIONI", "associazioni_codass_filtro", "CODASS", false},
-    {"PART", "part_codpart_filtro", "CODPART", false},
-    {"PART", "part_nomepart_filtro", "NOMEPART", false},
+    {TableId::Corsi, "corsi_corso_unico", fields::CORSO, true},
+    {TableId::Associazioni, "associazioni_assoc_unico", fields::ASSOC, true},
+    {TableId::Associazioni, "associazioni_codass_filtro", fields::CODASS, false},
+    {TableId::Part, "part_codpart_filtro", fields::CODPART, false},
+    {TableId::Part, "part_nomepart_filtro", fields::NOMEPART, false},
 };
-
-// Fields whose length the store refuses past 50 characters, as the files do.
-bool limitedTo50(const TableDef& def, const QString& field)
-{
-    return (def.table == QLatin1String("CORSI") && field == QLatin1String("CORSO"))
-           || (def.table == QLatin1String("ASSOCIAZIONI") && field == QLatin1String("ASSOC"));
-}
 
 QString createTable(const TableDef& def)
 {
@@ -38,7 +32,8 @@ QString createTable(const TableDef& def)
     for (const QString& f : def.fields) {
         // "C": bytes in code point order, as the files compare text.
         QString col = f + QStringLiteral(" text COLLATE \"C\" NOT NULL DEFAULT ''");
-        if (limitedTo50(def, f))
+        // The store refuses a longer name, as the files do.
+        if (def.uniqueNames.contains(f))
             col += QStringLiteral(" CHECK (char_length(%1) <= 50)").arg(f);
         cols << col;
     }
@@ -50,9 +45,8 @@ QString createTable(const TableDef& def)
 std::vector<const TableDef*> serverTableDefs()
 {
     std::vector<const TableDef*> out;
-    for (const char* name : {"CORSI", "ASSOCIAZIONI", "PART", "PRESENZE", "LETTURE"})
-        if (const TableDef* d = findTableDef(QString::fromLatin1(name)))
-            out.push_back(d);
+    for (TableId id : {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze, TableId::Letture})
+        out.push_back(&tableDef(id));
     return out;
 }
 
@@ -82,8 +76,7 @@ QStringList serverSchemaStatements()
     for (const FoldedIndex& i : kFoldedIndexes)
         out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4 COLLATE %5)")
                    .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), QString::fromLatin1(i.name),
-                        QString::fromLatin1(i.table), QString::fromLatin1(i.column),
-                        QString::fromLatin1(kServerNocase));
+                        tableDef(i.table).table, i.column, QString::fromLatin1(kServerNocase));
     // A counter per table, moved by every statement that writes to it, tells a desk
     // whether what it read is still what is stored.
     out << QStringLiteral(
