@@ -172,20 +172,13 @@ QString visible(const QString& name)
 // is written, and every group is listed, so that all can be mended at once.
 void refuseCollidingNames(const QDir& dir, PgConnection& server)
 {
-    struct Unique {
-        const char* table;
-        const char* field;
-        const char* what;
-    };
-    const Unique uniques[] = {{"CORSI", "CORSO", "corsi"}, {"ASSOCIAZIONI", "ASSOC", "associazioni"}};
     QStringList groups;
-    for (const Unique& u : uniques) {
-        const TableDef* def = findTableDef(QString::fromLatin1(u.table));
+    for (const TableDef* def : serverTableDefs()) {
         const QString path = dir.filePath(def->file);
-        if (!QFileInfo::exists(path))
+        if (def->uniqueNames.isEmpty() || !QFileInfo::exists(path))
             continue;
         QJsonArray names;
-        for (const QString& n : fieldValues(path, *def, QString::fromLatin1(u.field)))
+        for (const QString& n : fieldValues(path, *def, def->uniqueNames.first()))
             names.append(n);
         const PgResult r =
             server.exec(QStringLiteral("SELECT json_agg(n ORDER BY n) FROM json_array_elements_text($1::json) AS n "
@@ -197,7 +190,7 @@ void refuseCollidingNames(const QDir& dir, PgConnection& server)
             QStringList same;
             for (const QJsonValue v : QJsonDocument::fromJson(r.utf8(i, 0).toByteArray()).array())
                 same << visible(v.toString());
-            groups << QStringLiteral("  %1: %2").arg(QString::fromLatin1(u.what), same.join(QStringLiteral(" = ")));
+            groups << QStringLiteral("  %1: %2").arg(def->table.toLower(), same.join(QStringLiteral(" = ")));
         }
     }
     if (!groups.isEmpty())

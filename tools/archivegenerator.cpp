@@ -1,6 +1,7 @@
 #include "archivegenerator.h"
 
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/store.h"
 
 #include <QDate>
@@ -51,11 +52,12 @@ QString date(const QDate& d)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-void add(Cursor& c, const QList<std::pair<QString, QString>>& values)
+// A new row of the cursor's table, written whole.
+template <typename Row>
+void add(Cursor& c, const Row& row, void (*write)(Cursor&, const Row&))
 {
     c.addNew();
-    for (const auto& [field, value] : values)
-        c.setField(field, value);
+    write(c, row);
     if (c.update() != StoreStatus::Ok)
         throw std::runtime_error("row refused: " + c.lastError().toStdString());
 }
@@ -107,13 +109,12 @@ DeskCourse writeArchive(const QString& folder, const ArchiveSize& size, std::uin
         const QString name = QStringLiteral("%1 %2").arg(kTowns[pick(kTowns.size())]).arg(a);
         const QString assoc = QStringLiteral("CROCE %1").arg(name);
         assocNames << assoc;
-        add(store.Data2, {{fields::CODASS, codass},
-                          {fields::ASSOC, assoc},
-                          {fields::INDASS, QStringLiteral("VIA ROMA %1").arg(a)},
-                          {fields::LOCASS, QStringLiteral("10100 %1").arg(kTowns[pick(kTowns.size())])},
-                          {fields::TELASS, QStringLiteral("011 %1").arg(1000000 + a)},
-                          {fields::MAILASS, QStringLiteral("info%1@croce.it").arg(a)},
-                          {fields::NUMPART, QStringLiteral("%1").arg(perAssociation, 4, 10, QLatin1Char('0'))}});
+        add(store.Data2,
+            Association{codass, assoc, QStringLiteral("VIA ROMA %1").arg(a),
+                        QStringLiteral("10100 %1").arg(kTowns[pick(kTowns.size())]),
+                        QStringLiteral("011 %1").arg(1000000 + a), QStringLiteral("info%1@croce.it").arg(a),
+                        QStringLiteral("%1").arg(perAssociation, 4, 10, QLatin1Char('0'))},
+            writeAssociation);
         for (int v = 1; v <= perAssociation; ++v) {
             const QString code = codass + QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0'));
             // Surname, name and a number: names may look alike but never repeat.
@@ -122,42 +123,42 @@ DeskCourse writeArchive(const QString& folder, const ArchiveSize& size, std::uin
                                           .arg(codes.size() + 1);
             codes << code;
             names << volunteer;
-            add(store.Data3, {{fields::CODPART, code},
-                              {fields::NOMEPART, volunteer},
-                              {fields::INDPART, QStringLiteral("VIA GARIBALDI %1").arg(v)},
-                              {fields::LOCPART, QStringLiteral("10100 %1").arg(kTowns[pick(kTowns.size())])},
-                              {fields::TELPART, QStringLiteral("333 %1").arg(1000000 + codes.size())},
-                              {fields::MAILPART, QStringLiteral("V%1@POSTA.IT").arg(codes.size())}});
+            add(store.Data3,
+                Volunteer{code, volunteer, QStringLiteral("VIA GARIBALDI %1").arg(v),
+                          QStringLiteral("10100 %1").arg(kTowns[pick(kTowns.size())]),
+                          QStringLiteral("333 %1").arg(1000000 + codes.size()),
+                          QStringLiteral("V%1@POSTA.IT").arg(codes.size())},
+                writeVolunteer);
         }
     }
 
     // Courses of one to ten days, a week apart, from 2024 on.
-    struct Course {
+    struct Planned {
         QString name;
         QStringList days;
     };
-    std::vector<Course> courses;
+    std::vector<Planned> courses;
     const QDate first(2024, 1, 8);
     for (int c = 1; c <= size.courses; ++c) {
-        Course course{QStringLiteral("%1 %2").arg(kTopics[pick(kTopics.size())]).arg(c, 4, 10, QLatin1Char('0')), {}};
+        Planned course{QStringLiteral("%1 %2").arg(kTopics[pick(kTopics.size())]).arg(c, 4, 10, QLatin1Char('0')), {}};
         const int days = c == size.deskCourse ? 10 : 1 + pick(10);
         const QDate start = first.addDays(c);
         for (int d = 0; d < days; ++d)
             course.days << date(start.addDays(7 * d));
-        QList<std::pair<QString, QString>> values{{fields::CORSO, course.name}, {fields::DATACORSO, course.days[0]}};
+        Course row{course.name, course.days[0], {}};
         for (int d = 0; d < days; ++d)
-            values.append({fields::GIORNO(d + 1), course.days[d]});
-        add(store.Data1, values);
+            row.day[d] = course.days[d];
+        add(store.Data1, row, writeCourse);
         courses.push_back(course);
     }
 
     // Enrollments: the desk's course gets its share, the rest spread over the others;
     // one volunteer at most once per course; all shuffled, as years of use mix them.
-    struct Enrollment {
+    struct Pair {
         int course;
         int volunteer;
     };
-    std::vector<Enrollment> enrollments;
+    std::vector<Pair> enrollments;
     std::set<std::pair<int, int>> taken;
     const auto enroll = [&](int course, int volunteer) {
         if (taken.insert({course, volunteer}).second) {
@@ -176,28 +177,22 @@ DeskCourse writeArchive(const QString& folder, const ArchiveSize& size, std::uin
     }
     std::shuffle(enrollments.begin(), enrollments.end(), random);
     DeskCourse result{courses[desk].name, courses[desk].days[0], courses[desk].days[2], {}};
-    for (const Enrollment& e : enrollments) {
-        const Course& course = courses[static_cast<size_t>(e.course)];
+    for (const Pair& e : enrollments) {
+        const Planned& course = courses[static_cast<size_t>(e.course)];
         const int v = e.volunteer;
-        QList<std::pair<QString, QString>> values{{fields::PRESCORSO, course.name},
-                                                  {fields::PRESCODATA, course.days[0]},
-                                                  {fields::PRESCOD, codes[v]},
-                                                  {fields::PRESNOME, names[v]},
-                                                  {fields::PRESASS, assocNames[v / perAssociation]}};
+        Enrollment row{course.name, course.days[0], codes[v], names[v], assocNames[v / perAssociation], {}};
         // Earlier days attended by most; the desk's day itself is still to come.
         for (int d = 0; d < course.days.size(); ++d)
             if ((e.course != desk || d < 2) && pick(4) != 0)
-                values.append({fields::PRESGG(d + 1), course.days[d]});
-        add(store.Data4, values);
+                row.day[d] = course.days[d];
+        add(store.Data4, row, writeEnrollment);
         if (e.course == desk)
             result.codes << codes[v];
     }
 
     store.Data5.refresh();
     store.Data5.edit();
-    store.Data5.setField(fields::CORSO, result.name);
-    store.Data5.setField(fields::DATAIN, result.start);
-    store.Data5.setField(fields::DATAATT, result.day);
+    writeLastChoice(store.Data5, {result.name, result.start, result.day});
     if (store.Data5.update() != StoreStatus::Ok || t.commit() != StoreStatus::Ok)
         throw std::runtime_error("archive not written");
     return result;
@@ -207,8 +202,8 @@ DeskCourse deskCourseOf(const QString& folder)
 {
     Store store(folder);
     store.Data5.refresh();
-    DeskCourse course{
-        store.Data5.field(fields::CORSO), store.Data5.field(fields::DATAIN), store.Data5.field(fields::DATAATT), {}};
+    const LastChoice last = readLastChoice(store.Data5);
+    DeskCourse course{last.course, last.start, last.day, {}};
     store.Data4.refresh();
     store.Data4.walkMatching({{fields::PRESCORSO, course.name}},
                              [&](Cursor& c) { course.codes << c.field(fields::PRESCOD); });

@@ -4,6 +4,7 @@
 //
 // Usage: quendra-demo FOLDER
 #include "records/codes.h"
+#include "records/records.h"
 #include "records/sidefiles.h"
 #include "records/store.h"
 #include "startup/commandline.h"
@@ -29,11 +30,11 @@ QTextStream& err()
     return s;
 }
 
-bool add(Cursor& c, const QList<std::pair<QString, QString>>& fields)
+template <typename Row>
+bool add(Cursor& c, const Row& row, void (*write)(Cursor&, const Row&))
 {
     c.addNew();
-    for (const auto& [name, value] : fields)
-        c.setField(name, value);
+    write(c, row);
     if (c.update() != StoreStatus::Ok) {
         err() << "Riga rifiutata: " << c.lastError() << Qt::endl;
         return false;
@@ -48,7 +49,7 @@ bool isEmpty(Cursor& c)
     return c.bof();
 }
 
-struct Volunteer {
+struct Member {
     QString code;
     QString name;
     QString assoc;
@@ -96,7 +97,7 @@ int main(int argc, char* argv[])
 
         const QString green = QStringLiteral("CROCE VERDE");
         const QString civil = QStringLiteral("PROTEZIONE CIVILE");
-        const QList<Volunteer> volunteers{
+        const QList<Member> volunteers{
             {QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), green},
             {QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"), green},
             {QStringLiteral("0010003"), QStringLiteral("VERDI GIUSEPPE ANTONIO MARIA DE LUCA"), green},
@@ -117,46 +118,45 @@ int main(int argc, char* argv[])
         Transaction t(store);
         bool ok = t.ok();
         ok = ok
-             && add(store.Data2, {{QStringLiteral("CODASS"), QStringLiteral("001")},
-                                  {QStringLiteral("ASSOC"), green},
-                                  {QStringLiteral("INDASS"), QStringLiteral("VIA ROMA 1")},
-                                  {QStringLiteral("LOCASS"), QStringLiteral("10100 TORINO")},
-                                  {QStringLiteral("NUMPART"), QStringLiteral("0003")}});
+             && add(store.Data2,
+                    Association{QStringLiteral("001"),
+                                green,
+                                QStringLiteral("VIA ROMA 1"),
+                                QStringLiteral("10100 TORINO"),
+                                {},
+                                {},
+                                QStringLiteral("0003")},
+                    writeAssociation);
         ok = ok
-             && add(store.Data2, {{QStringLiteral("CODASS"), QStringLiteral("002")},
-                                  {QStringLiteral("ASSOC"), civil},
-                                  {QStringLiteral("INDASS"), QStringLiteral("PIAZZA GARIBALDI 5")},
-                                  {QStringLiteral("LOCASS"), QStringLiteral("10121 TORINO")},
-                                  {QStringLiteral("NUMPART"), QStringLiteral("0003")}});
-        for (const Volunteer& v : volunteers)
-            ok = ok && add(store.Data3, {{QStringLiteral("CODPART"), v.code}, {QStringLiteral("NOMEPART"), v.name}});
+             && add(store.Data2,
+                    Association{QStringLiteral("002"),
+                                civil,
+                                QStringLiteral("PIAZZA GARIBALDI 5"),
+                                QStringLiteral("10121 TORINO"),
+                                {},
+                                {},
+                                QStringLiteral("0003")},
+                    writeAssociation);
+        for (const Member& v : volunteers)
+            ok = ok && add(store.Data3, Volunteer{v.code, v.name, {}, {}, {}, {}}, writeVolunteer);
         for (const auto& [name, dates] : {std::pair{firstAidName, firstAid}, std::pair{fireName, fire}}) {
-            QList<std::pair<QString, QString>> fields{{QStringLiteral("CORSO"), name},
-                                                      {QStringLiteral("DATACORSO"), dates.first()}};
-            for (int k = 1; k <= 10; ++k)
-                fields.append({QStringLiteral("GIORNO%1").arg(k), dates.value(k - 1)});
-            ok = ok && add(store.Data1, fields);
+            Course course{name, dates.first(), {}};
+            for (int k = 0; k < kCourseDays; ++k)
+                course.day[k] = dates.value(k);
+            ok = ok && add(store.Data1, course, writeCourse);
         }
         // Everyone in the first course, present yesterday but the last; two in the second.
         for (qsizetype i = 0; i < volunteers.size(); ++i) {
-            const Volunteer& v = volunteers[i];
-            QList<std::pair<QString, QString>> fields{{QStringLiteral("PRESCORSO"), firstAidName},
-                                                      {QStringLiteral("PRESCODATA"), firstAid.first()},
-                                                      {QStringLiteral("PRESCOD"), v.code},
-                                                      {QStringLiteral("PRESNOME"), v.name},
-                                                      {QStringLiteral("PRESASS"), v.assoc}};
+            const Member& v = volunteers[i];
+            Enrollment enrollment{firstAidName, firstAid.first(), v.code, v.name, v.assoc, {}};
             if (i + 1 < volunteers.size())
-                fields.append({QStringLiteral("PRESGG1"), firstAid.first()});
-            ok = ok && add(store.Data4, fields);
+                enrollment.day[0] = firstAid.first();
+            ok = ok && add(store.Data4, enrollment, writeEnrollment);
         }
         for (qsizetype i : {qsizetype(0), qsizetype(4)}) {
-            const Volunteer& v = volunteers[i];
+            const Member& v = volunteers[i];
             ok = ok
-                 && add(store.Data4, {{QStringLiteral("PRESCORSO"), fireName},
-                                      {QStringLiteral("PRESCODATA"), fire.first()},
-                                      {QStringLiteral("PRESCOD"), v.code},
-                                      {QStringLiteral("PRESNOME"), v.name},
-                                      {QStringLiteral("PRESASS"), v.assoc}});
+                 && add(store.Data4, Enrollment{fireName, fire.first(), v.code, v.name, v.assoc, {}}, writeEnrollment);
         }
         // The main window opens on the first course and today.
         Cursor& last = store.Data5;
@@ -165,9 +165,7 @@ int main(int argc, char* argv[])
             last.addNew();
         else
             last.edit();
-        last.setField(QStringLiteral("CORSO"), firstAidName);
-        last.setField(QStringLiteral("DATAIN"), firstAid.first());
-        last.setField(QStringLiteral("DATAATT"), text(today));
+        writeLastChoice(last, {firstAidName, firstAid.first(), text(today)});
         ok = ok && last.update() == StoreStatus::Ok;
         ok = ok && t.commit() == StoreStatus::Ok;
         if (!ok) {

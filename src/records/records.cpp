@@ -56,6 +56,11 @@ Enrollment readEnrollment(const Cursor& c)
             c.field(fields::PRESNOME),  c.field(fields::PRESASS),    enrollmentDays(c)};
 }
 
+LastChoice readLastChoice(const Cursor& c)
+{
+    return {c.field(fields::CORSO), c.field(fields::DATAIN), c.field(fields::DATAATT)};
+}
+
 void writeCourse(Cursor& c, const Course& course)
 {
     c.setField(fields::CORSO, course.name);
@@ -92,6 +97,13 @@ void writeEnrollment(Cursor& c, const Enrollment& e)
     c.setField(fields::PRESNOME, e.name);
     c.setField(fields::PRESASS, e.association);
     setDays(c, fields::PRESGG, e.day);
+}
+
+void writeLastChoice(Cursor& c, const LastChoice& choice)
+{
+    c.setField(fields::CORSO, choice.course);
+    c.setField(fields::DATAIN, choice.start);
+    c.setField(fields::DATAATT, choice.day);
 }
 
 } // namespace quendra

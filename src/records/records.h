@@ -46,11 +46,19 @@ struct Enrollment {
     CourseDays day;      // PRESGG1..10: the date of each day attended, empty where absent
 };
 
+// Tabella1: the desk's last choice, kept from one start to the next.
+struct LastChoice {
+    QString course; // CORSO
+    QString start;  // DATAIN: the course's start date
+    QString day;    // DATAATT: the day's date
+};
+
 // The row the cursor stands on (empty values on no row).
 Course readCourse(const Cursor& courses);
 Association readAssociation(const Cursor& associations);
 Volunteer readVolunteer(const Cursor& volunteers);
 Enrollment readEnrollment(const Cursor& enrollments);
+LastChoice readLastChoice(const Cursor& last);
 // Only the ten day fields, where a loop over many rows needs no more.
 CourseDays courseDays(const Cursor& courses);
 CourseDays enrollmentDays(const Cursor& enrollments);
@@ -60,5 +68,6 @@ void writeCourse(Cursor& courses, const Course& course);
 void writeAssociation(Cursor& associations, const Association& association);
 void writeVolunteer(Cursor& volunteers, const Volunteer& volunteer);
 void writeEnrollment(Cursor& enrollments, const Enrollment& enrollment);
+void writeLastChoice(Cursor& last, const LastChoice& choice);
 
 } // namespace quendra
