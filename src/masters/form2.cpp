@@ -33,15 +33,11 @@ QString tooLong()
 
 Form2::Form2(Workspace& ws, WindowServices& ui) : QWidget(nullptr), ws_(ws), ui_(ui)
 {
-    setHelpSection(this, QStringLiteral("Corsi (Aggiornamento corsi)"));
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Aggiornamento corsi"));
-
-    auto* top = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
+    MasterLayout layout(this, QStringLiteral("Form2"), QStringLiteral("Aggiornamento corsi"),
+                        QStringLiteral("Corsi (Aggiornamento corsi)"));
+    QGridLayout* grid = layout.grid();
     // Eleven rows that a laptop at twice the scale still shows whole.
     grid->setVerticalSpacing(4);
-    top->addLayout(grid);
     Combo1 = addComboRow(grid, QStringLiteral("Label1"), QStringLiteral("Corso"), QStringLiteral("Combo1"),
                          QStringLiteral("Descrizione del corso."));
     for (int k = 1; k <= 10; ++k) {
@@ -50,23 +46,17 @@ Form2::Form2(Workspace& ws, WindowServices& ui) : QWidget(nullptr), ws_(ws), ui_
         dat[k - 1] = addTextRow(grid, QStringLiteral("lblgiorno%1").arg(k), QStringLiteral("Giorno %1").arg(k),
                                 QStringLiteral("dat%1").arg(k), tip);
     }
-    top->addStretch();
-    auto* buttons = new QHBoxLayout;
-    top->addLayout(buttons);
-    cmdins = addButton(buttons, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
-                       QStringLiteral("Premere per inserire un nuovo corso."));
-    cmdmod = addButton(buttons, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
-                       QStringLiteral("Premere per modificare il corso."));
-    cmdann = addButton(buttons, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
-                       QStringLiteral("Premere per eliminare il corso."));
-    cmdesci = addButton(buttons, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
-                        QStringLiteral("Premere per uscire dall'aggiornamento corsi."));
-
+    layout.addButtons({
+        {cmdins, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
+         QStringLiteral("Premere per inserire un nuovo corso."), [this] { insert(); }},
+        {cmdmod, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
+         QStringLiteral("Premere per modificare il corso."), [this] { modify(); }},
+        {cmdann, QStringLiteral("cmdann"), QStringLiteral("Elimina"), QStringLiteral("Premere per eliminare il corso."),
+         [this] { remove(); }},
+        {cmdesci, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+         QStringLiteral("Premere per uscire dall'aggiornamento corsi."), [this] { hide(); }},
+    });
     connect(Combo1, &FormCombo::clicked, this, [this] { pick(); });
-    connect(cmdins, &QPushButton::clicked, this, [this] { insert(); });
-    connect(cmdmod, &QPushButton::clicked, this, [this] { modify(); });
-    connect(cmdann, &QPushButton::clicked, this, [this] { remove(); });
-    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 
     ui_.activation.watch(this, [this] { activate(); });
     caricacorsi();

@@ -48,44 +48,37 @@ QString tooLong()
 
 Form3::Form3(Workspace& ws, WindowServices& ui) : QWidget(nullptr), ws_(ws), ui_(ui)
 {
-    setHelpSection(this, QStringLiteral("Associazioni (Aggiornamento associazioni)"));
-    setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("QUENDRA - Associazioni"));
-
-    auto* top = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    top->addLayout(grid);
+    MasterLayout layout(this, QStringLiteral("Form3"), QStringLiteral("QUENDRA - Associazioni"),
+                        QStringLiteral("Associazioni (Aggiornamento associazioni)"));
+    QGridLayout* grid = layout.grid();
     cmbass = addComboRow(grid, QStringLiteral("Label1"), QStringLiteral("Associazione"), QStringLiteral("cmbass"),
                          QStringLiteral("Descrizione dell'associazione."));
-    indir = addTextRow(grid, QStringLiteral("Label2"), QStringLiteral("Indirizzo"), QStringLiteral("indir"),
-                       QStringLiteral("Indirizzo dell'associazione."));
-    loc = addTextRow(grid, QStringLiteral("Label3"), QStringLiteral("Località"), QStringLiteral("loc"),
-                     QStringLiteral("CAP e comune dell'associazione."));
-    tel = addTextRow(grid, QStringLiteral("Label4"), QStringLiteral("Telefono"), QStringLiteral("tel"),
-                     QStringLiteral("Telefoni dell'associazione."));
-    mail = addTextRow(grid, QStringLiteral("Label5"), QStringLiteral("Mail"), QStringLiteral("mail"),
-                      QStringLiteral("Indirizzo mail dell'associazione."));
-    cod = addTextRow(grid, QStringLiteral("Label6"), QStringLiteral("Cod. Ass,"), QStringLiteral("cod"),
-                     QStringLiteral("Codice assegnato del sistema all'associazione."));
-    num = addTextRow(grid, QStringLiteral("Label7"), QStringLiteral("N. Prog. partecipanti"), QStringLiteral("num"),
-                     QStringLiteral("Numero progressivo dei volontari registrati in questa associazione."));
-    top->addStretch();
-    auto* buttons = new QHBoxLayout;
-    top->addLayout(buttons);
-    cmdins = addButton(buttons, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
-                       QStringLiteral("Premere per inserire la nuova associazione."));
-    cmdmod = addButton(buttons, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
-                       QStringLiteral("Premere per modificare i dati dell'associazione."));
-    cmdann = addButton(buttons, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
-                       QStringLiteral("Premere per eliminare l'associazione."));
-    cmdesci = addButton(buttons, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
-                        QStringLiteral("Premere per uscire dall'aggiornamento associazioni."));
-
+    addTextRows(grid,
+                {
+                    {indir, QStringLiteral("Label2"), QStringLiteral("Indirizzo"), QStringLiteral("indir"),
+                     QStringLiteral("Indirizzo dell'associazione.")},
+                    {loc, QStringLiteral("Label3"), QStringLiteral("Località"), QStringLiteral("loc"),
+                     QStringLiteral("CAP e comune dell'associazione.")},
+                    {tel, QStringLiteral("Label4"), QStringLiteral("Telefono"), QStringLiteral("tel"),
+                     QStringLiteral("Telefoni dell'associazione.")},
+                    {mail, QStringLiteral("Label5"), QStringLiteral("Mail"), QStringLiteral("mail"),
+                     QStringLiteral("Indirizzo mail dell'associazione.")},
+                    {cod, QStringLiteral("Label6"), QStringLiteral("Cod. Ass,"), QStringLiteral("cod"),
+                     QStringLiteral("Codice assegnato del sistema all'associazione.")},
+                    {num, QStringLiteral("Label7"), QStringLiteral("N. Prog. partecipanti"), QStringLiteral("num"),
+                     QStringLiteral("Numero progressivo dei volontari registrati in questa associazione.")},
+                });
+    layout.addButtons({
+        {cmdins, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
+         QStringLiteral("Premere per inserire la nuova associazione."), [this] { insert(); }},
+        {cmdmod, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
+         QStringLiteral("Premere per modificare i dati dell'associazione."), [this] { modify(); }},
+        {cmdann, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
+         QStringLiteral("Premere per eliminare l'associazione."), [this] { remove(); }},
+        {cmdesci, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+         QStringLiteral("Premere per uscire dall'aggiornamento associazioni."), [this] { hide(); }},
+    });
     connect(cmbass, &FormCombo::clicked, this, [this] { pick(); });
-    connect(cmdins, &QPushButton::clicked, this, [this] { insert(); });
-    connect(cmdmod, &QPushButton::clicked, this, [this] { modify(); });
-    connect(cmdann, &QPushButton::clicked, this, [this] { remove(); });
-    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 
     ui_.activation.watch(this, [this] { activate(); });
 }
@@ -168,7 +161,6 @@ std::optional<int> Form3::readNumbering()
 void Form3::fillRecord(const QString& code, const QString& numpart)
 {
     Cursor& c = ws_.Data2();
-    c.addNew();
     c.setField(kCodass, code);
     c.setField(kAssoc, cleanName(cmbass->text()).toUpper());
     c.setField(fields::INDASS, indir->text().toUpper());
@@ -218,6 +210,7 @@ void Form3::insert()
             return false;
         }
         ws_.state.numass = numberingText(next);
+        c.addNew();
         fillRecord(*code, QStringLiteral("0000"));
         const StoreStatus st = c.update();
         if (st != StoreStatus::Ok) {
@@ -283,38 +276,19 @@ void Form3::modify()
         return;
     }
     const QString newName = cleanName(cmbass->text()).toUpper();
-    StoreStatus refused = StoreStatus::Ok;
-    Cursor* refusing = nullptr;
-    const bool done = [&] {
-        Transaction t(ws_.store());
-        if (!t.ok())
-            return false;
-        refused = rewriteWhere(enrollments, {{fields::PRESASS, assocsel}},
-                               [&](Cursor& row) { row.setField(fields::PRESASS, newName); });
-        if (refused != StoreStatus::Ok) {
-            refusing = &enrollments;
-            return false;
-        }
-        enrollments.refresh();
-        // The association cursor still stands on the found association.
-        refusing = &assoc;
-        if ((refused = assoc.deleteRow()) != StoreStatus::Ok)
-            return false;
-        assoc.refresh();
-        fillRecord(cod->text(), num->text());
-        if ((refused = assoc.update()) != StoreStatus::Ok)
-            return false;
-        refusing = nullptr;
-        return t.commit() == StoreStatus::Ok;
-    }();
-    if (!done && refusing && windowReports(refused))
-        ui_.msg(refusing->lastError());
-    assoc.refresh();
-    if (!done) {
-        enrollments.refresh();
-        ui_.pointer.normal();
+    // The association cursor still stands on the found association.
+    const bool done = rewriteMasterRow(
+        ws_.store(), ui_, assoc, enrollments,
+        [&] {
+            const StoreStatus st = rewriteWhere(enrollments, {{fields::PRESASS, assocsel}},
+                                                [&](Cursor& row) { row.setField(fields::PRESASS, newName); });
+            if (st == StoreStatus::Ok)
+                enrollments.refresh();
+            return st;
+        },
+        [&](Cursor&) { fillRecord(cod->text(), num->text()); });
+    if (!done)
         return;
-    }
     ui_.msg(QStringLiteral("Associazione modificata"));
     ui_.pointer.normal();
     caricaassociazioni();

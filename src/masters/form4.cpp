@@ -39,27 +39,25 @@ QString chooseAssociation()
 
 Form4::Form4(Workspace& ws, WindowServices& ui, Navigator& nav) : QWidget(nullptr), ws_(ws), ui_(ui), nav_(nav)
 {
-    setHelpSection(this, QStringLiteral("Partecipanti (Aggiornamento volontari)"));
-    setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("QUENDRA - Partecipanti"));
-
-    auto* top = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    top->addLayout(grid);
+    MasterLayout layout(this, QStringLiteral("Form4"), QStringLiteral("QUENDRA - Partecipanti"),
+                        QStringLiteral("Partecipanti (Aggiornamento volontari)"));
+    QGridLayout* grid = layout.grid();
     cmbass = addComboRow(grid, QStringLiteral("Label1"), QStringLiteral("Associazione"), QStringLiteral("cmbass"),
                          QStringLiteral("Scegliere l'associazione di appartenenza del volontario."));
     cmbpart = addComboRow(grid, QStringLiteral("Label2"), QStringLiteral("Partecipante"), QStringLiteral("cmbpart"),
                           QStringLiteral("Cognome e nome del volontario."));
-    indir = addTextRow(grid, QStringLiteral("Label7"), QStringLiteral("Indirizzo"), QStringLiteral("indir"),
-                       QStringLiteral("Indirizzo del volontario."));
-    loc = addTextRow(grid, QStringLiteral("Label6"), QStringLiteral("Località"), QStringLiteral("loc"),
-                     QStringLiteral("CAP e comune del volontario."));
-    tel = addTextRow(grid, QStringLiteral("Label4"), QStringLiteral("Telefono"), QStringLiteral("tel"),
-                     QStringLiteral("Telefono del volontario."));
-    mail = addTextRow(grid, QStringLiteral("Label5"), QStringLiteral("Mail"), QStringLiteral("mail"),
-                      QStringLiteral("Indirizzo mail del volontario."));
-    codpart = addTextRow(grid, QStringLiteral("Label3"), QStringLiteral("Cod. Partecipante"), QStringLiteral("codpart"),
-                         QStringLiteral("Codice assegnato dal sistema al volontario."));
+    addTextRows(grid, {
+                          {indir, QStringLiteral("Label7"), QStringLiteral("Indirizzo"), QStringLiteral("indir"),
+                           QStringLiteral("Indirizzo del volontario.")},
+                          {loc, QStringLiteral("Label6"), QStringLiteral("Località"), QStringLiteral("loc"),
+                           QStringLiteral("CAP e comune del volontario.")},
+                          {tel, QStringLiteral("Label4"), QStringLiteral("Telefono"), QStringLiteral("tel"),
+                           QStringLiteral("Telefono del volontario.")},
+                          {mail, QStringLiteral("Label5"), QStringLiteral("Mail"), QStringLiteral("mail"),
+                           QStringLiteral("Indirizzo mail del volontario.")},
+                          {codpart, QStringLiteral("Label3"), QStringLiteral("Cod. Partecipante"),
+                           QStringLiteral("codpart"), QStringLiteral("Codice assegnato dal sistema al volontario.")},
+                      });
     QFont big = codpart->font();
     big.setBold(true);
     if (big.pointSizeF() > 0)
@@ -68,27 +66,21 @@ Form4::Form4(Workspace& ws, WindowServices& ui, Navigator& nav) : QWidget(nullpt
     // A badge read here is the code typed: it stays in the box.
     codpart->setProperty(kTakesBadgesAsText, true);
     Label3 = findChild<QLabel*>(QStringLiteral("Label3"));
-    top->addStretch();
-    auto* buttons = new QHBoxLayout;
-    top->addLayout(buttons);
-    cmdcodbar = addButton(buttons, QStringLiteral("cmdcodbar"), QStringLiteral("Stampa Etichetta"),
-                          QStringLiteral("Premere per stampare una etichetta con codice a barre del volontario."));
-    cmdins = addButton(buttons, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
-                       QStringLiteral("Premere per inserire il nuovo volontario."));
-    cmdmod = addButton(buttons, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
-                       QStringLiteral("Premere per modificare i dati del volontario."));
-    cmdann = addButton(buttons, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
-                       QStringLiteral("Premere per eliminare il volontario."));
-    cmdesci = addButton(buttons, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
-                        QStringLiteral("Premere per uscire dall'aggiornamento volontari."));
-
+    layout.addButtons({
+        {cmdcodbar, QStringLiteral("cmdcodbar"), QStringLiteral("Stampa Etichetta"),
+         QStringLiteral("Premere per stampare una etichetta con codice a barre del volontario."),
+         [this] { printBadge(); }},
+        {cmdins, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
+         QStringLiteral("Premere per inserire il nuovo volontario."), [this] { insert(); }},
+        {cmdmod, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
+         QStringLiteral("Premere per modificare i dati del volontario."), [this] { modify(); }},
+        {cmdann, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
+         QStringLiteral("Premere per eliminare il volontario."), [this] { remove(); }},
+        {cmdesci, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+         QStringLiteral("Premere per uscire dall'aggiornamento volontari."), [this] { hide(); }},
+    });
     connect(cmbass, &FormCombo::clicked, this, [this] { associationPicked(); });
     connect(cmbpart, &FormCombo::clicked, this, [this] { volunteerPicked(); });
-    connect(cmdcodbar, &QPushButton::clicked, this, [this] { printBadge(); });
-    connect(cmdins, &QPushButton::clicked, this, [this] { insert(); });
-    connect(cmdmod, &QPushButton::clicked, this, [this] { modify(); });
-    connect(cmdann, &QPushButton::clicked, this, [this] { remove(); });
-    connect(cmdesci, &QPushButton::clicked, this, [this] { hide(); });
 
     ui_.activation.watch(this, [this] { activate(); });
     codass_ = ws_.Data2().field(kCodass);
@@ -324,46 +316,29 @@ void Form4::modify()
     }
     const QString code = volunteers.field(kCodpart);
     const QString newName = cleanName(cmbpart->text()).toUpper();
-    StoreStatus refused = StoreStatus::Ok;
-    Cursor* refusing = nullptr;
-    const bool done = [&] {
-        Transaction t(ws_.store());
-        if (!t.ok())
-            return false;
-        refused = rewriteWhere(enrollments, {{fields::PRESCOD, code}},
-                               [&](Cursor& row) { row.setField(fields::PRESNOME, newName); });
-        if (refused != StoreStatus::Ok) {
-            refusing = &enrollments;
-            return false;
-        }
-        enrollments.refresh();
-        codpart->setText(code);
-        codpart->show();
-        // The volunteer cursor still stands on the found volunteer.
-        refusing = &volunteers;
-        if ((refused = volunteers.deleteRow()) != StoreStatus::Ok)
-            return false;
-        volunteers.refresh();
-        volunteers.addNew();
-        volunteers.setField(kCodpart, codpart->text());
-        volunteers.setField(kNome, newName);
-        volunteers.setField(fields::INDPART, indir->text().toUpper());
-        volunteers.setField(fields::LOCPART, loc->text().toUpper());
-        volunteers.setField(fields::TELPART, tel->text().toUpper());
-        volunteers.setField(fields::MAILPART, mail->text().toUpper());
-        if ((refused = volunteers.update()) != StoreStatus::Ok)
-            return false;
-        refusing = nullptr;
-        return t.commit() == StoreStatus::Ok;
-    }();
-    if (!done && refusing && windowReports(refused))
-        ui_.msg(refusing->lastError());
-    volunteers.refresh();
-    if (!done) {
-        enrollments.refresh();
-        ui_.pointer.normal();
+    // The volunteer cursor still stands on the found volunteer.
+    const bool done = rewriteMasterRow(
+        ws_.store(), ui_, volunteers, enrollments,
+        [&] {
+            const StoreStatus st = rewriteWhere(enrollments, {{fields::PRESCOD, code}},
+                                                [&](Cursor& row) { row.setField(fields::PRESNOME, newName); });
+            if (st == StoreStatus::Ok) {
+                enrollments.refresh();
+                codpart->setText(code);
+                codpart->show();
+            }
+            return st;
+        },
+        [&](Cursor& row) {
+            row.setField(kCodpart, codpart->text());
+            row.setField(kNome, newName);
+            row.setField(fields::INDPART, indir->text().toUpper());
+            row.setField(fields::LOCPART, loc->text().toUpper());
+            row.setField(fields::TELPART, tel->text().toUpper());
+            row.setField(fields::MAILPART, mail->text().toUpper());
+        });
+    if (!done)
         return;
-    }
     ui_.msg(QStringLiteral("Partecipante modificato"));
     caricapartecipanti();
     clearAll();
