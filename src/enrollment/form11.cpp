@@ -243,85 +243,9 @@ void Form11::accodaiscritto()
         ui_.msg(spoolNotWritableText());
 }
 
-void Form11::enroll()
-{
-    const QString course = cmbcorso->text();
-    const QString assoc = cmbass->text();
-    if (course.isEmpty()) {
-        ui_.msg(QStringLiteral("Scegliere il corso"));
-        return;
-    }
-    if (assoc.isEmpty()) {
-        ui_.msg(QStringLiteral("Scegliere l'associazione"));
-        return;
-    }
-    int counter = 0;
-    // The message that stops the operation, shown once the enrollments made before it are
-    // committed; stopped without one when the store has told the user already.
-    bool stopped = false;
-    QString stop;
-    {
-        // One commit for the whole click (and the write lock held only meanwhile).
-        Transaction t(ws_.store());
-        if (!t.ok())
-            return; // the store has said why
-        for (int i = 0; i < List1->count() && !stopped; ++i) {
-            const QListWidgetItem* item = List1->item(i);
-            if (item->checkState() != Qt::Checked)
-                continue;
-            const QString name = item->text();
-            ui_.pointer.hourglass();
-            if (!scanFor(ws_.Data1(), fields::CORSO, course) || !scanFor(ws_.Data2(), fields::ASSOC, assoc)
-                || !findVolunteer(ws_, name)) {
-                stopped = true;
-                stop = QStringLiteral("Errore. Iscrizione non eseguita.");
-                break;
-            }
-            const QString start = ws_.Data1().field(fields::DATACORSO);
-            Cursor& d4 = ws_.Data4();
-            // Another desk may have enrolled the same volunteer since this one read the table.
-            d4.refresh();
-            const bool enrolled = d4.seek({{fields::PRESCORSO, course},
-                                           {fields::PRESASS, assoc},
-                                           {fields::PRESCODATA, start},
-                                           {fields::PRESNOME, name}});
-            if (enrolled) {
-                stopped = true;
-                stop = QStringLiteral("Errore. Nominativo già iscritto.");
-                break;
-            }
-            d4.addNew();
-            writeEnrollment(d4, Enrollment{course, start, ws_.Data3().field(fields::CODPART), name, assoc, {}});
-            // Counting a refused row would claim an enrollment that is not on disk. Locked
-            // and failed stores have already told the user.
-            const StoreStatus stored = d4.update();
-            if (stored != StoreStatus::Ok) {
-                d4.refresh();
-                stopped = true;
-                if (stored == StoreStatus::DuplicateKey || stored == StoreStatus::FieldTooSmall)
-                    stop = QStringLiteral("Errore. Iscrizione non eseguita.");
-                break;
-            }
-            d4.refresh();
-            d4.setRecordSource(kEnrolledOrder);
-            ++counter;
-        }
-        // The rows added before a stop stay, as each was committed on its own before.
-        if (t.commit() != StoreStatus::Ok) {
-            ui_.pointer.normal();
-            return; // nothing was stored, and the store has said why
-        }
-    }
-    ui_.pointer.normal();
-    if (stopped) {
-        if (!stop.isEmpty())
-            ui_.msg(stop);
-        return;
-    }
-    ui_.msg(QStringLiteral("Volontari iscritti:  %1").arg(counter));
-}
-
-void Form11::cancel()
+void Form11::eachTicked(
+    const std::function<std::optional<QString>(const QString& course, const QString& assoc, const QString& name)>& step,
+    const QString& done)
 {
     const QString course = cmbcorso->text();
     const QString assoc = cmbass->text();
@@ -335,52 +259,92 @@ void Form11::cancel()
     }
     ui_.pointer.hourglass();
     int counter = 0;
-    bool stopped = false;
-    QString stop;
+    std::optional<QString> stop;
     {
-        // One commit for the whole click; the rows removed before a stop stay removed.
+        // One commit for the whole click (and the write lock held only meanwhile); the rows
+        // written before a stop stay, as each was committed on its own before.
         Transaction t(ws_.store());
         if (!t.ok()) {
             ui_.pointer.normal();
             return; // the store has said why
         }
-        Cursor& d4 = ws_.Data4();
-        for (int i = 0; i < List1->count(); ++i) {
+        for (int i = 0; i < List1->count() && !stop; ++i) {
             const QListWidgetItem* item = List1->item(i);
             if (item->checkState() != Qt::Checked)
                 continue;
-            const QString name = item->text();
-            const bool found =
-                d4.seek({{fields::PRESCORSO, course}, {fields::PRESASS, assoc}, {fields::PRESNOME, name}});
-            if (!found) {
-                stopped = true;
-                stop = QStringLiteral("Partecipante non trovato");
-                break;
-            }
-            // A refused delete has been reported by the store; the row is still there. One
-            // another desk removed first was not found here.
-            const StoreStatus deleted = d4.deleteAndRefresh();
-            if (deleted != StoreStatus::Ok) {
-                stopped = true;
-                if (deleted == StoreStatus::Gone)
-                    stop = QStringLiteral("Partecipante non trovato");
-                break;
-            }
-            ++counter;
+            stop = step(course, assoc, item->text());
+            if (!stop)
+                ++counter;
         }
         if (t.commit() != StoreStatus::Ok) {
             ui_.pointer.normal();
-            return; // nothing was removed, and the store has said why
+            return; // nothing was written, and the store has said why
         }
     }
-    if (stopped) {
-        if (!stop.isEmpty())
-            ui_.msg(stop);
-        ui_.pointer.normal();
+    ui_.pointer.normal();
+    if (stop) {
+        if (!stop->isEmpty())
+            ui_.msg(*stop);
         return;
     }
-    ui_.pointer.normal();
-    ui_.msg(QStringLiteral("Iscrizioni annullate:  %1").arg(counter));
+    ui_.msg(done.arg(counter));
+}
+
+void Form11::enroll()
+{
+    eachTicked(
+        [this](const QString& course, const QString& assoc, const QString& name) -> std::optional<QString> {
+            ui_.pointer.hourglass();
+            if (!scanFor(ws_.Data1(), fields::CORSO, course) || !scanFor(ws_.Data2(), fields::ASSOC, assoc)
+                || !findVolunteer(ws_, name))
+                return QStringLiteral("Errore. Iscrizione non eseguita.");
+            const QString start = ws_.Data1().field(fields::DATACORSO);
+            Cursor& d4 = ws_.Data4();
+            // Another desk may have enrolled the same volunteer since this one read the table.
+            d4.refresh();
+            const bool enrolled = d4.seek({{fields::PRESCORSO, course},
+                                           {fields::PRESASS, assoc},
+                                           {fields::PRESCODATA, start},
+                                           {fields::PRESNOME, name}});
+            if (enrolled)
+                return QStringLiteral("Errore. Nominativo già iscritto.");
+            d4.addNew();
+            writeEnrollment(d4, Enrollment{course, start, ws_.Data3().field(fields::CODPART), name, assoc, {}});
+            // Counting a refused row would claim an enrollment that is not on disk. Locked
+            // and failed stores have already told the user.
+            const StoreStatus stored = d4.update();
+            if (stored != StoreStatus::Ok) {
+                d4.refresh();
+                if (stored == StoreStatus::DuplicateKey || stored == StoreStatus::FieldTooSmall)
+                    return QStringLiteral("Errore. Iscrizione non eseguita.");
+                return QString();
+            }
+            d4.refresh();
+            d4.setRecordSource(kEnrolledOrder);
+            return std::nullopt;
+        },
+        QStringLiteral("Volontari iscritti:  %1"));
+}
+
+void Form11::cancel()
+{
+    eachTicked(
+        [this](const QString& course, const QString& assoc, const QString& name) -> std::optional<QString> {
+            Cursor& d4 = ws_.Data4();
+            const bool found =
+                d4.seek({{fields::PRESCORSO, course}, {fields::PRESASS, assoc}, {fields::PRESNOME, name}});
+            if (!found)
+                return QStringLiteral("Partecipante non trovato");
+            // A refused delete has been reported by the store; the row is still there. One
+            // another desk removed first was not found here.
+            const StoreStatus deleted = d4.deleteAndRefresh();
+            if (deleted == StoreStatus::Gone)
+                return QStringLiteral("Partecipante non trovato");
+            if (deleted != StoreStatus::Ok)
+                return QString();
+            return std::nullopt;
+        },
+        QStringLiteral("Iscrizioni annullate:  %1"));
 }
 
 void Form11::printBadges()

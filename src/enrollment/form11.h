@@ -3,6 +3,9 @@
 // course, cancels their enrollments, and queues and prints their badges.
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -48,6 +51,13 @@ private:
     void caricaassociazioni();
     // Appends the badge of the current association and volunteer rows to the spool.
     void accodaiscritto();
+    // Runs step on each ticked name of the chosen course and association, all in one
+    // transaction. A step returns nothing to count its name, or the stop of the click with
+    // the message to show (empty when the store has told the user already), shown once
+    // the names done before it are committed. Without a stop, done with the count is shown.
+    void eachTicked(const std::function<std::optional<QString>(const QString& course, const QString& assoc,
+                                                               const QString& name)>& step,
+                    const QString& done);
     Workspace& ws_;
     WindowServices& ui_;
     Navigator& nav_;

@@ -171,33 +171,47 @@ bool Form7::findEnrollment(const QString& row)
     return scanFor(ws_.Data4(), {{fields::PRESCORSO, course}, {fields::PRESCOD, code}});
 }
 
-void Form7::stampaTutti()
+bool Form7::startSheet(bool& noEnrollments)
 {
     // A bad origin is told before anything is queued, not after.
     if (!sheetOrigin(ui_, *this, kLabelsPerSheet))
-        return;
+        return false;
     if (!emptySpool(ws_.state.fileetichette)) {
         ui_.msg(spoolNotWritableText());
-        return;
+        return false;
     }
     Cursor& d4 = ws_.Data4();
     // The table as it is now: rows may have gone since the list was built.
     d4.refresh();
-    const bool noEnrollments = d4.bof();
+    noEnrollments = d4.bof();
+    return true;
+}
+
+Form7::Queued Form7::queueRow(const QString& row, bool noEnrollments)
+{
+    if (!noEnrollments && row.startsWith(associationPrefix()))
+        return Queued::Skipped;
+    if (!findEnrollment(row)) {
+        ui_.pointer.normal();
+        ui_.msg(QStringLiteral("Partecipante non trovato"));
+        return Queued::Skipped;
+    }
+    if (!accodacorso(ws_, ui_)) {
+        ui_.msg(spoolNotWritableText());
+        return Queued::SpoolRefused;
+    }
+    return Queued::Badge;
+}
+
+void Form7::stampaTutti()
+{
+    bool noEnrollments = false;
+    if (!startSheet(noEnrollments))
+        return;
     for (int i = kFirstVolunteerRow; i < List1->count(); ++i) {
         ui_.pointer.hourglass();
-        const QString row = List1->item(i)->text();
-        if (!noEnrollments && row.startsWith(associationPrefix()))
-            continue;
-        if (!findEnrollment(row)) {
-            ui_.pointer.normal();
-            ui_.msg(QStringLiteral("Partecipante non trovato"));
-            continue;
-        }
-        if (!accodacorso(ws_, ui_)) {
-            ui_.msg(spoolNotWritableText());
+        if (queueRow(List1->item(i)->text(), noEnrollments) == Queued::SpoolRefused)
             return;
-        }
     }
     printSpoolSheets(ws_, ui_, *this, kLabelsPerSheet);
     ui_.pointer.normal();
@@ -205,15 +219,9 @@ void Form7::stampaTutti()
 
 void Form7::stampaSelezionati()
 {
-    if (!sheetOrigin(ui_, *this, kLabelsPerSheet))
+    bool noEnrollments = false;
+    if (!startSheet(noEnrollments))
         return;
-    if (!emptySpool(ws_.state.fileetichette)) {
-        ui_.msg(spoolNotWritableText());
-        return;
-    }
-    Cursor& d4 = ws_.Data4();
-    d4.refresh();
-    const bool noEnrollments = d4.bof();
     int counter = 0;
     for (int i = 0; i < List1->count(); ++i) {
         if (!List1->item(i)->isSelected())
@@ -224,18 +232,11 @@ void Form7::stampaSelezionati()
             return;
         }
         ui_.pointer.hourglass();
-        const QString row = List1->item(i)->text();
-        if (!noEnrollments && row.startsWith(associationPrefix()))
-            continue;
-        if (!findEnrollment(row)) {
-            ui_.pointer.normal();
-            ui_.msg(QStringLiteral("Partecipante non trovato"));
-            continue;
-        }
-        if (!accodacorso(ws_, ui_)) {
-            ui_.msg(spoolNotWritableText());
+        const Queued queued = queueRow(List1->item(i)->text(), noEnrollments);
+        if (queued == Queued::SpoolRefused)
             return;
-        }
+        if (queued == Queued::Skipped)
+            continue;
         ++counter;
         ui_.pointer.normal();
     }

@@ -42,6 +42,13 @@ public:
 private:
     // Makes the enrollment of a list row current; false when there is none.
     bool findEnrollment(const QString& row);
+    // The origin asked and the spool emptied, both told when refused; noEnrollments says
+    // whether the table, read again, holds no enrollment.
+    bool startSheet(bool& noEnrollments);
+    enum class Queued { Badge, Skipped, SpoolRefused };
+    // The badge of one list row into the spool: association rows are passed over (unless
+    // the table holds no enrollment), a row with no enrollment is told and skipped.
+    Queued queueRow(const QString& row, bool noEnrollments);
     Workspace& ws_;
     WindowServices& ui_;
     DeskView& desk_;
