@@ -67,21 +67,16 @@ void associationList(Session& s)
 void listaiscritti(Session& s)
 {
     Form1& f = s.form1();
-    const QString day = f.dayDate();
-    if (day.isEmpty()) {
-        s.msg(QStringLiteral("Inserire la data del giorno."));
+    const QString day = enrolledListDay(s);
+    if (day.isEmpty())
         return;
-    }
-    s.state.modolista = ListMode::Enrolled;
     int enrolled = 0;
     int present = 0;
     clearLists(f);
     standOnDeskCourse(s);
 
     const Cursor& course = s.Data1();
-    addCodedRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
-    addCodedRow(f, QString(), QString());
-    addCodedRow(f, dayHeaderRow(course), QString());
+    addCourseHeading(s);
 
     Cursor& d4 = s.Data4();
     d4.setRecordSource(kEnrollmentsByAssociation);
@@ -104,10 +99,7 @@ void listaiscritti(Session& s)
         addCodedRow(f, volunteerRosterRow(course, c), c.field(fields::PRESCOD));
     });
 
-    s.state.numiscritti = QString::number(enrolled);
-    s.state.numpresenti = QString::number(present);
-    f.textiscr->setText(s.state.numiscritti);
-    f.textpres->setText(s.state.numpresenti);
+    showEnrolledCounts(s, enrolled, present);
 }
 
 void courseListRowClicked(Session& s, int row)

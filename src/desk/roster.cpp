@@ -246,10 +246,7 @@ void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
     f.List2->clear();
 
     const Cursor& course = s.Data1();
-    addCodedRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
-    QListWidgetItem* title = f.List1->item(0);
-    addCodedRow(f, QString(), QString());
-    addCodedRow(f, dayHeaderRow(course), QString());
+    QListWidgetItem* title = addCourseHeading(s);
     addCodedRow(f, QString(), QString());
 
     const QString& day = source.day;
@@ -305,15 +302,41 @@ bool isRosterRow(const QListWidgetItem* item)
     return item && item->data(kRosterCodeRole).isValid();
 }
 
+QString enrolledListDay(Session& s)
+{
+    const QString day = s.form1().dayDate();
+    if (day.isEmpty()) {
+        s.msg(QStringLiteral("Inserire la data del giorno."));
+        return day;
+    }
+    s.state.modolista = ListMode::Enrolled;
+    return day;
+}
+
+QListWidgetItem* addCourseHeading(Session& s)
+{
+    Form1& f = s.form1();
+    addCodedRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
+    QListWidgetItem* title = f.List1->item(f.List1->count() - 1);
+    addCodedRow(f, QString(), QString());
+    addCodedRow(f, dayHeaderRow(s.Data1()), QString());
+    return title;
+}
+
+void showEnrolledCounts(Session& s, int enrolled, int present)
+{
+    Form1& f = s.form1();
+    s.state.numiscritti = QString::number(enrolled);
+    s.state.numpresenti = QString::number(present);
+    f.textiscr->setText(s.state.numiscritti);
+    f.textpres->setText(s.state.numpresenti);
+}
+
 void listapresenze(Session& s)
 {
     Form1& f = s.form1();
-    const QString day = f.dayDate();
-    if (day.isEmpty()) {
-        s.msg(QStringLiteral("Inserire la data del giorno."));
+    if (enrolledListDay(s).isEmpty())
         return;
-    }
-    s.state.modolista = ListMode::Enrolled;
     // Before reading: a commit of another desk from now on moves the counters again.
     if (f.follower)
         f.follower->rosterRead();
@@ -347,12 +370,7 @@ void listapresenze(Session& s)
             }
         queue->rosterRead(std::move(read));
     }
-    const int enrolled = model.enrolled();
-    const int present = model.present();
-    s.state.numiscritti = QString::number(enrolled);
-    s.state.numpresenti = QString::number(present);
-    f.textiscr->setText(s.state.numiscritti);
-    f.textpres->setText(s.state.numpresenti);
+    showEnrolledCounts(s, model.enrolled(), model.present());
 }
 
 void standOnDeskCourse(Session& s)

@@ -20,6 +20,15 @@ void printList(Session& s);    // "Stampa"
 // stands on no row or on another course (a course list or another window moved it).
 void standOnDeskCourse(Session& s);
 
+// The day the enrolled lists (the roster and "Lista iscritti") are drawn for, with the
+// list mode set; empty, and told, when the main window has no day.
+QString enrolledListDay(Session& s);
+// The heading rows of a course's enrolled list: course and start, a blank row, the day
+// header. Returns the first.
+QListWidgetItem* addCourseHeading(Session& s);
+// The enrolled list's two counters, kept and shown.
+void showEnrolledCounts(Session& s, int enrolled, int present);
+
 // Every row the roster puts into List1 carries its participant code (empty for the
 // heading rows) under this role, so that a row of another list is told apart.
 constexpr int kRosterCodeRole = Qt::UserRole + 1;
