@@ -65,6 +65,26 @@ inline bool pick(FormCombo* box, const QString& entry)
     return true;
 }
 
+// The small world filled and the enrollment window opened on it.
+inline Form11* openFilled(TestWorld& w)
+{
+    fillWorld(w);
+    return openForm11(w);
+}
+
+// Chooses the course, then the association, as the user picks them from their lists.
+inline bool choose(Form11* f, const QString& course = kFirstAid, const QString& assoc = kGreen)
+{
+    return pick(f->cmbcorso, course) && pick(f->cmbass, assoc);
+}
+
+// The window opened on the world as it is, PRIMO SOCCORSO and CROCE VERDE chosen.
+inline Form11* openChosen(TestWorld& w)
+{
+    Form11* f = openForm11(w);
+    return f && choose(f) ? f : nullptr;
+}
+
 inline QListWidgetItem* itemNamed(QListWidget* list, const QString& name)
 {
     const auto found = list->findItems(name, Qt::MatchExactly);
@@ -84,6 +104,16 @@ inline QRect checkBoxRect(QListWidget* list, QListWidgetItem* item)
 }
 
 enum class ClickOn { Box, Text, SpaceBar };
+
+// The "where" column of a click test: the tick box, the text, and the space bar when asked.
+inline void addClickRows(bool spaceBar)
+{
+    QTest::addColumn<ClickOn>("where");
+    QTest::newRow("tick box") << ClickOn::Box;
+    QTest::newRow("text") << ClickOn::Text;
+    if (spaceBar)
+        QTest::newRow("space bar") << ClickOn::SpaceBar;
+}
 
 // A click on a name: on its tick box, on its text, or the space bar on it.
 inline void clickName(QListWidget* list, const QString& name, ClickOn where = ClickOn::Text)

@@ -41,18 +41,14 @@ private slots:
     {
         TestWorld w;
         fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         clickName(f->List1, kRossi);
         QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"),
                             QStringLiteral("INSERT INTO PRESENZE (PRESCORSO, PRESCODATA, PRESCOD, PRESNOME, PRESASS) "
                                            "VALUES ('PRIMO SOCCORSO', '05/03/2020', '0010001', 'ROSSI MARIO', "
                                            "'CROCE VERDE')")));
-        w.messages.expect(QStringLiteral("Errore. Nominativo già iscritto."));
-        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdiscr, QStringLiteral("Errore. Nominativo già iscritto."));
         QCOMPARE(enrollments(w),
                  QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen)});
     }
@@ -60,8 +56,7 @@ private slots:
     void theWindowHasItsControls()
     {
         TestWorld w;
-        fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openFilled(w);
         QVERIFY(f);
         Session& s = w.session();
         QCOMPARE(f->windowTitle(), QStringLiteral("Iscrizione ai corsi"));
@@ -127,8 +122,7 @@ private slots:
     void esciHidesTheWindowAndTheMenuShowsItAgain()
     {
         TestWorld w;
-        fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openFilled(w);
         QVERIFY(f);
         Session& s = w.session();
         QVERIFY(pick(f->cmbass, kGreen));
@@ -159,8 +153,7 @@ private slots:
         QCOMPARE(f->cmbass->text(), QString());
         QCOMPARE(f->List1->count(), 0);
 
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
+        QVERIFY(choose(f));
         clickName(f->List1, kRossi);
         const QByteArray spool = fileBytes(s.state.fileetichette);
 
@@ -180,8 +173,7 @@ private slots:
     void associationPickListsItsVolunteersSortedWithTickBoxes()
     {
         TestWorld w;
-        fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openFilled(w);
         QVERIFY(f);
         Session& s = w.session();
         QVERIFY(pick(f->cmbass, kGreen));
@@ -206,10 +198,8 @@ private slots:
         TestWorld w;
         fillWorld(w);
         w.addVolunteer(QStringLiteral("0010009"), kRossi);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         QCOMPARE(listRows(f->List1), (QStringList{kBianchi, kGalli, kRossi, kRossi, kVerdi}));
         f->List1->item(3)->setCheckState(Qt::Checked);
         w.messages.expect(QStringLiteral("Volontari iscritti:  1"));
@@ -224,11 +214,9 @@ private slots:
         TestWorld w;
         fillWorld(w);
         w.addVolunteer(QStringLiteral("0010009"), kRossi);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
         Session& s = w.session();
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         QListWidgetItem* second = f->List1->item(3);
         QCOMPARE(second->text(), kRossi);
         const QRect box = checkBoxRect(f->List1, second);
@@ -238,24 +226,16 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
-    void clickingANameTicksItAndQueuesOneBadge_data()
-    {
-        QTest::addColumn<ClickOn>("where");
-        QTest::newRow("tick box") << ClickOn::Box;
-        QTest::newRow("text") << ClickOn::Text;
-        QTest::newRow("space bar") << ClickOn::SpaceBar;
-    }
+    void clickingANameTicksItAndQueuesOneBadge_data() { addClickRows(true); }
 
     void clickingANameTicksItAndQueuesOneBadge()
     {
         QFETCH(ClickOn, where);
         TestWorld w;
         fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
         Session& s = w.session();
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
 
         clickName(f->List1, kRossi, where);
         QCOMPARE(tickedRows(f->List1), QStringList{kRossi});
@@ -271,12 +251,7 @@ private slots:
         QCOMPARE(fileBytes(s.state.fileetichette), rossi + bianchi + rossi);
     }
 
-    void aDoubleClickIsTwoClicks_data()
-    {
-        QTest::addColumn<ClickOn>("where");
-        QTest::newRow("tick box") << ClickOn::Box;
-        QTest::newRow("text") << ClickOn::Text;
-    }
+    void aDoubleClickIsTwoClicks_data() { addClickRows(false); }
 
     // Each of its clicks ticks or unticks the name and queues its badge, as two single
     // clicks would: the ticks and the badges queued never disagree.
@@ -285,11 +260,9 @@ private slots:
         QFETCH(ClickOn, where);
         TestWorld w;
         fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
         Session& s = w.session();
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         QListWidgetItem* item = itemNamed(f->List1, kGalli);
         QVERIFY(item);
         const QRect box = checkBoxRect(f->List1, item);
@@ -328,8 +301,7 @@ private slots:
         QFETCH(QString, association);
         QFETCH(QString, message);
         TestWorld w;
-        fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openFilled(w);
         QVERIFY(f);
         Session& s = w.session();
         QVERIFY(pick(f->cmbass, kGreen));
@@ -346,11 +318,9 @@ private slots:
     {
         TestWorld w;
         fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
         Session& s = w.session();
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         clickName(f->List1, kRossi);
         clickName(f->List1, kVerdi);
         QVERIFY(pick(f->cmbass, kCivil));
@@ -364,8 +334,7 @@ private slots:
     void aSpoolThatCannotBeWrittenIsTold()
     {
         TestWorld w;
-        fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openFilled(w);
         QVERIFY(f);
         Session& s = w.session();
         s.state.fileetichette = w.path(QStringLiteral("no-such-folder/etic.txt"));
@@ -387,11 +356,9 @@ private slots:
     {
         TestWorld w;
         fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
         Session& s = w.session();
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         clickName(f->List1, kVerdi);
         clickName(f->List1, kBianchi, ClickOn::Box);
         w.messages.expect(QStringLiteral("Volontari iscritti:  2"));
@@ -428,22 +395,16 @@ private slots:
     {
         TestWorld w;
         fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         clickName(f->List1, kRossi);
-        w.messages.expect(QStringLiteral("Volontari iscritti:  1"));
-        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdiscr, QStringLiteral("Volontari iscritti:  1"));
 
         // BIANCHI and GALLI stand above ROSSI in the list, verdi below.
         for (const QString& name : {kBianchi, kGalli, kVerdi})
             clickName(f->List1, name);
         w.messages.reset();
-        w.messages.expect(QStringLiteral("Errore. Nominativo già iscritto."));
-        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdiscr, QStringLiteral("Errore. Nominativo già iscritto."));
         QCOMPARE(enrollments(w),
                  (QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen),
                               enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010002"), kBianchi, kGreen),
@@ -451,9 +412,7 @@ private slots:
 
         // Once more: BIANCHI is now the first duplicate and nothing is added.
         w.messages.reset();
-        w.messages.expect(QStringLiteral("Errore. Nominativo già iscritto."));
-        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdiscr, QStringLiteral("Errore. Nominativo già iscritto."));
         QCOMPARE(enrollments(w).size(), 3);
         QVERIFY(!w.session().pointer.busy());
     }
@@ -489,15 +448,12 @@ private slots:
         TestWorld w;
         fillWorld(w);
         w.enroll(course, start, code, name, assoc);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         clickName(f->List1, kRossi);
-        w.messages.expect(duplicate ? QStringLiteral("Errore. Nominativo già iscritto.")
-                                    : QStringLiteral("Volontari iscritti:  1"));
-        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(
+            w, f->cmdiscr,
+            duplicate ? QStringLiteral("Errore. Nominativo già iscritto.") : QStringLiteral("Volontari iscritti:  1"));
         QCOMPARE(enrollments(w).size(), duplicate ? 1 : 2);
     }
 
@@ -512,15 +468,12 @@ private slots:
     {
         QFETCH(QString, course);
         TestWorld w;
-        fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openFilled(w);
         QVERIFY(f);
         QVERIFY(pick(f->cmbass, kGreen));
         QTest::keyClicks(f->cmbcorso, course);
         QCOMPARE(f->cmbcorso->text(), course);
-        w.messages.expect(QStringLiteral("Volontari iscritti:  0"));
-        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdiscr, QStringLiteral("Volontari iscritti:  0"));
         QVERIFY(w.rows(TableId::Presenze).isEmpty());
         QVERIFY(!w.session().pointer.busy());
     }
@@ -528,8 +481,7 @@ private slots:
     void aTypedCourseThatNamesNoCourseEnrollsNobody()
     {
         TestWorld w;
-        fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openFilled(w);
         QVERIFY(f);
         QVERIFY(pick(f->cmbass, kGreen));
         QVERIFY(pick(f->cmbcorso, kFirstAid));
@@ -537,9 +489,7 @@ private slots:
         clickName(f->List1, kGalli);
         f->cmbcorso->lineEdit()->clear();
         QTest::keyClicks(f->cmbcorso, QStringLiteral("primo soccorso")); // case counts
-        w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
-        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdiscr, QStringLiteral("Errore. Iscrizione non eseguita."));
         QVERIFY(w.rows(TableId::Presenze).isEmpty());
         QVERIFY(!w.session().pointer.busy());
     }
@@ -548,19 +498,15 @@ private slots:
     {
         TestWorld w;
         fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
         Session& s = w.session();
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         for (const QString& name : {kBianchi, kRossi, kVerdi})
             clickName(f->List1, name);
         // ROSSI leaves the volunteers' table while his name is still in the list.
         removeVolunteer(w, QStringLiteral("0010001"));
         s.Data3().refresh();
-        w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
-        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdiscr, QStringLiteral("Errore. Iscrizione non eseguita."));
         QCOMPARE(enrollments(w),
                  QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010002"), kBianchi, kGreen)});
         QVERIFY(!s.pointer.busy());
@@ -599,9 +545,7 @@ private slots:
         clickName(f->List1, kBianchi);
         f->cmbcorso->setText(course);
         f->cmbass->setText(association);
-        w.messages.expect(message);
-        QTest::mouseClick(cancel ? f->cmdann : f->cmdiscr, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, cancel ? f->cmdann : f->cmdiscr, message);
         QCOMPARE(enrollments(w).size(), 1);
         QVERIFY(!w.session().pointer.busy());
     }
@@ -618,29 +562,21 @@ private slots:
         w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kCivil);
         w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010002"), kBianchi, kGreen);
         const QStringList before = enrollments(w);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
         Session& s = w.session();
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         clickName(f->List1, kRossi);
 
-        w.messages.expect(QStringLiteral("Iscrizioni annullate:  1"));
-        QTest::mouseClick(f->cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdann, QStringLiteral("Iscrizioni annullate:  1"));
         QCOMPARE(enrollments(w), before.mid(1));
 
         w.messages.reset();
-        w.messages.expect(QStringLiteral("Iscrizioni annullate:  1"));
-        QTest::mouseClick(f->cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdann, QStringLiteral("Iscrizioni annullate:  1"));
         QCOMPARE(enrollments(w), before.mid(2));
 
         // No row left for ROSSI in this course and association.
         w.messages.reset();
-        w.messages.expect(QStringLiteral("Partecipante non trovato"));
-        QTest::mouseClick(f->cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdann, QStringLiteral("Partecipante non trovato"));
         QCOMPARE(enrollments(w), before.mid(2));
         QVERIFY(!s.pointer.busy());
         QCOMPARE(tickedRows(f->List1), QStringList{kRossi});
@@ -653,24 +589,18 @@ private slots:
         const QString later = QStringLiteral("10/05/2020");
         w.enroll(kFirstAid, later, QStringLiteral("0010001"), kRossi, kGreen);
         w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         // Two enrollments in one run: the second re-reads the rows in the new order.
         clickName(f->List1, kBianchi);
         clickName(f->List1, kGalli);
-        w.messages.expect(QStringLiteral("Volontari iscritti:  2"));
-        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdiscr, QStringLiteral("Volontari iscritti:  2"));
 
         clickName(f->List1, kBianchi);
         clickName(f->List1, kGalli);
         clickName(f->List1, kRossi);
         w.messages.reset();
-        w.messages.expect(QStringLiteral("Iscrizioni annullate:  1"));
-        QTest::mouseClick(f->cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdann, QStringLiteral("Iscrizioni annullate:  1"));
         // "05/03/2020" sorts before "10/05/2020" as text: that row went.
         const QStringList left = enrollments(w);
         QVERIFY(left.contains(enrollment(kFirstAid, later, QStringLiteral("0010001"), kRossi, kGreen)));
@@ -684,15 +614,11 @@ private slots:
         fillWorld(w);
         w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010002"), kBianchi, kGreen);
         w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010003"), kVerdi, kGreen);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         for (const QString& name : {kBianchi, kRossi, kVerdi})
             clickName(f->List1, name);
-        w.messages.expect(QStringLiteral("Partecipante non trovato"));
-        QTest::mouseClick(f->cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdann, QStringLiteral("Partecipante non trovato"));
         // BIANCHI's row is gone for good; verdi, below ROSSI, keeps his.
         QCOMPARE(enrollments(w),
                  QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010003"), kVerdi, kGreen)});
@@ -703,28 +629,22 @@ private slots:
     {
         TestWorld w;
         fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openChosen(w);
         QVERIFY(f);
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
         for (const QString& name : kGreenNames)
             clickName(f->List1, name);
         w.messages.expect(QStringLiteral("Volontari iscritti:  4"));
         QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
         QCOMPARE(enrollments(w).size(), 4);
         clickName(f->List1, kGalli);
-        w.messages.expect(QStringLiteral("Iscrizioni annullate:  3"));
-        QTest::mouseClick(f->cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdann, QStringLiteral("Iscrizioni annullate:  3"));
         QCOMPARE(enrollments(w),
                  QStringList{enrollment(kFirstAid, kFirstAidStart, QStringLiteral("0010004"), kGalli, kGreen)});
 
         // Nothing ticked: the zero counter.
         for (const QString& name : tickedRows(f->List1))
             clickName(f->List1, name);
-        w.messages.expect(QStringLiteral("Iscrizioni annullate:  0"));
-        QTest::mouseClick(f->cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdann, QStringLiteral("Iscrizioni annullate:  0"));
         QCOMPARE(enrollments(w).size(), 1);
         QVERIFY(!w.session().pointer.busy());
     }
@@ -732,16 +652,14 @@ private slots:
     void stampaEtichettaPrintsTheQueuedBadgesEightToASheet()
     {
         TestWorld w;
-        fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openFilled(w);
         QVERIFY(f);
         Session& s = w.session();
         // The sheet origin is typed in the course labels window, which need not be open.
         QVERIFY(s.form7().sinistro && s.form7().superiore);
         s.form7().sinistro->setText(QStringLiteral("0"));
         s.form7().superiore->setText(QStringLiteral("0"));
-        QVERIFY(pick(f->cmbcorso, kFirstAid));
-        QVERIFY(pick(f->cmbass, kGreen));
+        QVERIFY(choose(f));
         // Nine clicks: ticking and unticking each queue a badge.
         const QStringList clicks{kBianchi, kGalli, kRossi, kVerdi, kBianchi, kGalli, kRossi, kVerdi, kRossi};
         for (const QString& name : clicks)
@@ -769,8 +687,7 @@ private slots:
     void stampaEtichettaPrintsWhatOtherWindowsLeftInTheSpool()
     {
         TestWorld w;
-        fillWorld(w);
-        Form11* f = openForm11(w);
+        Form11* f = openFilled(w);
         QVERIFY(f);
         Session& s = w.session();
         QVERIFY(s.form7().sinistro && s.form7().superiore);

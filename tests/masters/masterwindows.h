@@ -6,7 +6,9 @@
 #include "support/testworld.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -24,6 +26,68 @@ inline bool openFromMenu(Session& s, const char* action, QWidget* window)
         return false;
     QApplication::processEvents();
     return true;
+}
+
+// The window opened from its menu entry; a failure to open fails the test.
+template <class Window>
+Window& opened(Session& s, const char* action, Window& window)
+{
+    [&] { QVERIFY(openFromMenu(s, action, &window)); }();
+    return window;
+}
+
+// A labelled row as the window should show it.
+struct RowSeen {
+    const char* label;
+    const char* field;
+    QString caption;
+    QString tip;
+};
+
+// Each label names its box (caption, buddy), the box has its tip, and the label stands
+// left of the box; with everyBoxShown each box must be shown, else hidden ones are let be.
+inline void checkLabelledRows(const QWidget& window, const QList<RowSeen>& rows, bool everyBoxShown)
+{
+    for (const auto& [label, field, caption, tip] : rows) {
+        auto* l = window.findChild<QLabel*>(QString::fromLatin1(label));
+        auto* box = window.findChild<QWidget*>(QString::fromLatin1(field));
+        QVERIFY2(l && box, field);
+        QCOMPARE(l->text(), caption);
+        QCOMPARE(l->buddy(), box);
+        QCOMPARE(box->toolTip(), tip);
+        if (everyBoxShown)
+            QVERIFY2(box->isVisible(), field);
+        if (box->isVisible())
+            QVERIFY(l->geometry().right() < box->geometry().left());
+    }
+}
+
+// A button of the bottom row as the window should show it.
+struct ButtonSeen {
+    QPushButton* button;
+    QString name;
+    QString caption;
+    QString tip;
+};
+
+// The buttons in one row, left to right in this order, each with its name, caption and
+// tip; below above when it is given.
+inline void checkButtonRow(const QList<ButtonSeen>& buttons, const QWidget* above = nullptr)
+{
+    const QPushButton* first = buttons.value(0).button;
+    QVERIFY(first);
+    const QPushButton* previous = nullptr;
+    for (const auto& [button, name, caption, tip] : buttons) {
+        QCOMPARE(button->objectName(), name);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->toolTip(), tip);
+        QCOMPARE(button->geometry().top(), first->geometry().top()); // one row
+        if (above)
+            QVERIFY(button->geometry().top() > above->geometry().bottom());
+        if (previous)
+            QVERIFY(button->geometry().left() > previous->geometry().left());
+        previous = button;
+    }
 }
 
 // Back to the main window and again to window, so that both activations run.

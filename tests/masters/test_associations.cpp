@@ -36,12 +36,7 @@ const QString kDuplicate =
 class AssociationsTest : public QObject {
     Q_OBJECT
 
-    Form3& open(Session& s)
-    {
-        Form3& f = s.form3();
-        [&] { QVERIFY(openFromMenu(s, "mnassagg", &f)); }();
-        return f;
-    }
+    Form3& open(Session& s) { return opened(s, "mnassagg", s.form3()); }
 
     void insert(TestWorld& w, Form3& f, const QString& name,
                 const QString& message = QStringLiteral("Associazione inserita"))
@@ -76,44 +71,28 @@ private slots:
         Session& s = w.open();
         Form3& f = open(s);
         QCOMPARE(f.windowTitle(), QStringLiteral("QUENDRA - Associazioni"));
-        const QList<std::tuple<const char*, const char*, QString, QString>> rows{
-            {"Label1", "cmbass", QStringLiteral("Associazione"), QStringLiteral("Descrizione dell'associazione.")},
-            {"Label2", "indir", QStringLiteral("Indirizzo"), QStringLiteral("Indirizzo dell'associazione.")},
-            {"Label3", "loc", QStringLiteral("Località"), QStringLiteral("CAP e comune dell'associazione.")},
-            {"Label4", "tel", QStringLiteral("Telefono"), QStringLiteral("Telefoni dell'associazione.")},
-            {"Label5", "mail", QStringLiteral("Mail"), QStringLiteral("Indirizzo mail dell'associazione.")},
-            {"Label6", "cod", QStringLiteral("Cod. Ass,"),
-             QStringLiteral("Codice assegnato del sistema all'associazione.")},
-            {"Label7", "num", QStringLiteral("N. Prog. partecipanti"),
-             QStringLiteral("Numero progressivo dei volontari registrati in questa associazione.")}};
-        for (const auto& [label, field, caption, tip] : rows) {
-            auto* l = f.findChild<QLabel*>(QString::fromLatin1(label));
-            auto* box = f.findChild<QWidget*>(QString::fromLatin1(field));
-            QVERIFY2(l && box, field);
-            QCOMPARE(l->text(), caption);
-            QCOMPARE(l->buddy(), box);
-            QCOMPARE(box->toolTip(), tip);
-            QVERIFY(l->geometry().right() < box->geometry().left());
-        }
+        checkLabelledRows(
+            f,
+            {{"Label1", "cmbass", QStringLiteral("Associazione"), QStringLiteral("Descrizione dell'associazione.")},
+             {"Label2", "indir", QStringLiteral("Indirizzo"), QStringLiteral("Indirizzo dell'associazione.")},
+             {"Label3", "loc", QStringLiteral("Località"), QStringLiteral("CAP e comune dell'associazione.")},
+             {"Label4", "tel", QStringLiteral("Telefono"), QStringLiteral("Telefoni dell'associazione.")},
+             {"Label5", "mail", QStringLiteral("Mail"), QStringLiteral("Indirizzo mail dell'associazione.")},
+             {"Label6", "cod", QStringLiteral("Cod. Ass,"),
+              QStringLiteral("Codice assegnato del sistema all'associazione.")},
+             {"Label7", "num", QStringLiteral("N. Prog. partecipanti"),
+              QStringLiteral("Numero progressivo dei volontari registrati in questa associazione.")}},
+            true);
         QVERIFY(f.cod->isEnabled() && !f.cod->isReadOnly());
-        const QList<QPushButton*> order{f.cmdins, f.cmdmod, f.cmdann, f.cmdesci};
-        const QStringList names{QStringLiteral("cmdins"), QStringLiteral("cmdmod"), QStringLiteral("cmdann"),
-                                QStringLiteral("cmdesci")};
-        const QStringList captions{QStringLiteral("Inserimento"), QStringLiteral("Modifica"), QStringLiteral("Elimina"),
-                                   QStringLiteral("Esci")};
-        const QStringList tips{QStringLiteral("Premere per inserire la nuova associazione."),
-                               QStringLiteral("Premere per modificare i dati dell'associazione."),
-                               QStringLiteral("Premere per eliminare l'associazione."),
-                               QStringLiteral("Premere per uscire dall'aggiornamento associazioni.")};
-        for (int i = 0; i < order.size(); ++i) {
-            QCOMPARE(order[i]->objectName(), names[i]);
-            QCOMPARE(order[i]->text(), captions[i]);
-            QCOMPARE(order[i]->toolTip(), tips[i]);
-            QCOMPARE(order[i]->geometry().top(), order[0]->geometry().top());
-            QVERIFY(order[i]->geometry().top() > f.num->geometry().bottom());
-            if (i > 0)
-                QVERIFY(order[i]->geometry().left() > order[i - 1]->geometry().left());
-        }
+        checkButtonRow({{f.cmdins, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
+                         QStringLiteral("Premere per inserire la nuova associazione.")},
+                        {f.cmdmod, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
+                         QStringLiteral("Premere per modificare i dati dell'associazione.")},
+                        {f.cmdann, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
+                         QStringLiteral("Premere per eliminare l'associazione.")},
+                        {f.cmdesci, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                         QStringLiteral("Premere per uscire dall'aggiornamento associazioni.")}},
+                       f.num);
         QCOMPARE(s.state.modoassociazioni, AssociationsOpening::Filled);
         QTest::mouseClick(f.cmdesci, Qt::LeftButton);
         QVERIFY(!f.isVisible());

@@ -42,12 +42,7 @@ class CoursesTest : public QObject {
                  QStringLiteral("BIANCHI"), QStringLiteral("CROCE"));
     }
 
-    Form2& open(Session& s)
-    {
-        Form2& f = s.form2();
-        [&] { QVERIFY(openFromMenu(s, "mncorsoagg", &f)); }();
-        return f;
-    }
+    Form2& open(Session& s) { return opened(s, "mncorsoagg", s.form2()); }
 
     void setDates(Form2& f, const QStringList& dates)
     {
@@ -80,23 +75,15 @@ private slots:
             QCOMPARE((*it)->text(), QStringLiteral("Giorno %1").arg(k));
             QVERIFY((*it)->geometry().right() < box->geometry().left()); // label on the left
         }
-        const QList<std::pair<QString, QString>> buttons{
-            {QStringLiteral("Inserimento"), QStringLiteral("Premere per inserire un nuovo corso.")},
-            {QStringLiteral("Modifica"), QStringLiteral("Premere per modificare il corso.")},
-            {QStringLiteral("Elimina"), QStringLiteral("Premere per eliminare il corso.")},
-            {QStringLiteral("Esci"), QStringLiteral("Premere per uscire dall'aggiornamento corsi.")}};
-        const QList<QPushButton*> order{f.cmdins, f.cmdmod, f.cmdann, f.cmdesci};
-        const QStringList names{QStringLiteral("cmdins"), QStringLiteral("cmdmod"), QStringLiteral("cmdann"),
-                                QStringLiteral("cmdesci")};
-        for (int i = 0; i < order.size(); ++i) {
-            QCOMPARE(order[i]->objectName(), names[i]);
-            QCOMPARE(order[i]->text(), buttons[i].first);
-            QCOMPARE(order[i]->toolTip(), buttons[i].second);
-            QCOMPARE(order[i]->geometry().top(), order[0]->geometry().top()); // one row
-            QVERIFY(order[i]->geometry().top() > f.dat[9]->geometry().bottom());
-            if (i > 0)
-                QVERIFY(order[i]->geometry().left() > order[i - 1]->geometry().left());
-        }
+        checkButtonRow({{f.cmdins, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
+                         QStringLiteral("Premere per inserire un nuovo corso.")},
+                        {f.cmdmod, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
+                         QStringLiteral("Premere per modificare il corso.")},
+                        {f.cmdann, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
+                         QStringLiteral("Premere per eliminare il corso.")},
+                        {f.cmdesci, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                         QStringLiteral("Premere per uscire dall'aggiornamento corsi.")}},
+                       f.dat[9]);
         // Load filled the list, sorted ignoring case.
         QCOMPARE(f.Combo1->entries(), (QStringList{QStringLiteral("antincendio"), QStringLiteral("ZOOLOGIA")}));
 

@@ -37,12 +37,7 @@ QString numpart(const TestWorld& w, const QString& codass)
 class VolunteersTest : public QObject {
     Q_OBJECT
 
-    Form4& open(Session& s)
-    {
-        Form4& f = s.form4();
-        [&] { QVERIFY(openFromMenu(s, "mnpartagg", &f)); }();
-        return f;
-    }
+    Form4& open(Session& s) { return opened(s, "mnpartagg", s.form4()); }
 
     void insert(TestWorld& w, Form4& f, const QString& name,
                 const QString& message = QStringLiteral("Partecipante inserito"))
@@ -75,48 +70,32 @@ private slots:
         Session& s = w.open();
         Form4& f = open(s);
         QCOMPARE(f.windowTitle(), QStringLiteral("QUENDRA - Partecipanti"));
-        const QList<std::tuple<const char*, const char*, QString, QString>> rows{
-            {"Label1", "cmbass", QStringLiteral("Associazione"),
-             QStringLiteral("Scegliere l'associazione di appartenenza del volontario.")},
-            {"Label2", "cmbpart", QStringLiteral("Partecipante"), QStringLiteral("Cognome e nome del volontario.")},
-            {"Label7", "indir", QStringLiteral("Indirizzo"), QStringLiteral("Indirizzo del volontario.")},
-            {"Label6", "loc", QStringLiteral("Località"), QStringLiteral("CAP e comune del volontario.")},
-            {"Label4", "tel", QStringLiteral("Telefono"), QStringLiteral("Telefono del volontario.")},
-            {"Label5", "mail", QStringLiteral("Mail"), QStringLiteral("Indirizzo mail del volontario.")},
-            {"Label3", "codpart", QStringLiteral("Cod. Partecipante"),
-             QStringLiteral("Codice assegnato dal sistema al volontario.")}};
-        for (const auto& [label, field, caption, tip] : rows) {
-            auto* l = f.findChild<QLabel*>(QString::fromLatin1(label));
-            auto* box = f.findChild<QWidget*>(QString::fromLatin1(field));
-            QVERIFY2(l && box, field);
-            QCOMPARE(l->text(), caption);
-            QCOMPARE(l->buddy(), box);
-            QCOMPARE(box->toolTip(), tip);
-            if (box->isVisible())
-                QVERIFY(l->geometry().right() < box->geometry().left());
-        }
+        checkLabelledRows(
+            f,
+            {{"Label1", "cmbass", QStringLiteral("Associazione"),
+              QStringLiteral("Scegliere l'associazione di appartenenza del volontario.")},
+             {"Label2", "cmbpart", QStringLiteral("Partecipante"), QStringLiteral("Cognome e nome del volontario.")},
+             {"Label7", "indir", QStringLiteral("Indirizzo"), QStringLiteral("Indirizzo del volontario.")},
+             {"Label6", "loc", QStringLiteral("Località"), QStringLiteral("CAP e comune del volontario.")},
+             {"Label4", "tel", QStringLiteral("Telefono"), QStringLiteral("Telefono del volontario.")},
+             {"Label5", "mail", QStringLiteral("Mail"), QStringLiteral("Indirizzo mail del volontario.")},
+             {"Label3", "codpart", QStringLiteral("Cod. Partecipante"),
+              QStringLiteral("Codice assegnato dal sistema al volontario.")}},
+            false);
         QVERIFY(f.codpart->font().bold());
         // Opened from the menu: code label and box hidden.
         QVERIFY(!f.Label3->isVisible());
         QVERIFY(!f.codpart->isVisible());
-        const QList<QPushButton*> order{f.cmdcodbar, f.cmdins, f.cmdmod, f.cmdann, f.cmdesci};
-        const QStringList names{QStringLiteral("cmdcodbar"), QStringLiteral("cmdins"), QStringLiteral("cmdmod"),
-                                QStringLiteral("cmdann"), QStringLiteral("cmdesci")};
-        const QStringList captions{QStringLiteral("Stampa Etichetta"), QStringLiteral("Inserimento"),
-                                   QStringLiteral("Modifica"), QStringLiteral("Elimina"), QStringLiteral("Esci")};
-        const QStringList tips{QStringLiteral("Premere per stampare una etichetta con codice a barre del volontario."),
-                               QStringLiteral("Premere per inserire il nuovo volontario."),
-                               QStringLiteral("Premere per modificare i dati del volontario."),
-                               QStringLiteral("Premere per eliminare il volontario."),
-                               QStringLiteral("Premere per uscire dall'aggiornamento volontari.")};
-        for (int i = 0; i < order.size(); ++i) {
-            QCOMPARE(order[i]->objectName(), names[i]);
-            QCOMPARE(order[i]->text(), captions[i]);
-            QCOMPARE(order[i]->toolTip(), tips[i]);
-            QCOMPARE(order[i]->geometry().top(), order[0]->geometry().top());
-            if (i > 0)
-                QVERIFY(order[i]->geometry().left() > order[i - 1]->geometry().left());
-        }
+        checkButtonRow({{f.cmdcodbar, QStringLiteral("cmdcodbar"), QStringLiteral("Stampa Etichetta"),
+                         QStringLiteral("Premere per stampare una etichetta con codice a barre del volontario.")},
+                        {f.cmdins, QStringLiteral("cmdins"), QStringLiteral("Inserimento"),
+                         QStringLiteral("Premere per inserire il nuovo volontario.")},
+                        {f.cmdmod, QStringLiteral("cmdmod"), QStringLiteral("Modifica"),
+                         QStringLiteral("Premere per modificare i dati del volontario.")},
+                        {f.cmdann, QStringLiteral("cmdann"), QStringLiteral("Elimina"),
+                         QStringLiteral("Premere per eliminare il volontario.")},
+                        {f.cmdesci, QStringLiteral("cmdesci"), QStringLiteral("Esci"),
+                         QStringLiteral("Premere per uscire dall'aggiornamento volontari.")}});
         QCOMPARE(s.state.modopartecipanti, false);
         QTest::mouseClick(f.cmdesci, Qt::LeftButton);
         QVERIFY(!f.isVisible());

@@ -109,6 +109,13 @@ Form6* openFromMenu(Session& s)
     return f;
 }
 
+// The window opened on the world fill() makes.
+Form6* openFilled(TestWorld& w)
+{
+    fill(w);
+    return openFromMenu(w.open());
+}
+
 QString certificateFile(const TestWorld& w)
 {
     return w.path(QStringLiteral("volcert02.txt"));
@@ -232,10 +239,9 @@ private slots:
     void printAllWritesTheBlocksThenStartsTheMerge()
     {
         TestWorld w;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
+        Session& s = w.session();
         QByteArray atStart;
         w.launcher.onStart = [&](const QString&) { atStart = fileBytes(certificateFile(w)); };
         QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
@@ -259,10 +265,9 @@ private slots:
     void printSelectedCountsThenStartsTheMerge()
     {
         TestWorld w;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
+        Session& s = w.session();
         clickRow(f->List1, 5); // BIANCHI, 00: below the minimum
         clickRow(f->List1, 6); // ROSSI
         clickRow(f->List1, 7); // VERDI
@@ -295,15 +300,12 @@ private slots:
     void esciRightAfterPrintingKeepsTheFile()
     {
         TestWorld w;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
+        Session& s = w.session();
         clickRow(f->List1, 6); // ROSSI
         f->tbnumpres->setText(QStringLiteral("3"));
-        w.messages.expect(QStringLiteral("Attestati stampati:  1"));
-        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdstampasel, QStringLiteral("Attestati stampati:  1"));
         QTest::mouseClick(f->cmdesci, Qt::LeftButton);
         QVERIFY(!f->isVisible());
         QEvent late(QEvent::WindowActivate);
@@ -325,10 +327,9 @@ private slots:
     void minimumAboveEveryCount()
     {
         TestWorld w;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
+        Session& s = w.session();
         f->tbnumpres->setText(QStringLiteral("11"));
         writeJunk(w);
         QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
@@ -339,9 +340,7 @@ private slots:
         for (int row = 0; row < f->List1->count(); ++row)
             clickRow(f->List1, row);
         writeJunk(w);
-        w.messages.expect(QStringLiteral("Attestati stampati:  0"));
-        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdstampasel, QStringLiteral("Attestati stampati:  0"));
         QCOMPARE(fileBytes(certificateFile(w)), QByteArray());
         QCOMPARE(w.launcher.started.size(), 2);
         QVERIFY(!s.pointer.busy());
@@ -437,10 +436,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, selected);
         TestWorld w;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
+        Session& s = w.session();
         clickRow(f->List1, 6);
         f->tbnumpres->setText(text);
         writeJunk(w);
@@ -486,10 +484,9 @@ private slots:
     void roundedMinimumDecidesThroughTheWindow()
     {
         TestWorld w;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
+        Session& s = w.session();
         f->tbnumpres->setText(QStringLiteral("2,5")); // 2: VERDI's two days are enough
         QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
         QCOMPARE(s.state.minpresenze, std::int16_t(2));
@@ -504,10 +501,9 @@ private slots:
     void fileThatCannotBeWritten()
     {
         TestWorld w;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
+        Session& s = w.session();
         s.state.fileattestati = QDir::toNativeSeparators(w.path(QStringLiteral("manca/volcert02.txt")));
         const QString message =
             QStringLiteral("Impossibile scrivere il file degli attestati %1. Nessun attestato stampato.")
@@ -541,9 +537,7 @@ private slots:
         SearchPath path(bin.path());
         QtLauncher real;
         w.useLauncher = &real;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
         QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args), 20000);
@@ -567,10 +561,9 @@ private slots:
         QtLauncher real;
         TestWorld w;
         w.useLauncher = &real;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
+        Session& s = w.session();
         const QString message = QStringLiteral(
                                     "Impossibile avviare il programma duduzoruz4. Il file degli attestati "
                                     "%1 resta scritto: la stampa degli attestati si può avviare a mano.")
@@ -581,9 +574,7 @@ private slots:
 
         clickRow(f->List1, 7);
         w.messages.expect(QStringLiteral("Attestati stampati:  1"));
-        w.messages.expect(message);
-        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdstampasel, message);
         QCOMPARE(fileBytes(certificateFile(w)), block("VERDI ANNA"));
         QVERIFY(!QDir(w.path(QStringLiteral("Attestati"))).exists());
         QVERIFY(!s.pointer.busy());
@@ -598,16 +589,14 @@ private slots:
         QtLauncher real;
         TestWorld w;
         w.useLauncher = &real;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
-        w.messages.expect(QStringLiteral("Impossibile avviare il programma degli attestati: duduzoruz4 non è nel "
-                                         "PATH e quendra-attestati non si trova. Il file degli attestati %1 resta "
-                                         "scritto: la stampa degli attestati si può avviare a mano.")
-                              .arg(QDir::toNativeSeparators(certificateFile(w))));
-        QTest::mouseClick(f->cmdstampa, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        Session& s = w.session();
+        QUENDRA_CLICK_TOLD(w, f->cmdstampa,
+                           QStringLiteral("Impossibile avviare il programma degli attestati: duduzoruz4 non è nel "
+                                          "PATH e quendra-attestati non si trova. Il file degli attestati %1 resta "
+                                          "scritto: la stampa degli attestati si può avviare a mano.")
+                               .arg(QDir::toNativeSeparators(certificateFile(w))));
         QCOMPARE(fileBytes(certificateFile(w)), block("ROSSI MARIO") + block("VERDI ANNA"));
         QVERIFY(!s.pointer.busy());
     }
@@ -618,9 +607,7 @@ private slots:
     {
         TestWorld w;
         w.launcher.missing << QStringLiteral("duduzoruz4");
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
         QByteArray atStart;
         w.launcher.onStart = [&](const QString&) { atStart = fileBytes(certificateFile(w)); };
@@ -633,9 +620,7 @@ private slots:
         QCOMPARE(atStart, block("ROSSI MARIO") + block("VERDI ANNA"));
 
         clickRow(f->List1, 6);
-        w.messages.expect(QStringLiteral("Attestati stampati:  1"));
-        QTest::mouseClick(f->cmdstampasel, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f->cmdstampasel, QStringLiteral("Attestati stampati:  1"));
         QCOMPARE(w.launcher.started,
                  (QStringList{QStringLiteral("quendra-attestati"), QStringLiteral("quendra-attestati")}));
         QCOMPARE(atStart, block("ROSSI MARIO"));
@@ -648,9 +633,7 @@ private slots:
         QtLauncher real;
         TestWorld w;
         w.useLauncher = &real;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
         f->tbnumpres->setText(QStringLiteral("2"));
         {
@@ -706,10 +689,9 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QList<int>, below);
         TestWorld w;
-        fill(w);
-        Session& s = w.open();
-        Form6* f = openFromMenu(s);
+        Form6* f = openFilled(w);
         QVERIFY(f);
+        Session& s = w.session();
         QCOMPARE(f->lblconteggio->text(), QStringLiteral("2 attestati su 4 iscritti con il minimo 1"));
         const QStringList before = rows(f->List1);
         // Typed key by key into the box, as a person types.

@@ -177,3 +177,11 @@ QByteArray fileBytes(const QString& path);
         const QStringList quendraProblems = (world).messages.problems();                             \
         QVERIFY2(quendraProblems.isEmpty(), qPrintable(quendraProblems.join(QStringLiteral("\n")))); \
     } while (0)
+
+// Clicks button expecting message, then checks that what was shown is what was expected.
+#define QUENDRA_CLICK_TOLD(world, button, message)   \
+    do {                                             \
+        (world).messages.expect(message);            \
+        QTest::mouseClick((button), Qt::LeftButton); \
+        QUENDRA_VERIFY_MESSAGES(world);              \
+    } while (0)
