@@ -2,6 +2,7 @@
 // window, the same store work done minimally with the sqlite3 C API (the floor), a burst
 // of 100 badges at reader speed, and coming back to the main window.
 #include "deskbench.h"
+#include "storefloor.h"
 
 #include "desk/form1.h"
 #include "masters/form2.h"
@@ -22,11 +23,6 @@ using namespace quendra;
 using namespace quendra::bench;
 
 namespace {
-
-Size sizeOf(const benchmark::State& state)
-{
-    return static_cast<Size>(state.range(0));
-}
 
 // p99 of the floor and of the badge per archive, for the ratios printed beside them.
 std::array<double, 2> floorP99{};
@@ -53,137 +49,54 @@ int presencesOn(const QString& folder, const QString& course, int day, const QSt
     return n;
 }
 
-// The floor's lookup of the enrollment by code and course, and its UPDATE of the day.
-void presenceOnDay(sqlite3_stmt* find, sqlite3_stmt* update, const QByteArray& code, const QByteArray& name,
-                   const QByteArray& day)
+// Badge after badge of the desk's course through the floor; with the journal, the
+// presence and its line land in one commit. Returns the p99.
+double timeFloor(benchmark::State& state, bool withJournal)
 {
-    sqlite3_bind_text(find, 1, code.constData(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(find, 2, name.constData(), -1, SQLITE_STATIC);
-    const sqlite3_int64 rowid = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int64(find, 0) : 0;
-    sqlite3_reset(find);
-    sqlite3_bind_text(update, 1, day.constData(), -1, SQLITE_STATIC);
-    sqlite3_bind_int64(update, 2, rowid);
-    sqlite3_step(update);
-    sqlite3_reset(update);
-}
-
-// The floor's reading of the course's rows, every field; returns the bytes read.
-qint64 readRoster(sqlite3_stmt* rows, const QByteArray& name)
-{
+    const Size size = sizeOf(state);
+    const auto dir = archiveCopy(size);
+    const DeskCourse& course = deskCourse(size);
+    StoreFloor floor(dir->path(), 3, withJournal);
+    const QByteArray name = course.name.toUtf8(), day = course.day.toUtf8();
+    std::vector<double> ms;
+    size_t i = 0;
     qint64 bytes = 0;
-    sqlite3_bind_text(rows, 1, name.constData(), -1, SQLITE_STATIC);
-    while (sqlite3_step(rows) == SQLITE_ROW)
-        for (int c = 0; c < 15; ++c)
-            bytes += sqlite3_column_bytes(rows, c);
-    sqlite3_reset(rows);
-    return bytes;
+    for (auto _ : state) {
+        const QByteArray code = codeInTurn(course, i);
+        const auto t0 = Clock::now();
+        if (withJournal) {
+            floor.begin();
+            floor.presence(code, name, day);
+            floor.journalLine(code, name, day);
+            floor.commit();
+        } else {
+            floor.presence(code, name, day);
+        }
+        bytes += floor.readRoster(name);
+        const double t = millisecondsSince(t0);
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+    }
+    benchmark::DoNotOptimize(bytes);
+    reportPercentiles(state, ms);
+    return percentile(ms, 99);
 }
 
 // The same store work done minimally: indexed lookup of the enrollment, one durable
 // UPDATE in the same journal mode, reading the course's 500 rows.
 void BM_BadgeFloor(benchmark::State& state)
 {
-    const Size size = sizeOf(state);
-    const auto dir = archiveCopy(size);
-    const DeskCourse& course = deskCourse(size);
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(QDir(dir->path()).filePath(QStringLiteral("PRESENZE.mdb"))).constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    sqlite3_stmt *find = nullptr, *update = nullptr, *rows = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid FROM PRESENZE WHERE PRESCOD = ?1 AND PRESCORSO = ?2", -1, &find, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE PRESENZE SET PRESGG3 = ?1 WHERE rowid = ?2", -1, &update, nullptr);
-    sqlite3_prepare_v2(db, "SELECT * FROM PRESENZE WHERE PRESCORSO = ?1", -1, &rows, nullptr);
-    const QByteArray name = course.name.toUtf8(), day = course.day.toUtf8();
-    std::vector<double> ms;
-    size_t i = 0;
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        const QByteArray code =
-            course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
-        const auto t0 = Clock::now();
-        presenceOnDay(find, update, code, name, day);
-        bytes += readRoster(rows, name);
-        const double t = millisecondsSince(t0);
-        state.SetIterationTime(t / 1000);
-        ms.push_back(t);
-    }
-    benchmark::DoNotOptimize(bytes);
-    reportPercentiles(state, ms);
-    floorP99[static_cast<size_t>(size)] = percentile(ms, 99);
-    sqlite3_finalize(find);
-    sqlite3_finalize(update);
-    sqlite3_finalize(rows);
-    sqlite3_close(db);
+    floorP99[static_cast<size_t>(sizeOf(state))] = timeFloor(state, false);
 }
-BENCHMARK(BM_BadgeFloor)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("archive")
-    ->Iterations(300)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BadgeFloor)->Apply(onTwoArchives)->Iterations(300);
 
 // The same, with what the desk now also commits with each presence: its line in the
 // readings' journal (letture.mdb), in the same transaction, so the commit spans two files.
 void BM_BadgeFloorWithJournal(benchmark::State& state)
 {
-    const Size size = sizeOf(state);
-    const auto dir = archiveCopy(size);
-    const DeskCourse& course = deskCourse(size);
-    sqlite3* db = nullptr;
-    const QDir folder(dir->path());
-    sqlite3_open(QFile::encodeName(folder.filePath(QStringLiteral("PRESENZE.mdb"))).constData(), &db);
-    const QByteArray journal = QFile::encodeName(folder.filePath(QStringLiteral("letture.mdb")));
-    sqlite3_stmt* attach = nullptr;
-    sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS letture", -1, &attach, nullptr);
-    sqlite3_bind_text(attach, 1, journal.constData(), -1, SQLITE_STATIC);
-    sqlite3_step(attach);
-    sqlite3_finalize(attach);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
-                 "PRAGMA letture.journal_mode = DELETE; PRAGMA letture.synchronous = FULL",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt *find = nullptr, *update = nullptr, *line = nullptr, *rows = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid FROM PRESENZE WHERE PRESCOD = ?1 AND PRESCORSO = ?2", -1, &find, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE PRESENZE SET PRESGG3 = ?1 WHERE rowid = ?2", -1, &update, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO letture.LETTURE (LETCOD, LETCORSO, LETDATA) VALUES (?1, ?2, ?3)", -1, &line,
-                       nullptr);
-    sqlite3_prepare_v2(db, "SELECT * FROM PRESENZE WHERE PRESCORSO = ?1", -1, &rows, nullptr);
-    const QByteArray name = course.name.toUtf8(), day = course.day.toUtf8();
-    std::vector<double> ms;
-    size_t i = 0;
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        const QByteArray code =
-            course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
-        const auto t0 = Clock::now();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        presenceOnDay(find, update, code, name, day);
-        sqlite3_bind_text(line, 1, code.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(line, 2, name.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(line, 3, day.constData(), -1, SQLITE_STATIC);
-        sqlite3_step(line);
-        sqlite3_reset(line);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        bytes += readRoster(rows, name);
-        const double t = millisecondsSince(t0);
-        state.SetIterationTime(t / 1000);
-        ms.push_back(t);
-    }
-    benchmark::DoNotOptimize(bytes);
-    reportPercentiles(state, ms);
-    journalFloorP99[static_cast<size_t>(size)] = percentile(ms, 99);
-    for (sqlite3_stmt* st : {find, update, line, rows})
-        sqlite3_finalize(st);
-    sqlite3_close(db);
+    journalFloorP99[static_cast<size_t>(sizeOf(state))] = timeFloor(state, true);
 }
-BENCHMARK(BM_BadgeFloorWithJournal)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("archive")
-    ->Iterations(300)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BadgeFloorWithJournal)->Apply(onTwoArchives)->Iterations(300);
 
 // 7th character -> presence durable -> roster rebuilt, through the real main window.
 void BM_Badge(benchmark::State& state)
@@ -204,8 +117,7 @@ void BM_Badge(benchmark::State& state)
     state.counters["messages"] = static_cast<double>(desk.messages.shown.size());
     state.counters["on_disk"] = presencesOn(desk.folder(), desk.course().name, 3, desk.course().day);
 }
-BENCHMARK(BM_Badge)->Arg(0)->Arg(1)->ArgName("archive")->Iterations(300)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Badge)->Apply(onTwoArchives)->Iterations(300);
 
 // 100 badges as a reader sends them: a key every 2 ms (seven characters and Return),
 // queued like the window system queues them, whether or not the program keeps up.
@@ -277,14 +189,7 @@ void BM_BackToMainWindow(benchmark::State& state)
     }
     reportPercentiles(state, ms);
 }
-BENCHMARK(BM_BackToMainWindow)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("archive")
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackToMainWindow)->Apply(onThreeArchives)->Iterations(20);
 
 } // namespace
 

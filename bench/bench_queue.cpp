@@ -3,8 +3,8 @@
 // local SQLite file with synchronous=FULL, in the same run; and the look at the other
 // desks' changes that the desk takes four times a second, on the files and on a server.
 #include "archivecopy.h"
+#include "benchserver.h"
 #include "deskbench.h"
-#include "throwawayserver.h"
 
 #include "desk/follower.h"
 #include "desk/form1.h"
@@ -19,17 +19,8 @@
 
 using namespace quendra;
 using namespace quendra::bench;
-using quendra::test::ThrowawayServer;
 
 namespace {
-
-ThrowawayServer& server()
-{
-    static ThrowawayServer s(ThrowawayServer::Durability::Durable);
-    if (!s.ok())
-        qFatal("no PostgreSQL server: %s", qPrintable(s.error()));
-    return s;
-}
 
 // A desk on the small archive moved to a server of the benchmark's own.
 std::unique_ptr<Desk> serverDesk()

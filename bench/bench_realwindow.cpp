@@ -9,6 +9,7 @@
 // folder written once serves every later run. Each measurement works on a copy.
 #include "archivegenerator.h"
 #include "deskbench.h"
+#include "storefloor.h"
 #include "records/store.h"
 
 #include <QApplication>
@@ -386,63 +387,25 @@ void BM_FloorPresenceAndJournalLine(benchmark::State& state)
     const Archive a = archiveOf(state);
     const DeskOfArchive& d = archive(a);
     const auto dir = copyOf(a);
-    const QDir folder(dir->path());
-    sqlite3* db = openFile(folder.filePath(QStringLiteral("PRESENZE.mdb")), SQLITE_OPEN_READWRITE);
-    const QByteArray journal = QFile::encodeName(folder.filePath(QStringLiteral("letture.mdb")));
-    sqlite3_stmt* attach = nullptr;
-    sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS letture", -1, &attach, nullptr);
-    sqlite3_bind_text(attach, 1, journal.constData(), -1, SQLITE_STATIC);
-    sqlite3_step(attach);
-    sqlite3_finalize(attach);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
-                 "PRAGMA letture.journal_mode = DELETE; PRAGMA letture.synchronous = FULL",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt *find = nullptr, *update = nullptr, *line = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid FROM PRESENZE WHERE PRESCOD = ?1 AND PRESCORSO = ?2", -1, &find, nullptr);
-    sqlite3_prepare_v2(db,
-                       QStringLiteral("UPDATE PRESENZE SET PRESGG%1 = ?1 WHERE rowid = ?2").arg(d.dayIndex).toUtf8(),
-                       -1, &update, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO letture.LETTURE (LETCOD, LETCORSO, LETDATA) VALUES (?1, ?2, ?3)", -1, &line,
-                       nullptr);
+    StoreFloor floor(dir->path(), d.dayIndex, true);
     const QByteArray course = d.course.toUtf8(), day = d.day.toUtf8();
     std::vector<double> ms;
     qsizetype i = 0;
     for (auto _ : state) {
         const QByteArray code = d.codes[i++ % d.codes.size()].toUtf8();
         const auto t0 = Clock::now();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_text(find, 1, code.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(find, 2, course.constData(), -1, SQLITE_STATIC);
-        const sqlite3_int64 rowid = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int64(find, 0) : 0;
-        sqlite3_reset(find);
-        sqlite3_bind_text(update, 1, day.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(update, 2, rowid);
-        sqlite3_step(update);
-        sqlite3_reset(update);
-        sqlite3_bind_text(line, 1, code.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(line, 2, course.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(line, 3, day.constData(), -1, SQLITE_STATIC);
-        sqlite3_step(line);
-        sqlite3_reset(line);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        floor.begin();
+        floor.presence(code, course, day);
+        floor.journalLine(code, course, day);
+        floor.commit();
         const double t = millisecondsSince(t0);
         state.SetIterationTime(t / 1000);
         ms.push_back(t);
     }
     reportPercentiles(state, ms);
     floorP99[static_cast<size_t>(a)] = percentile(ms, 99);
-    for (sqlite3_stmt* st : {find, update, line})
-        sqlite3_finalize(st);
-    sqlite3_close(db);
 }
-BENCHMARK(BM_FloorPresenceAndJournalLine)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("xl")
-    ->Iterations(300)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorPresenceAndJournalLine)->Apply(onLargeAndXl)->Iterations(300);
 
 // A badge in the real window: six keys, then the 7th timed from its sending until the
 // roster's row is repainted on the screen; the reader's Return after it.
@@ -490,13 +453,7 @@ void BM_RealWindowBadge(benchmark::State& state)
     state.counters["repaint_not_seen"] = missed;
     state.counters["on_disk"] = presencesOn(dir->path(), d);
 }
-BENCHMARK(BM_RealWindowBadge)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("xl")
-    ->Iterations(200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealWindowBadge)->Apply(onLargeAndXl)->Iterations(200);
 
 // 100 badges typed at reader speed (a key every 2 ms: seven characters and Return) into
 // the real window, whether or not the program keeps up; how long after the last key the
@@ -625,13 +582,7 @@ void BM_RealWindowStart(benchmark::State& state)
     if (bareP50 > 0)
         state.counters["p50_over_bare_p50"] = state.counters["p50_ms"] / bareP50;
 }
-BENCHMARK(BM_RealWindowStart)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("xl")
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealWindowStart)->Apply(onLargeAndXl)->Iterations(5);
 
 int bareWindow(int argc, char** argv)
 {
@@ -650,11 +601,5 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--bare") == 0)
         return bareWindow(argc, argv);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, false);
 }

@@ -3,8 +3,8 @@
 // into the real main window, beside the same store work done minimally with libpq (the
 // floor: indexed lookup, one UPDATE committed, the course's rows) in the same run.
 #include "archivecopy.h"
+#include "benchserver.h"
 #include "deskbench.h"
-#include "throwawayserver.h"
 
 #include "desk/form1.h"
 #include "records/pgconnection.h"
@@ -16,17 +16,8 @@
 
 using namespace quendra;
 using namespace quendra::bench;
-using quendra::test::ThrowawayServer;
 
 namespace {
-
-ThrowawayServer& server()
-{
-    static ThrowawayServer s(ThrowawayServer::Durability::Durable);
-    if (!s.ok())
-        qFatal("no PostgreSQL server: %s", qPrintable(s.error()));
-    return s;
-}
 
 // The large archive moved to the server once, with the tool's own copy; every
 // measurement starts on a database made from it.
@@ -69,8 +60,7 @@ void BM_ServerBadgeFloor(benchmark::State& state)
     size_t i = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray code =
-            course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
+        const QByteArray code = codeInTurn(course, i);
         const auto t0 = Clock::now();
         PGresult* found = run(c, "find", {code.constData(), name.constData()});
         const QByteArray rowid = PQntuples(found) > 0 ? QByteArray(PQgetvalue(found, 0, 0)) : QByteArray("0");

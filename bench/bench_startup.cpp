@@ -129,13 +129,7 @@ void BM_StartUntilRosterDrawn(benchmark::State& state)
     if (bareP50 > 0)
         state.counters["p50_over_bare_p50"] = state.counters["p50_ms"] / bareP50;
 }
-BENCHMARK(BM_StartUntilRosterDrawn)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("archive")
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUntilRosterDrawn)->Apply(onTwoArchives)->Iterations(5);
 
 } // namespace
 

@@ -22,11 +22,6 @@ using namespace quendra::bench;
 
 namespace {
 
-Size sizeOf(const benchmark::State& state)
-{
-    return static_cast<Size>(state.range(0));
-}
-
 bool choose(FormCombo* box, const QString& entry)
 {
     const int i = box->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -96,14 +91,7 @@ void BM_IscrizioneAndAnnullamento50(benchmark::State& state)
     state.counters["annullamento_p99_ms"] = percentile(cancelMs, 99);
     state.counters["cancelled"] = count(1);
 }
-BENCHMARK(BM_IscrizioneAndAnnullamento50)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("archive")
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IscrizioneAndAnnullamento50)->Apply(onThreeArchives)->Iterations(5);
 
 // "Stampa attestati partecipanti": the window opens and lists the desk's course.
 void BM_CertificatesWindow(benchmark::State& state)
@@ -123,14 +111,7 @@ void BM_CertificatesWindow(benchmark::State& state)
     finish(state, ms, desk);
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_CertificatesWindow)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("archive")
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CertificatesWindow)->Apply(onThreeArchives)->Iterations(20);
 
 // Each iteration triggers the main window's menu entry and waits for what it drew.
 std::vector<double> timeMenuEntry(benchmark::State& state, Desk& desk, const char* action)
@@ -150,28 +131,14 @@ void BM_VisualizzaIscritti(benchmark::State& state)
     finish(state, timeMenuEntry(state, desk, "mnvisiscr"), desk);
     state.counters["rows"] = desk.form1().List1->count();
 }
-BENCHMARK(BM_VisualizzaIscritti)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("archive")
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisualizzaIscritti)->Apply(onThreeArchives)->Iterations(20);
 
 void BM_StatisticaExcel(benchmark::State& state)
 {
     Desk desk(sizeOf(state));
     finish(state, timeMenuEntry(state, desk, "mnstat1"), desk);
 }
-BENCHMARK(BM_StatisticaExcel)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("archive")
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticaExcel)->Apply(onThreeArchives)->Iterations(20);
 
 // The desk's course renamed (its 500 enrollments follow), then back, untimed.
 void BM_CourseRename(benchmark::State& state)
@@ -195,14 +162,7 @@ void BM_CourseRename(benchmark::State& state)
     }
     finish(state, ms, desk);
 }
-BENCHMARK(BM_CourseRename)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("archive")
-    ->Iterations(10)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CourseRename)->Apply(onThreeArchives)->Iterations(10);
 
 // An association deleted with its volunteers and their enrollments, on a fresh copy each time.
 void BM_AssociationDelete(benchmark::State& state)
@@ -227,14 +187,7 @@ void BM_AssociationDelete(benchmark::State& state)
     reportPercentiles(state, ms);
     state.counters["messages"] = messages;
 }
-BENCHMARK(BM_AssociationDelete)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("archive")
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssociationDelete)->Apply(onThreeArchives)->Iterations(5);
 
 } // namespace
 

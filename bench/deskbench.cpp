@@ -162,17 +162,47 @@ void reportPercentiles(benchmark::State& state, const std::vector<double>& ms)
     state.counters["p99_ms"] = percentile(ms, 99);
 }
 
-int runBenchmarks(int argc, char** argv)
+int runBenchmarks(int argc, char** argv, bool widgets)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (widgets && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (widgets)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+namespace {
+
+void archives(benchmark::internal::Benchmark* b, int count, const char* name)
+{
+    for (int i = 0; i < count; ++i)
+        b->Arg(i);
+    b->ArgName(name)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+void onTwoArchives(benchmark::internal::Benchmark* b)
+{
+    archives(b, 2, "archive");
+}
+
+void onThreeArchives(benchmark::internal::Benchmark* b)
+{
+    archives(b, 3, "archive");
+}
+
+void onLargeAndXl(benchmark::internal::Benchmark* b)
+{
+    archives(b, 2, "xl");
 }
 
 } // namespace quendra::bench

@@ -88,7 +88,27 @@ double percentile(std::vector<double> samples, double p);
 // Counters p50 and p99 in milliseconds, and the iteration times for the report.
 void reportPercentiles(benchmark::State& state, const std::vector<double>& ms);
 
-// Runs the benchmarks with a Qt application of their own (offscreen unless told).
-int runBenchmarks(int argc, char** argv);
+// The archive a benchmark registered on archives runs on: its argument.
+inline Size sizeOf(const benchmark::State& state)
+{
+    return static_cast<Size>(state.range(0));
+}
+
+// Registrations for Apply: on the small and large archives, on those and the XL one, or
+// on the large one and the XL one (argument "xl" 0 and 1); each iteration timed by the
+// benchmark itself, in milliseconds.
+void onTwoArchives(benchmark::internal::Benchmark* b);
+void onThreeArchives(benchmark::internal::Benchmark* b);
+void onLargeAndXl(benchmark::internal::Benchmark* b);
+
+// Runs the benchmarks with a Qt application of their own: with widgets (offscreen unless
+// told), or a core one for a benchmark whose windows are another program's.
+int runBenchmarks(int argc, char** argv, bool widgets = true);
+
+// The course's codes one after the other, round and round; i counts the codes given.
+inline QByteArray codeInTurn(const DeskCourse& course, size_t& i)
+{
+    return course.codes[static_cast<qsizetype>(i++ % static_cast<size_t>(course.codes.size()))].toUtf8();
+}
 
 } // namespace quendra::bench
