@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <optional>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -121,22 +123,29 @@ StoreStatus statusOfSqlState(const QString& s)
 
 namespace {
 
+// The options a connection string sets, by keyword; nothing when libpq cannot read it.
+std::optional<QHash<QByteArray, QString>> optionsSet(const QByteArray& info)
+{
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(info.constData(), &err);
+    PQfreemem(err);
+    if (!opts)
+        return std::nullopt;
+    QHash<QByteArray, QString> set;
+    for (PQconninfoOption* o = opts; o->keyword; ++o)
+        if (o->val)
+            set.insert(QByteArray(o->keyword), QString::fromUtf8(o->val));
+    PQconninfoFree(opts);
+    return set;
+}
+
 // A desk must learn quickly that the server is gone; libpq's default waits forever.
 QByteArray withTimeouts(const QString& conninfo)
 {
     QByteArray info = conninfo.toUtf8();
-    char* err = nullptr;
-    PQconninfoOption* opts = PQconninfoParse(info.constData(), &err);
-    PQfreemem(err);
-    bool hasTimeout = false;
-    bool hasKeepalives = false;
-    for (PQconninfoOption* o = opts; o && o->keyword; ++o) {
-        if (!o->val)
-            continue;
-        hasTimeout |= qstrcmp(o->keyword, "connect_timeout") == 0;
-        hasKeepalives |= qstrcmp(o->keyword, "keepalives_idle") == 0;
-    }
-    PQconninfoFree(opts);
+    const QHash<QByteArray, QString> set = optionsSet(info).value_or(QHash<QByteArray, QString>());
+    const bool hasTimeout = set.contains("connect_timeout");
+    const bool hasKeepalives = set.contains("keepalives_idle");
     const bool isUri = info.startsWith("postgres://") || info.startsWith("postgresql://");
     if (isUri)
         return info;
@@ -186,6 +195,61 @@ PGconn* connectVerbose(const QByteArray& info)
     return c;
 }
 
+// Who a refusal may name.
+struct Who {
+    QString user;
+    QString file; // the password file
+    QString database;
+};
+
+// A refusal the server gives by its SQLSTATE, where one state has two causes told apart by
+// a word of libpq's text, and what the user is told then.
+struct StateRefusal {
+    const char* state;
+    const char* mentions;
+    QString (*text)(const Who&);
+};
+
+const StateRefusal kStateRefusals[] = {
+    {"28P01", nullptr,
+     [](const Who& w) {
+         return QStringLiteral(
+                    "il server ha rifiutato la password dell'utente \"%1\". Correggerla nel file delle password "
+                    "\"%2\" (e controllare il nome dell'utente, user= nel file quendra.ini).")
+             .arg(w.user, w.file);
+     }},
+    {"28000", "pg_hba.conf",
+     [](const Who& w) {
+         return QStringLiteral(
+                    "il server non accetta collegamenti dell'utente \"%1\" al database \"%2\" da questo computer "
+                    "(regole del file pg_hba.conf del server). Chiedere a chi amministra il server di aggiungere la "
+                    "regola per questa postazione.")
+             .arg(w.user, w.database);
+     }},
+    {"28000", nullptr,
+     [](const Who& w) {
+         return QStringLiteral(
+                    "l'utente \"%1\" non esiste sul server o non può collegarsi. Indicare nel file quendra.ini "
+                    "(user=...) un utente del server che possa collegarsi.")
+             .arg(w.user);
+     }},
+    {"3D000", nullptr,
+     [](const Who& w) {
+         return QStringLiteral(
+                    "il database \"%1\" non esiste sul server. Controllare il nome (dbname=...) nel file "
+                    "quendra.ini, oppure creare il database e prepararlo con \"quendra-archivio crea\".")
+             .arg(w.database);
+     }},
+    {"53300", nullptr,
+     [](const Who&) {
+         return QStringLiteral(
+             "il server ha già tutti i collegamenti che accetta. Riprovare tra qualche minuto, o chiedere a chi "
+             "amministra il server di accettarne di più (max_connections).");
+     }},
+    {"57P03", nullptr,
+     [](const Who&) { return QStringLiteral("il server si sta avviando o fermando. Riprovare tra qualche istante."); }},
+};
+
 bool shareable(const QFileInfo& file)
 {
     return file.permissions()
@@ -219,33 +283,10 @@ QString connectionRefusal(const QString& sqlState, const QString& libpqText, boo
                    "comando \"chmod 0600 %1\".")
             .arg(file, user);
     }
-    if (sqlState == QLatin1String("28P01"))
-        return QStringLiteral(
-                   "il server ha rifiutato la password dell'utente \"%1\". Correggerla nel file delle password "
-                   "\"%2\" (e controllare il nome dell'utente, user= nel file quendra.ini).")
-            .arg(user, file);
-    if (sqlState == QLatin1String("28000") && libpqText.contains(QLatin1String("pg_hba.conf")))
-        return QStringLiteral(
-                   "il server non accetta collegamenti dell'utente \"%1\" al database \"%2\" da questo computer "
-                   "(regole del file pg_hba.conf del server). Chiedere a chi amministra il server di aggiungere la "
-                   "regola per questa postazione.")
-            .arg(user, database);
-    if (sqlState == QLatin1String("28000"))
-        return QStringLiteral(
-                   "l'utente \"%1\" non esiste sul server o non può collegarsi. Indicare nel file quendra.ini "
-                   "(user=...) un utente del server che possa collegarsi.")
-            .arg(user);
-    if (sqlState == QLatin1String("3D000"))
-        return QStringLiteral(
-                   "il database \"%1\" non esiste sul server. Controllare il nome (dbname=...) nel file "
-                   "quendra.ini, oppure creare il database e prepararlo con \"quendra-archivio crea\".")
-            .arg(database);
-    if (sqlState == QLatin1String("53300"))
-        return QStringLiteral(
-            "il server ha già tutti i collegamenti che accetta. Riprovare tra qualche minuto, o chiedere a chi "
-            "amministra il server di accettarne di più (max_connections).");
-    if (sqlState == QLatin1String("57P03"))
-        return QStringLiteral("il server si sta avviando o fermando. Riprovare tra qualche istante.");
+    const Who who{user, file, database};
+    for (const StateRefusal& r : kStateRefusals)
+        if (sqlState == QLatin1String(r.state) && (!r.mentions || libpqText.contains(QLatin1String(r.mentions))))
+            return r.text(who);
     return {};
 }
 
@@ -381,31 +422,15 @@ QString PgConnection::label() const
 
 QString serverLabel(const QString& conninfo)
 {
-    char* err = nullptr;
-    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
-    PQfreemem(err);
-    if (!opts)
+    const std::optional<QHash<QByteArray, QString>> set = optionsSet(conninfo.toUtf8());
+    if (!set)
         return withoutPassword(conninfo, conninfo);
-    QString host;
-    QString db;
-    QString service;
-    QString user;
-    for (PQconninfoOption* o = opts; o->keyword; ++o) {
-        if (!o->val)
-            continue;
-        const QString v = QString::fromUtf8(o->val);
-        if (qstrcmp(o->keyword, "host") == 0)
-            host = v;
-        else if (qstrcmp(o->keyword, "hostaddr") == 0 && host.isEmpty())
-            host = v;
-        else if (qstrcmp(o->keyword, "dbname") == 0)
-            db = v;
-        else if (qstrcmp(o->keyword, "service") == 0)
-            service = v;
-        else if (qstrcmp(o->keyword, "user") == 0)
-            user = v;
-    }
-    PQconninfoFree(opts);
+    QString host = set->value("host");
+    if (host.isEmpty())
+        host = set->value("hostaddr");
+    QString db = set->value("dbname");
+    const QString service = set->value("service");
+    const QString user = set->value("user");
     if (host.isEmpty() && db.isEmpty() && !service.isEmpty())
         return QStringLiteral("servizio %1").arg(service);
     if (host.isEmpty())
@@ -419,15 +444,11 @@ QString withoutPassword(const QString& text, const QString& conninfo)
 {
     QString out = text;
     // The value itself wherever it appears, as libpq may repeat a piece of the string.
-    QByteArray info = conninfo.toUtf8();
-    char* err = nullptr;
-    if (PQconninfoOption* opts = PQconninfoParse(info.constData(), &err)) {
-        for (PQconninfoOption* o = opts; o->keyword; ++o)
-            if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
-                out.replace(QString::fromUtf8(o->val), QStringLiteral("***"));
-        PQconninfoFree(opts);
+    if (const auto set = optionsSet(conninfo.toUtf8())) {
+        const QString password = set->value("password");
+        if (!password.isEmpty())
+            out.replace(password, QStringLiteral("***"));
     }
-    PQfreemem(err);
     // A string libpq cannot read: keyword=value, 'quoted value', a URI's user:secret@ and ?password=.
     static const QRegularExpression keyword(QStringLiteral("(\\bpassword\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'?|[^\\s&]+)"));
     out.replace(keyword, QStringLiteral("\\1***"));
@@ -455,29 +476,11 @@ QString conninfoWithoutPassword(const QString& conninfo)
 
 QString passwordLine(const QString& conninfo)
 {
-    QString host;
-    QString port;
-    QString db;
-    QString user;
-    QByteArray info = conninfo.toUtf8();
-    char* err = nullptr;
-    if (PQconninfoOption* opts = PQconninfoParse(info.constData(), &err)) {
-        for (PQconninfoOption* o = opts; o->keyword; ++o) {
-            if (!o->val)
-                continue;
-            const QString v = QString::fromUtf8(o->val);
-            if (qstrcmp(o->keyword, "host") == 0)
-                host = v;
-            else if (qstrcmp(o->keyword, "port") == 0)
-                port = v;
-            else if (qstrcmp(o->keyword, "dbname") == 0)
-                db = v;
-            else if (qstrcmp(o->keyword, "user") == 0)
-                user = v;
-        }
-        PQconninfoFree(opts);
-    }
-    PQfreemem(err);
+    const QHash<QByteArray, QString> set = optionsSet(conninfo.toUtf8()).value_or(QHash<QByteArray, QString>());
+    const QString host = set.value("host");
+    const QString port = set.value("port");
+    const QString db = set.value("dbname");
+    const QString user = set.value("user");
     const auto field = [](QString v) {
         return v.isEmpty() ? QStringLiteral("*")
                            : v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
