@@ -323,9 +323,7 @@ private slots:
         QVERIFY(choose(f.Combo1, kCourse));
         otherDeskWrites(w);
         typeInto(f.Combo1, QStringLiteral("Primo soccorso base"));
-        w.messages.expect(QStringLiteral("Corso modificato"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
                  QStringLiteral("PRIMO SOCCORSO BASE|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE|01/03/2020|02/03/2020\n"
                                 "PRIMO SOCCORSO BASE|01/03/2020|0010002|BIANCHI ANNA|CROCE VERDE||"));
@@ -343,9 +341,7 @@ private slots:
         w.messages.expect(QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. "
                                          "Vuoi proseguire?"),
                           Answer::Yes);
-        w.messages.expect(QStringLiteral("Corso eliminato"));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Corso eliminato"));
         QVERIFY(w.rows(TableId::Corsi).isEmpty());
         QVERIFY(w.rows(TableId::Presenze).isEmpty());
     }
@@ -360,9 +356,7 @@ private slots:
         QVERIFY(choose(f.cmbass, kAssoc));
         otherDeskWrites(w);
         typeInto(f.cmbass, QStringLiteral("Croce verde Torino"));
-        w.messages.expect(QStringLiteral("Associazione modificata"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QCOMPARE(
             rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
             QStringLiteral("PRIMO SOCCORSO|01/03/2020|0010001|ROSSI MARIO|CROCE VERDE TORINO|01/03/2020|02/03/2020\n"
@@ -383,9 +377,7 @@ private slots:
         w.messages.expect(QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le "
                                          "iscrizioni di quella associazione. Vuoi proseguire?"),
                           Answer::Yes);
-        w.messages.expect(QStringLiteral("Associazione eliminata"));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Associazione eliminata"));
         QVERIFY(w.rows(TableId::Associazioni).isEmpty());
         QVERIFY(w.rows(TableId::Part).isEmpty());
         QVERIFY(w.rows(TableId::Presenze).isEmpty());

@@ -324,9 +324,7 @@ private slots:
         typeInto(f.indir, QStringLiteral("corso Francia 2"));
         typeInto(f.tel, QStringLiteral("tel a"));
         typeInto(f.cod, QStringLiteral("007")); // the volunteers keep their codes all the same
-        w.messages.expect(QStringLiteral("Associazione modificata"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QCOMPARE(rowsText(w.rows(TableId::Associazioni), kAssocFields),
                  QStringLiteral("002|ANPAS|||||0001\n007|CROCE VERDE TORINO|CORSO FRANCIA 2||tel a||0002"));
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
@@ -348,9 +346,7 @@ private slots:
         Form3& f = open(s);
         QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
         typeInto(f.cmbass, QString(50, QLatin1Char('n')));
-        w.messages.expect(QStringLiteral("Associazione modificata"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QCOMPARE(rowsText(w.rows(TableId::Associazioni), kAssocFields).split(QLatin1Char('\n')).last(),
                  QStringLiteral("002|") + QString(50, QLatin1Char('N')) + QStringLiteral("|||||0001"));
         QCOMPARE(w.rows(TableId::Presenze).at(1).value(QStringLiteral("PRESASS")), QString(50, QLatin1Char('N')));
@@ -387,9 +383,7 @@ private slots:
         if (picked)
             QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
         typeInto(f.cmbass, name);
-        w.messages.expect(message);
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, message);
         QCOMPARE(w.rows(TableId::Associazioni), associations);
         QCOMPARE(w.rows(TableId::Presenze), enrollments);
         QCOMPARE(f.cmbass->text(), name);
@@ -398,9 +392,7 @@ private slots:
             return;
         // The cursors follow the tables again: a proper modification still works.
         typeInto(f.cmbass, QStringLiteral("CROCE"));
-        w.messages.expect(QStringLiteral("Associazione modificata"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QCOMPARE(w.rows(TableId::Associazioni).size(), 2);
         QCOMPARE(w.rows(TableId::Presenze).at(0).value(QStringLiteral("PRESASS")), QStringLiteral("CROCE"));
     }
@@ -427,20 +419,16 @@ private slots:
             insert(w, f, QStringLiteral("misericordia"));
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
         typeInto(f.tel, QStringLiteral("011 1"));
-        w.messages.expect(QStringLiteral("Associazione modificata"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         const auto associations = w.rows(TableId::Associazioni);
         QCOMPARE(f.cod->text(), s.state.numass);
         QCOMPARE(f.num->text(), QString());
 
         typeInto(f.cmbass, QStringLiteral("croce verde"));
         typeInto(f.indir, QStringLiteral("via nuova 3"));
-        w.messages.expect(
-            QStringLiteral("Codice o numero progressivo dell'associazione non validi: scegliere "
-                           "l'associazione dall'elenco. L'associazione non è stata modificata."));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod,
+                           QStringLiteral("Codice o numero progressivo dell'associazione non validi: scegliere "
+                                          "l'associazione dall'elenco. L'associazione non è stata modificata."));
         QCOMPARE(w.rows(TableId::Associazioni), associations);
         QCOMPARE(f.cmbass->text(), QStringLiteral("croce verde"));
         QVERIFY(!s.pointer.busy());
@@ -448,9 +436,7 @@ private slots:
         // Picked again, the association is modified with its own code and counter.
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
         typeInto(f.indir, QStringLiteral("via nuova 3"));
-        w.messages.expect(QStringLiteral("Associazione modificata"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QVERIFY(rowsText(w.rows(TableId::Associazioni), kAssocFields)
                     .contains(QStringLiteral("001|CROCE VERDE|VIA NUOVA 3||011 1||0002")));
     }
@@ -468,17 +454,13 @@ private slots:
 
         Form3& f = open(s);
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
-        w.messages.expect(kDelete, Answer::No);
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, kDelete, Answer::No);
         QCOMPARE(w.rows(TableId::Associazioni).size(), 2);
         QCOMPARE(w.rows(TableId::Part).size(), 3);
         QCOMPARE(w.rows(TableId::Presenze).size(), 4);
 
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(QStringLiteral("Associazione eliminata"));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Associazione eliminata"));
         QCOMPARE(w.messages.buttons.first(), Buttons::YesNoDefaultNo);
         QCOMPARE(rowsText(w.rows(TableId::Associazioni), kAssocFields), QStringLiteral("002|ANPAS|||||0001"));
         QCOMPARE(rowsText(w.rows(TableId::Part), kVolunteerFields), QStringLiteral("0020001|VERDI"));
@@ -489,9 +471,7 @@ private slots:
         QVERIFY(!s.pointer.busy());
 
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(QStringLiteral("Associazione non trovata"));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Associazione non trovata"));
         QCOMPARE(w.rows(TableId::Associazioni).size(), 1);
     }
 
@@ -507,9 +487,7 @@ private slots:
         Form3& f = open(s);
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(QStringLiteral("Associazione eliminata"));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Associazione eliminata"));
         QVERIFY(!s.hasForm4());
         QCOMPARE(rowsText(w.rows(TableId::Part), kVolunteerFields), QStringLiteral("0020001|VERDI"));
     }
@@ -526,10 +504,9 @@ private slots:
         Form3& f = open(s);
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(
+        QUENDRA_CLICK_TOLD(
+            w, f.cmdann,
             QStringLiteral("Errore dell'archivio \"ASSOCIAZIONI.mdb\": l'operazione non è stata eseguita."));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.rows(TableId::Associazioni), associations);
         QCOMPARE(w.rows(TableId::Part), volunteers);
         QCOMPARE(w.rows(TableId::Presenze), enrollments);

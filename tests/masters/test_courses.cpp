@@ -114,9 +114,7 @@ private slots:
         Form2& f = open(s);
         typeInto(f.Combo1, QStringLiteral("Primo soccorso"));
         setDates(f, {QStringLiteral("05/03/2020"), {}, {}, QStringLiteral("01/02/2020")});
-        w.messages.expect(QStringLiteral("Corso inserito"));
-        QTest::mouseClick(f.cmdins, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Corso inserito"));
         QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields),
                  QStringLiteral("PRIMO SOCCORSO|05/03/2020|05/03/2020|||01/02/2020||||||"));
         QCOMPARE(f.Combo1->entries(), QStringList{QStringLiteral("PRIMO SOCCORSO")});
@@ -128,9 +126,7 @@ private slots:
         // A name of exactly 50 characters is accepted.
         typeInto(f.Combo1, QString(50, QLatin1Char('b')));
         typeInto(f.dat[0], QStringLiteral("05/03/20001")); // characters after the tenth are not looked at
-        w.messages.expect(QStringLiteral("Corso inserito"));
-        QTest::mouseClick(f.cmdins, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Corso inserito"));
         QCOMPARE(w.rows(TableId::Corsi).size(), 2);
         QCOMPARE(w.rows(TableId::Corsi).at(1).value(QStringLiteral("CORSO")), QString(50, QLatin1Char('B')));
         QCOMPARE(w.rows(TableId::Corsi).at(1).value(QStringLiteral("GIORNO1")), QStringLiteral("05/03/20001"));
@@ -143,9 +139,7 @@ private slots:
         Form2& f = open(s);
         pasteInto(f.Combo1, QStringLiteral(" \u200BPrimo soc\u00ADcorso\uFEFF  "));
         setDates(f, {QStringLiteral("05/03/2020")});
-        w.messages.expect(QStringLiteral("Corso inserito"));
-        QTest::mouseClick(f.cmdins, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Corso inserito"));
         QCOMPARE(w.rows(TableId::Corsi).value(0).value(QStringLiteral("CORSO")), QStringLiteral("PRIMO SOCCORSO"));
     }
 
@@ -159,25 +153,19 @@ private slots:
         Form2& f = open(s);
         typeInto(f.Combo1, QStringLiteral("nuovo"));
         setDates(f, {QStringLiteral("05/03/2026 "), QStringLiteral("\t12/03/2026"), QStringLiteral(" \t ")});
-        w.messages.expect(QStringLiteral("Corso inserito"));
-        QTest::mouseClick(f.cmdins, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Corso inserito"));
         QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields).split(QLatin1Char('\n')).last(),
                  QStringLiteral("NUOVO|05/03/2026|05/03/2026|12/03/2026||||||||"));
 
         // Blanks alone in the first date are an empty first date.
         typeInto(f.Combo1, QStringLiteral("altro"));
         setDates(f, {QStringLiteral("   ")});
-        w.messages.expect(QStringLiteral("Prima data obbligatoria."));
-        QTest::mouseClick(f.cmdins, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Prima data obbligatoria."));
 
         // A modification stores them trimmed too, in the course and in its enrollments.
         QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
         setDates(f, {QStringLiteral(" 01/03/2020\t"), QStringLiteral("02/03/2020  ")});
-        w.messages.expect(QStringLiteral("Corso modificato"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
         bool found = false;
         for (const Row& r : w.rows(TableId::Corsi)) {
             if (r.value(QStringLiteral("CORSO")) != QLatin1String("PRIMO SOCCORSO"))
@@ -230,9 +218,7 @@ private slots:
         Form2& f = open(s);
         pasteInto(f.Combo1, name);
         setDates(f, dates);
-        w.messages.expect(message);
-        QTest::mouseClick(f.cmdins, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdins, message);
         QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields),
                  QStringLiteral("ANTINCENDIO|05/05/2020|05/05/2020|||||||||"));
         QCOMPARE(f.Combo1->text(), name);
@@ -251,9 +237,7 @@ private slots:
         QCOMPARE(f.dat[2]->text(), QStringLiteral("03/03/2020"));
         typeInto(f.Combo1, QStringLiteral("Primo soccorso base"));
         typeInto(f.dat[0], QStringLiteral("02/03/2020"));
-        w.messages.expect(QStringLiteral("Corso modificato"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
         QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields),
                  QStringLiteral("ANTINCENDIO|05/05/2020|05/05/2020|||||||||\n"
                                 "PRIMO SOCCORSO BASE|02/03/2020|02/03/2020|02/03/2020|03/03/2020|||||||"));
@@ -277,9 +261,7 @@ private slots:
         Form2& f = open(s);
         QVERIFY(choose(f.Combo1, QStringLiteral("ANTINCENDIO")));
         typeInto(f.dat[0], QString());
-        w.messages.expect(QStringLiteral("Corso modificato"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
         QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields).split(QLatin1Char('\n')).last(),
                  QStringLiteral("ANTINCENDIO|||||||||||"));
         QCOMPARE(w.rows(TableId::Presenze).at(2).value(QStringLiteral("PRESCODATA")), QString());
@@ -328,9 +310,7 @@ private slots:
         QStringList shown;
         for (QLineEdit* d : f.dat)
             shown << d->text();
-        w.messages.expect(message);
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, message);
         QCOMPARE(w.rows(TableId::Corsi), courses);
         QCOMPARE(w.rows(TableId::Presenze), enrollments);
         QCOMPARE(f.Combo1->text(), name);
@@ -353,17 +333,13 @@ private slots:
         const QString name = QString(49, QLatin1Char('a')) + QChar(0x00DF);
         QCOMPARE(name.toUpper().size(), 51);
         typeInto(f.Combo1, name);
-        w.messages.expect(QStringLiteral("Descrizione corso troppo lunga. Massimo 50 caratteri."));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Descrizione corso troppo lunga. Massimo 50 caratteri."));
         QCOMPARE(w.rows(TableId::Corsi), courses);
         QCOMPARE(w.rows(TableId::Presenze), enrollments);
         QVERIFY(!s.pointer.busy());
         // The cursors were brought back in line with the tables: the course is still there.
         typeInto(f.Combo1, QStringLiteral("PRIMO SOCCORSO 2"));
-        w.messages.expect(QStringLiteral("Corso modificato"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
         QCOMPARE(w.rows(TableId::Presenze).at(0).value(QStringLiteral("PRESCORSO")),
                  QStringLiteral("PRIMO SOCCORSO 2"));
         QCOMPARE(w.rows(TableId::Presenze).at(1).value(QStringLiteral("PRESCORSO")), QStringLiteral("PRIMO SOCCORSO"));
@@ -378,9 +354,7 @@ private slots:
         Session& s = w.open();
         Form2& f = open(s);
         QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
-        w.messages.expect(kDelete, Answer::No);
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, kDelete, Answer::No);
         QCOMPARE(w.messages.buttons.last(), Buttons::YesNoDefaultNo);
         QCOMPARE(w.rows(TableId::Corsi), courses);
         QCOMPARE(w.rows(TableId::Presenze), enrollments);
@@ -396,9 +370,7 @@ private slots:
         QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
         typeInto(f.Combo1, QStringLiteral("ANTINCENDIO")); // typed after the pick: still the picked one goes
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(QStringLiteral("Corso eliminato"));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Corso eliminato"));
         QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields),
                  QStringLiteral("ANTINCENDIO|05/05/2020|05/05/2020|||||||||"));
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
@@ -416,9 +388,7 @@ private slots:
         Session& s = w.open();
         Form2& f = open(s);
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(QStringLiteral("Corso non trovato"));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Corso non trovato"));
         QCOMPARE(w.rows(TableId::Corsi).size(), 2);
         QCOMPARE(w.rows(TableId::Presenze).size(), 4);
         QVERIFY(!s.pointer.busy());
@@ -435,9 +405,8 @@ private slots:
         Form2& f = open(s);
         QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(QStringLiteral("Errore dell'archivio \"corsi.mdb\": l'operazione non è stata eseguita."));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann,
+                           QStringLiteral("Errore dell'archivio \"corsi.mdb\": l'operazione non è stata eseguita."));
         QCOMPARE(w.rows(TableId::Corsi), courses);
         QCOMPARE(w.rows(TableId::Presenze), enrollments);
         QCOMPARE(s.Data4().rowCount(), 4);

@@ -140,9 +140,7 @@ private slots:
         // The counter only grows: after deleting 0060002 the next code is 0060003.
         QVERIFY(choose(f.cmbpart, QStringLiteral("BIANCHI LUCA")));
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(QStringLiteral("Partecipante eliminato"));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Partecipante eliminato"));
         QCOMPARE(f.cmbass->text(), QString());
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
         insert(w, f, QStringLiteral("NERI ADA"));
@@ -195,18 +193,14 @@ private slots:
         // Set rather than typed: the test keyboard knows only unaccented keys.
         f.cmbass->setText(QStringLiteral("Pubblica assistenza città"));
         f.cmbpart->setText(QStringLiteral("nicolò rossi"));
-        w.messages.expect(kDuplicate);
-        QTest::mouseClick(f.cmdins, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdins, kDuplicate);
         QCOMPARE(w.rows(TableId::Part), volunteers);
         QCOMPARE(f.codpart->text(), QStringLiteral("0080002"));
         QCOMPARE(numpart(w, QStringLiteral("008")), QStringLiteral("0001"));
         QVERIFY(!s.pointer.busy());
 
         f.cmbpart->setText(QStringLiteral("bianchi àda"));
-        w.messages.expect(QStringLiteral("Partecipante inserito"));
-        QTest::mouseClick(f.cmdins, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Partecipante inserito"));
         QCOMPARE(rowsText(w.rows(TableId::Part), {QStringLiteral("CODPART"), QStringLiteral("NOMEPART")}),
                  QStringLiteral("0080001|NICOLÒ ROSSI\n0080002|BIANCHI ÀDA"));
         QCOMPARE(f.cmbpart->entries(), (QStringList{QStringLiteral("BIANCHI ÀDA"), QStringLiteral("NICOLÒ ROSSI")}));
@@ -284,9 +278,7 @@ private slots:
         QCOMPARE(f.loc->text(), QStringLiteral("10100 TORINO"));
         typeInto(f.cmbpart, QStringLiteral("Verdi Anna Maria"));
         typeInto(f.tel, QStringLiteral("333 x"));
-        w.messages.expect(QStringLiteral("Partecipante modificato"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Partecipante modificato"));
         QCOMPARE(rowsText(w.rows(TableId::Part), kVolunteerFields),
                  QStringLiteral("0070001|ROSSI MARIO||||\n0070003|VERDI ANNA MARIA|VIA PO 3|10100 TORINO|333 X|"));
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
@@ -314,9 +306,7 @@ private slots:
         QTest::mouseClick(f.cmdmod, Qt::LeftButton);
         QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
         typeInto(f.cmbpart, QStringLiteral("VERDI ANNA")); // typed, not picked
-        w.messages.expect(QStringLiteral("Modifica impossibile"));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Modifica impossibile"));
         QCOMPARE(w.rows(TableId::Part), volunteers);
         QCOMPARE(w.rows(TableId::Presenze), enrollments);
         QVERIFY(!s.pointer.busy());
@@ -334,9 +324,8 @@ private slots:
         QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
         QVERIFY(choose(f.cmbpart, QStringLiteral("VERDI ANNA")));
         typeInto(f.cmbpart, QStringLiteral("BLU ANNA"));
-        w.messages.expect(QStringLiteral("Errore dell'archivio \"part.mdb\": l'operazione non è stata eseguita."));
-        QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmod,
+                           QStringLiteral("Errore dell'archivio \"part.mdb\": l'operazione non è stata eseguita."));
         QCOMPARE(w.rows(TableId::Part), volunteers);
         QCOMPARE(w.rows(TableId::Presenze), enrollments);
         QCOMPARE(s.Data3().rowCount(), 2);
@@ -358,17 +347,13 @@ private slots:
         Form4& f = open(s);
         QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
         QVERIFY(choose(f.cmbpart, QStringLiteral("VERDI ANNA")));
-        w.messages.expect(kDelete, Answer::No);
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, kDelete, Answer::No);
         QCOMPARE(w.rows(TableId::Part).size(), 2);
         QCOMPARE(w.rows(TableId::Presenze).size(), 3);
         QCOMPARE(f.codpart->text(), QStringLiteral("0070003"));
 
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(QStringLiteral("Partecipante eliminato"));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Partecipante eliminato"));
         QCOMPARE(rowsText(w.rows(TableId::Part), {QStringLiteral("CODPART")}), QStringLiteral("0070001"));
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), QStringLiteral("A|0070001|ROSSI MARIO|ANPAS"));
         QCOMPARE(f.cmbpart->entries(), QStringList{QStringLiteral("ROSSI MARIO")});
@@ -385,9 +370,7 @@ private slots:
         typeInto(f.cmbass, QStringLiteral("ANPAS"));
         typeInto(f.cmbpart, QStringLiteral("NESSUNO"));
         w.messages.expect(kDelete, Answer::Yes);
-        w.messages.expect(QStringLiteral("Annullamento impossibile"));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Annullamento impossibile"));
         QCOMPARE(w.rows(TableId::Part).size(), 1);
         QVERIFY(!s.pointer.busy());
     }
@@ -457,9 +440,7 @@ private slots:
         f.cmbass->setText(QString());
         f.cmbpart->setText(QString());
         f.codpart->clear();
-        w.messages.expect(QStringLiteral("Scegliere il partecipante."));
-        QTest::mouseClick(f.cmdcodbar, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdcodbar, QStringLiteral("Scegliere il partecipante."));
         QCOMPARE(fileBytes(w.path(QStringLiteral("etic.txt"))), expected);
         QCOMPARE(w.printer.documents().size(), 1);
         QVERIFY(!s.pointer.busy());
@@ -489,18 +470,14 @@ private slots:
         // A name typed after the insertion is no volunteer yet: nothing is printed.
         insert(w, f, QStringLiteral("gialli ugo"));
         typeInto(f.cmbpart, QStringLiteral("BLU PIO"));
-        w.messages.expect(QStringLiteral("Scegliere il partecipante."));
-        QTest::mouseClick(f.cmdcodbar, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdcodbar, QStringLiteral("Scegliere il partecipante."));
         QCOMPARE(w.printer.documents().size(), 1);
         QCOMPARE(fileBytes(w.path(QStringLiteral("etic.txt"))), QByteArray(" ,ANPAS,NERI CARLA,0070004\r\n"));
 
         // Nor after coming back from another window, which empties the form.
         f.cmbpart->setText(QString());
         QVERIFY(comeBack(s, &f));
-        w.messages.expect(QStringLiteral("Scegliere il partecipante."));
-        QTest::mouseClick(f.cmdcodbar, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdcodbar, QStringLiteral("Scegliere il partecipante."));
         QCOMPARE(w.printer.documents().size(), 1);
     }
 

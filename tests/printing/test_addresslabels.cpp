@@ -183,9 +183,7 @@ private slots:
         QCOMPARE(rows(s.form8().List1), QStringList{longName.left(50) + QStringLiteral("  0010001")});
         clickRow(s.form8().List1, 0);
         w.messages.expect(QStringLiteral("Etichette stampate:  1"));
-        w.messages.expect(kPrompt, Answer::Ok);
-        QTest::mouseClick(s.form8().cmdstampasel, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, s.form8().cmdstampasel, kPrompt, Answer::Ok);
         QCOMPARE(w.printer.documents().size(), 1);
         QCOMPARE(w.printer.documents().at(0).texts().value(0), longName);
         QVERIFY(!s.pointer.busy());
@@ -199,9 +197,7 @@ private slots:
         Session& s = w.open();
         QVERIFY(openFromMenu(s, "mnstetinas"));
         w.messages.expect(QStringLiteral("Etichette stampate:  1"));
-        w.messages.expect(kPrompt, Answer::Ok);
-        QTest::mouseClick(s.form8().cmdstampa, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, kPrompt, Answer::Ok);
         QCOMPARE(w.messages.buttons.value(1), Buttons::OkCancel);
         QCOMPARE(w.printer.documents().size(), 1);
         const PrintedDocument& doc = w.printer.documents().at(0);
@@ -247,9 +243,7 @@ private slots:
         w.messages.expect(QStringLiteral("Etichette stampate:  3"));
         w.messages.expect(kPrompt, Answer::Ok);
         w.messages.expect(kPrompt, Answer::Cancel);
-        w.messages.expect(kPrompt, Answer::Ok);
-        QTest::mouseClick(s.form8().cmdstampa, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, kPrompt, Answer::Ok);
         QCOMPARE(w.printer.documents().size(), 2);
         QCOMPARE(w.printer.documents().at(0).texts(),
                  (QStringList{QStringLiteral("ALFA"), QStringLiteral(" "), QStringLiteral("I1"), QStringLiteral(" "),
@@ -264,9 +258,7 @@ private slots:
         w.addAssociation(QStringLiteral("001"), QStringLiteral("ALFA"));
         Session& s = w.open();
         QVERIFY(openFromMenu(s, "mnstetinas"));
-        w.messages.expect(QStringLiteral("Etichette stampate:  0"));
-        QTest::mouseClick(s.form8().cmdstampasel, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, s.form8().cmdstampasel, QStringLiteral("Etichette stampate:  0"));
         QVERIFY(w.printer.documents().isEmpty());
         QCOMPARE(fileBytes(s.state.fileetichette), QByteArray());
     }
@@ -311,9 +303,7 @@ private slots:
         QCOMPARE(selectedRows(f.List1), QList<int>{1});
 
         w.messages.expect(QStringLiteral("Etichette stampate:  1"));
-        w.messages.expect(kPrompt, Answer::Ok);
-        QTest::mouseClick(f.cmdstampasel, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdstampasel, kPrompt, Answer::Ok);
         QCOMPARE(w.printer.documents().size(), 1);
         QCOMPARE(w.printer.documents().at(0).texts(),
                  (QStringList{QStringLiteral("ROSSI MARIO"), QStringLiteral(" "), QStringLiteral("VIA PO 1"),
@@ -370,9 +360,7 @@ private slots:
         Session& s = w.open();
         w.messages.expect(QStringLiteral("Scegli l'associazione."));
         QVERIFY(openFromMenu(s, "mnstetinvol"));
-        w.messages.expect(QStringLiteral("Volontario non trovato"));
-        QTest::mouseClick(s.form8().cmdstampa, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, QStringLiteral("Volontario non trovato"));
         QVERIFY(w.printer.documents().isEmpty());
         QVERIFY(!s.pointer.busy());
     }
@@ -389,9 +377,7 @@ private slots:
         QVERIFY(scanFor(s.Data2(), QStringLiteral("CODASS"), QStringLiteral("002")));
         QCOMPARE(s.Data2().deleteRow(), StoreStatus::Ok);
         s.Data2().refresh();
-        w.messages.expect(QStringLiteral("Associazione non trovata"));
-        QTest::mouseClick(s.form8().cmdstampa, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, QStringLiteral("Associazione non trovata"));
         QVERIFY(w.printer.documents().isEmpty());
         // What was queued before stays in the spool until the next run or activation.
         QCOMPARE(fileBytes(s.state.fileetichette), QByteArray("ALFA,I1,L1, \r\n"));
@@ -431,9 +417,7 @@ private slots:
             if (volunteers)
                 clickRow(s.form8().List1, 0);
             w.messages.expect(QStringLiteral("Etichette stampate:  1"));
-            w.messages.expect(kPrompt, Answer::Ok);
-            QTest::mouseClick(s.form8().cmdstampa, Qt::LeftButton);
-            QUENDRA_VERIFY_MESSAGES(w);
+            QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, kPrompt, Answer::Ok);
             QCOMPARE(w.printer.documents().size(), 1);
             QCOMPARE(w.printer.documents().at(0).texts(),
                      (QStringList{name, QStringLiteral(" "), address, QStringLiteral(" "), locality}));
@@ -485,9 +469,7 @@ private slots:
         QVERIFY(QDir(w.folder()).mkdir(QStringLiteral("etic.txt"))); // a folder where the spool should be
         Session& s = w.open();
         QVERIFY(openFromMenu(s, "mnstetinas"));
-        w.messages.expect(QStringLiteral("Impossibile scrivere il file delle etichette."));
-        QTest::mouseClick(s.form8().cmdstampa, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, QStringLiteral("Impossibile scrivere il file delle etichette."));
         QVERIFY(w.printer.documents().isEmpty());
         QVERIFY(!s.pointer.busy());
     }
@@ -545,9 +527,7 @@ private slots:
 
         QVERIFY(openFromMenu(s, "mnstetinas"));
         w.messages.expect(QStringLiteral("Etichette stampate:  1"));
-        w.messages.expect(kPrompt, Answer::Ok);
-        QTest::mouseClick(s.form8().cmdstampa, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, kPrompt, Answer::Ok);
         QCOMPARE(w.printer.documents().size(), 1);
         const PrintedDocument& doc = w.printer.documents().at(0);
         const PrintedItem frame = doc.lines().at(0);
@@ -588,11 +568,9 @@ private slots:
 
         f.alt->setText(altText);
         f.lat->setText(latText);
-        w.messages.expect(
-            QStringLiteral("Posizione non valida: scrivere in entrambe le caselle un numero intero "
-                           "compreso tra -32768 e 32767."));
-        QTest::mouseClick(f.cmdmodifica, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, f.cmdmodifica,
+                           QStringLiteral("Posizione non valida: scrivere in entrambe le caselle un numero intero "
+                                          "compreso tra -32768 e 32767."));
         QCOMPARE(s.state.posalt, 1111);
         QCOMPARE(s.state.poslat, 2222);
         QCOMPARE(f.alt->text(), altText); // the user's text stays to be corrected

@@ -218,9 +218,7 @@ private slots:
         d4.refresh();
         QVERIFY(scanFor(d4, QStringLiteral("PRESCOD"), QStringLiteral("0010002")));
         QCOMPARE(d4.deleteRow(), StoreStatus::Ok);
-        w.messages.expect(QStringLiteral("Partecipante non trovato"));
-        QTest::mouseClick(s.form7().cmdstampa, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, s.form7().cmdstampa, QStringLiteral("Partecipante non trovato"));
         QCOMPARE(printedCodes(w.printer.documents().at(0)),
                  (QStringList{QStringLiteral("0010001"), QStringLiteral("0020001")}));
         QVERIFY(!s.pointer.busy());
@@ -242,9 +240,7 @@ private slots:
             d4.refresh();
         }
         for (int i = 4; i < 9; ++i)
-            w.messages.expect(QStringLiteral("Partecipante non trovato"));
-        QTest::mouseClick(s.form7().cmdstampa, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+            QUENDRA_CLICK_TOLD(w, s.form7().cmdstampa, QStringLiteral("Partecipante non trovato"));
         QCOMPARE(fileBytes(s.state.fileetichette), QByteArray());
         QCOMPARE(w.printer.documents().size(), 1);
         QVERIFY(w.printer.documents().at(0).items.isEmpty());
@@ -286,9 +282,7 @@ private slots:
         for (int row : clicked)
             clickRow(list, row);
         for (const QString& m : messages)
-            w.messages.expect(m);
-        QTest::mouseClick(s.form7().cmdstampasel, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+            QUENDRA_CLICK_TOLD(w, s.form7().cmdstampasel, m);
         QCOMPARE(w.printer.documents().size(), 1);
         QCOMPARE(printedCodes(w.printer.documents().at(0)), codes);
         QCOMPARE(readSpool(s.state.fileetichette).size(), codes.size());
@@ -304,9 +298,7 @@ private slots:
         QVERIFY(openForm7(s));
         w.messages.expect(QStringLiteral("Impostare il corso"));
         clickRow(s.form7().List1, 2);
-        w.messages.expect(QStringLiteral("Impostare il corso"));
-        QTest::mouseClick(s.form7().cmdstampasel, Qt::LeftButton);
-        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_CLICK_TOLD(w, s.form7().cmdstampasel, QStringLiteral("Impostare il corso"));
         QVERIFY(w.printer.documents().isEmpty());
         QVERIFY(!s.pointer.busy());
     }
