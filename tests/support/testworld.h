@@ -178,10 +178,11 @@ QByteArray fileBytes(const QString& path);
         QVERIFY2(quendraProblems.isEmpty(), qPrintable(quendraProblems.join(QStringLiteral("\n")))); \
     } while (0)
 
-// Clicks button expecting message, then checks that what was shown is what was expected.
-#define QUENDRA_CLICK_TOLD(world, button, message)   \
+// Clicks button expecting a message (its text, and the answer when not OK), then checks
+// that what was shown is what was expected.
+#define QUENDRA_CLICK_TOLD(world, button, ...)       \
     do {                                             \
-        (world).messages.expect(message);            \
+        (world).messages.expect(__VA_ARGS__);        \
         QTest::mouseClick((button), Qt::LeftButton); \
         QUENDRA_VERIFY_MESSAGES(world);              \
     } while (0)
