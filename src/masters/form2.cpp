@@ -157,11 +157,8 @@ void Form2::modify()
     Cursor& enrollments = ws_.Data4();
     const QString corsosel = ws_.state.corsosel;
     const QString datacorsosel = ws_.state.datacorsosel;
-    if (!scanFor(courses, kCorso, corsosel)) {
-        ui_.msg(QStringLiteral("Corso non trovato"));
-        ui_.pointer.normal();
+    if (!standOnPicked(courses, kCorso, corsosel, ui_, QStringLiteral("Corso non trovato")))
         return;
-    }
     if (!datesAccepted()) {
         ui_.pointer.normal();
         return;
@@ -248,11 +245,8 @@ void Form2::remove()
     Cursor& enrollments = ws_.Data4();
     const QString corsosel = ws_.state.corsosel;
     const QString datacorsosel = ws_.state.datacorsosel;
-    if (!scanFor(courses, kCorso, corsosel)) {
-        ui_.pointer.normal();
-        ui_.msg(QStringLiteral("Corso non trovato"));
+    if (!standOnPicked(courses, kCorso, corsosel, ui_, QStringLiteral("Corso non trovato")))
         return;
-    }
     const bool done = [&] {
         Transaction t(ws_.store());
         if (!t.ok())

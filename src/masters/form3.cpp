@@ -260,11 +260,8 @@ void Form3::modify()
     Cursor& assoc = ws_.Data2();
     Cursor& enrollments = ws_.Data4();
     const QString assocsel = ws_.state.assocsel;
-    if (!scanFor(assoc, kAssoc, assocsel)) {
-        ui_.msg(QStringLiteral("Associazione non trovata"));
-        ui_.pointer.normal();
+    if (!standOnPicked(assoc, kAssoc, assocsel, ui_, QStringLiteral("Associazione non trovata")))
         return;
-    }
     // Code and counter are written as the boxes show them; after a change the boxes hold
     // the numbering counter and nothing, which would cut the association off its
     // volunteers' codes and restart their numbering.
@@ -308,11 +305,8 @@ void Form3::remove()
     Cursor& volunteers = ws_.Data3();
     Cursor& enrollments = ws_.Data4();
     const QString assocsel = ws_.state.assocsel;
-    if (!scanFor(assoc, kAssoc, assocsel)) {
-        ui_.msg(QStringLiteral("Associazione non trovata"));
-        ui_.pointer.normal();
+    if (!standOnPicked(assoc, kAssoc, assocsel, ui_, QStringLiteral("Associazione non trovata")))
         return;
-    }
     const QString codass = assoc.field(kCodass);
     // Every volunteer of the association goes, even while a lookup left the volunteer
     // cursor on one volunteer only.

@@ -4,6 +4,7 @@
 #include "platform/formcombo.h"
 #include "platform/formwidgets.h"
 #include "records/cursor.h"
+#include "records/scan.h"
 #include "records/store.h"
 
 #include <QGridLayout>
@@ -82,6 +83,16 @@ void MasterLayout::addButtons(std::initializer_list<ButtonSpec> buttons)
         b.button = addButton(row, b.name, b.caption, b.tip);
         QObject::connect(b.button, &QPushButton::clicked, window_, b.clicked);
     }
+}
+
+bool standOnPicked(Cursor& master, const QString& field, const QString& value, WindowServices& ui,
+                   const QString& notFound)
+{
+    if (scanFor(master, field, value))
+        return true;
+    ui.pointer.normal();
+    ui.msg(notFound);
+    return false;
 }
 
 bool rewriteMasterRow(Store& store, WindowServices& ui, Cursor& master, Cursor& enrollments,

@@ -67,6 +67,11 @@ private:
     QGridLayout* grid_;
 };
 
+// Stands master on the row whose field holds value, the one the window picked; when there
+// is none, the pointer back to normal and notFound told.
+bool standOnPicked(Cursor& master, const QString& field, const QString& value, WindowServices& ui,
+                   const QString& notFound);
+
 // A master row changed in one transaction: the enrollments that name it first, then the
 // row itself put back written anew (master stands on it). A refusal the window describes
 // is shown; the cursors are read again. False when nothing changed.
