@@ -120,6 +120,15 @@ inline void typeInto(FormCombo* box, const QString& text)
     typeInto(box->lineEdit(), text);
 }
 
+// Types text into box and clicks button, expecting message (none when empty).
+inline void typeAndClick(TestWorld& w, FormCombo* box, const QString& text, QPushButton* button, const QString& message)
+{
+    typeInto(box, text);
+    if (!message.isEmpty())
+        w.messages.expect(message);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 // As a name copied from elsewhere arrives: pasted, with what cannot be typed in it.
 inline void pasteInto(FormCombo* box, const QString& text)
 {

@@ -41,9 +41,7 @@ class AssociationsTest : public QObject {
     void insert(TestWorld& w, Form3& f, const QString& name,
                 const QString& message = QStringLiteral("Associazione inserita"))
     {
-        typeInto(f.cmbass, name);
-        w.messages.expect(message);
-        QTest::mouseClick(f.cmdins, Qt::LeftButton);
+        typeAndClick(w, f.cmbass, name, f.cmdins, message);
     }
 
     // Two associations, volunteers of both and enrollments naming both.

@@ -42,10 +42,7 @@ class VolunteersTest : public QObject {
     void insert(TestWorld& w, Form4& f, const QString& name,
                 const QString& message = QStringLiteral("Partecipante inserito"))
     {
-        typeInto(f.cmbpart, name);
-        if (!message.isEmpty())
-            w.messages.expect(message);
-        QTest::mouseClick(f.cmdins, Qt::LeftButton);
+        typeAndClick(w, f.cmbpart, name, f.cmdins, message);
     }
 
     void world(TestWorld& w)
