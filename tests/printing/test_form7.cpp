@@ -240,7 +240,9 @@ private slots:
             d4.refresh();
         }
         for (int i = 4; i < 9; ++i)
-            QUENDRA_CLICK_TOLD(w, s.form7().cmdstampa, QStringLiteral("Partecipante non trovato"));
+            w.messages.expect(QStringLiteral("Partecipante non trovato"));
+        QTest::mouseClick(s.form7().cmdstampa, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(fileBytes(s.state.fileetichette), QByteArray());
         QCOMPARE(w.printer.documents().size(), 1);
         QVERIFY(w.printer.documents().at(0).items.isEmpty());
@@ -282,7 +284,9 @@ private slots:
         for (int row : clicked)
             clickRow(list, row);
         for (const QString& m : messages)
-            QUENDRA_CLICK_TOLD(w, s.form7().cmdstampasel, m);
+            w.messages.expect(m);
+        QTest::mouseClick(s.form7().cmdstampasel, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.printer.documents().size(), 1);
         QCOMPARE(printedCodes(w.printer.documents().at(0)), codes);
         QCOMPARE(readSpool(s.state.fileetichette).size(), codes.size());
