@@ -51,8 +51,10 @@ bool startsOnFolder(const QString& program, const QStringList& arguments, const 
         env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     p.start();
-    const QStringList files{QStringLiteral("corsi.mdb"), QStringLiteral("ASSOCIAZIONI.mdb"), QStringLiteral("part.mdb"),
-                            QStringLiteral("PRESENZE.mdb"), QStringLiteral("last.mdb")};
+    const QStringList files{QStringLiteral("corsi.mdb"), QStringLiteral("ASSOCIAZIONI.mdb"),
+                            QStringLiteral("part.mdb"),  QStringLiteral("PRESENZE.mdb"),
+                            QStringLiteral("last.mdb"),  QStringLiteral("letture.mdb"),
+                            QStringLiteral("coda.mdb")};
     auto allThere = [&] {
         for (const QString& f : files) {
             if (!QFileInfo::exists(QDir(workingFolder).filePath(f)))

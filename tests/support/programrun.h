@@ -23,7 +23,8 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments, cons
                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
 // Starts the desk offscreen in folder with arguments, waits until the working folder's
-// five database files exist and the program still runs a moment later, then stops it.
+// five database files, its journal and its queue exist (the last two a while after the
+// five, a long while under load) and the program still runs a moment later, then stops it.
 // Returns false when that never came.
 // whileRunning, when given, looks at the running process (by its id) before it is stopped;
 // environment adds NAME=value settings.
