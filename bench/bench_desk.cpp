@@ -113,7 +113,7 @@ void BM_Badge(benchmark::State& state)
         state.counters["p99_over_journal_floor_p99"] = badgeP99[size] / journalFloorP99[size];
     if (size == 1 && badgeP99[0] > 0)
         state.counters["large_over_small_p99"] = badgeP99[1] / badgeP99[0];
-    state.counters["roster_rows"] = f.List1->count();
+    state.counters["roster_rows"] = ui(f).List1->count();
     state.counters["messages"] = static_cast<double>(desk.messages.shown.size());
     state.counters["on_disk"] = presencesOn(desk.folder(), desk.course().name, 3, desk.course().day);
 }
@@ -128,8 +128,8 @@ void BM_ReaderBurst(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Desk desk(sizeOf(state));
-        Form1& f = desk.form1();
-        f.cmbcod->focusAndSelect();
+        FormCombo* cmbcod = ui(desk.form1()).cmbcod;
+        cmbcod->focusAndSelect();
         QApplication::processEvents();
         struct Key {
             int key;
@@ -148,7 +148,7 @@ void BM_ReaderBurst(benchmark::State& state)
         while (next < keys.size()) {
             // Every key whose time has come goes to the queue, even while the program is busy.
             while (next < keys.size() && Clock::now() >= due(next)) {
-                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f.cmbcod;
+                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : cmbcod;
                 QApplication::postEvent(
                     target, new QKeyEvent(QEvent::KeyPress, keys[next].key, Qt::NoModifier, keys[next].text));
                 QApplication::postEvent(

@@ -100,7 +100,7 @@ void BM_ServerBadge(benchmark::State& state)
     const double p99 = percentile(ms, 99);
     if (floorP99 > 0)
         state.counters["p99_over_floor_p99"] = p99 / floorP99;
-    state.counters["roster_rows"] = desk.form1().List1->count();
+    state.counters["roster_rows"] = ui(desk.form1()).List1->count();
     state.counters["messages"] = static_cast<double>(desk.messages.shown.size());
     PgConnection c(info);
     state.counters["on_server"] = static_cast<double>(

@@ -46,7 +46,8 @@ int startOnce(int argc, char** argv, const char* folder)
     Form1& f = session.form1();
     ActivationTracker::showWindow(&f);
     drawn(&f);
-    std::printf("%f %ld %d\n", millisecondsSince(processStart), peakKilobytes(), f.List1->count());
+    const double ms = millisecondsSince(processStart);
+    std::printf("%f %ld %d\n", ms, peakKilobytes(), ui(f).List1->count());
     return 0;
 }
 

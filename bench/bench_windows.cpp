@@ -129,7 +129,7 @@ void BM_VisualizzaIscritti(benchmark::State& state)
 {
     Desk desk(sizeOf(state));
     finish(state, timeMenuEntry(state, desk, "mnvisiscr"), desk);
-    state.counters["rows"] = desk.form1().List1->count();
+    state.counters["rows"] = ui(desk.form1()).List1->count();
 }
 BENCHMARK(BM_VisualizzaIscritti)->Apply(onThreeArchives)->Iterations(20);
 

@@ -128,21 +128,21 @@ void Desk::activateBy(const std::function<void()>& open)
 
 std::vector<double> timeBadges(Desk& desk, benchmark::State& state)
 {
-    Form1& f = desk.form1();
+    FormCombo* cmbcod = ui(desk.form1()).cmbcod;
     const QStringList& codes = desk.course().codes;
-    f.cmbcod->focusAndSelect();
+    cmbcod->focusAndSelect();
     std::vector<double> ms;
     size_t i = 0;
     for (auto _ : state) {
         const QString code = codes[static_cast<qsizetype>(i++ % static_cast<size_t>(codes.size()))];
-        QTest::keyClicks(f.cmbcod, code.left(6));
+        QTest::keyClicks(cmbcod, code.left(6));
         const auto t0 = Clock::now();
-        QTest::keyClick(f.cmbcod, code.at(6).toLatin1());
+        QTest::keyClick(cmbcod, code.at(6).toLatin1());
         QApplication::processEvents(); // the roster drawn
         const double t = millisecondsSince(t0);
         state.SetIterationTime(t / 1000);
         ms.push_back(t);
-        QTest::keyClick(f.cmbcod, Qt::Key_Return); // the reader's suffix
+        QTest::keyClick(cmbcod, Qt::Key_Return); // the reader's suffix
     }
     return ms;
 }

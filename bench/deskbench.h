@@ -9,6 +9,7 @@
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/recordingprinter.h"
+#include "support/formcontrols.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace quendra::bench {
+
+using test::ui;
 
 enum class Size { Small = 0, Large = 1, Xl = 2 };
 const char* sizeName(Size size);

@@ -91,11 +91,11 @@ enum class Suffix { None, Return, Tab };
 // Types a code the way a keyboard-wedge reader does, with its suffix key.
 inline void readBadge(Form1& f, const QString& code, Suffix suffix = Suffix::None)
 {
-    QTest::keyClicks(f.cmbcod, code);
+    QTest::keyClicks(ui(f).cmbcod, code);
     if (suffix == Suffix::Return)
-        QTest::keyClick(f.cmbcod, Qt::Key_Return);
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_Return);
     else if (suffix == Suffix::Tab)
-        QTest::keyClick(f.cmbcod, Qt::Key_Tab);
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_Tab);
 }
 
 // Chooses an entry from a combo box's list, as a click on its drop-down does.
@@ -127,15 +127,16 @@ inline QStringList listRows(const QListWidget* list)
 // The roster row of a code, as the desk shows it.
 inline QString rosterRow(Form1& f, const QString& code)
 {
-    for (int i = 0; i < f.List2->count(); ++i)
-        if (f.List2->item(i)->text() == code)
-            return f.List1->item(i)->text();
+    for (int i = 0; i < ui(f).List2->count(); ++i)
+        if (ui(f).List2->item(i)->text() == code)
+            return ui(f).List1->item(i)->text();
     return {};
 }
 
 inline bool codeBoxReady(Form1& f)
 {
-    return QApplication::focusWidget() == f.cmbcod && f.cmbcod->lineEdit()->selectedText() == f.cmbcod->text();
+    return QApplication::focusWidget() == ui(f).cmbcod
+           && ui(f).cmbcod->lineEdit()->selectedText() == ui(f).cmbcod->text();
 }
 
 } // namespace quendra::test

@@ -129,9 +129,9 @@ private slots:
         QVERIFY(QFile::setPermissions(w.folder(), kReadOnlyFolder));
         Session& s = w.open();
         Form1& f = s.form1();
-        QVERIFY(!f.lblsolalettura->isHidden());
-        QCOMPARE(f.lblsolalettura->text(), kReadOnlySaid);
-        QCOMPARE(f.lblesito->text(), kReadOnlySaid);
+        QVERIFY(!ui(f).lblsolalettura->isHidden());
+        QCOMPARE(ui(f).lblsolalettura->text(), kReadOnlySaid);
+        QCOMPARE(ui(f).lblesito->text(), kReadOnlySaid);
 
         w.messages.expect(
             QStringLiteral("Archivio in sola lettura: la presenza di ROSSI MARIO (0010001) NON è stata "
@@ -160,7 +160,7 @@ private slots:
         readBadge(f, kRossi);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(presences(w, kRossi), onDay(1, QStringLiteral("05/03/2020")));
-        QVERIFY(f.lblsolalettura->isHidden());
+        QVERIFY(ui(f).lblsolalettura->isHidden());
     }
 
     void aSmallFileSystemThatFillsUp()
@@ -252,8 +252,8 @@ private slots:
                 == 0);
         readBadge(f, kBianchi);
         QUENDRA_VERIFY_MESSAGES(w);
-        QVERIFY2(f.lblesito->text().startsWith(QStringLiteral("Presenza registrata: BIANCHI ANNA (CROCE VERDE)")),
-                 qPrintable(f.lblesito->text()));
+        QVERIFY2(ui(f).lblesito->text().startsWith(QStringLiteral("Presenza registrata: BIANCHI ANNA (CROCE VERDE)")),
+                 qPrintable(ui(f).lblesito->text()));
         QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
         QCOMPARE(presences(w, kRossi).value(0), QString()); // as the copy had it
 

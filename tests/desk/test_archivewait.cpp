@@ -88,7 +88,7 @@ private slots:
         QVERIFY(lock.ok);
         // The desk stays responsive: the window goes on working while it waits.
         QString bannerWhileWaiting;
-        QTimer::singleShot(500, [&] { bannerWhileWaiting = f.lblesito->text(); });
+        QTimer::singleShot(500, [&] { bannerWhileWaiting = ui(f).lblesito->text(); });
         int read = 0;
         for (int i = 0; i < codes.size(); ++i)
             QTimer::singleShot(300 * i, [&, code = codes[i]] {
@@ -108,7 +108,7 @@ private slots:
                 QVERIFY2(lines[i].value(QStringLiteral("LETTESTO")).contains(QLatin1String("dalla coda")),
                          qPrintable(lines[i].value(QStringLiteral("LETTESTO"))));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(f.textpres->text(), QStringLiteral("10"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui(f).textpres->text(), QStringLiteral("10"), 2000);
         QVERIFY(codeBoxReady(f));
     }
 };

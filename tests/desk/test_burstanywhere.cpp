@@ -71,27 +71,27 @@ private slots:
             {"the course box just picked",
              [](Session& s, TestWorld&) {
                  Form1& f = s.form1();
-                 pick(f.cmbcorso, kFirstAid);
-                 f.cmbcorso->setFocus();
-                 return std::function<bool()>([&f] { return f.cmbcorso->text() == kFirstAid; });
+                 pick(ui(f).cmbcorso, kFirstAid);
+                 ui(f).cmbcorso->setFocus();
+                 return std::function<bool()>([&f] { return ui(f).cmbcorso->text() == kFirstAid; });
              }},
             {"the day's date typed without Tab",
              [](Session& s, TestWorld&) {
                  Form1& f = s.form1();
-                 f.dataatt->setFocus();
-                 f.dataatt->end(false);
-                 return std::function<bool()>([&f] { return f.dataatt->text() == kDay; });
+                 ui(f).dataatt->setFocus();
+                 ui(f).dataatt->end(false);
+                 return std::function<bool()>([&f] { return ui(f).dataatt->text() == kDay; });
              }},
             {"the button Stampa",
              [](Session& s, TestWorld& w) {
-                 s.form1().cmdstampa->setFocus();
+                 ui(s).cmdstampa->setFocus();
                  return std::function<bool()>([&w] { return w.printer.documents().isEmpty(); });
              }},
             {"a highlighted roster row",
              [](Session& s, TestWorld& w) {
                  Form1& f = s.form1();
-                 f.List1->setFocus();
-                 f.List1->setCurrentRow(4); // BIANCHI ANNA
+                 ui(f).List1->setFocus();
+                 ui(f).List1->setCurrentRow(4); // BIANCHI ANNA
                  const QStringList before = presences(w, kBianchi);
                  return std::function<bool()>([&w, before] { return presences(w, kBianchi) == before; });
              }},
@@ -129,7 +129,7 @@ private slots:
                 keys.burst(kRossi, suffix);
                 QTRY_VERIFY2_WITH_TIMEOUT(rossiRegistered(w), what, 3000);
                 QVERIFY2(unchanged(), what);
-                QCOMPARE(s.form1().lblesito->text(),
+                QCOMPARE(ui(s).lblesito->text(),
                          QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
                 // Once the window system has given the keyboard back to the main window.
                 QTRY_VERIFY2(codeBoxReady(s.form1()), what);
@@ -202,13 +202,13 @@ private slots:
         // Each badge in its turn, as the window system hands them over.
         for (int i = 0; i < codes.size(); ++i)
             QTimer::singleShot(400 + 150 * i, [&keys, code = codes[i]] { keys.burst(code, '\r', false); });
-        f.cmbcod->setText(codes.front()); // registered, then cancelled
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        ui(f).cmbcod->setText(codes.front()); // registered, then cancelled
+        QTest::mouseClick(ui(f).cmdann, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(w.rows(TableId::Letture).size(), 22, 15000);
         QVERIFY(boxOpen);
         for (const QString& code : std::as_const(codes))
             QCOMPARE(presences(w, code), onDay(1, kDay));
-        QCOMPARE(f.textpres->text(), QStringLiteral("20"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("20"));
         QVERIFY(codeBoxReady(f));
     }
 
@@ -234,8 +234,8 @@ private slots:
         StampedKeys keys;
         keys.burst(read, suffix);
         const QString refusal = QStringLiteral("Lettura non valida: «%1»").arg(read);
-        QTRY_COMPARE_WITH_TIMEOUT(f.lblesito->text(), refusal, 3000);
-        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
+        QTRY_COMPARE_WITH_TIMEOUT(ui(f).lblesito->text(), refusal, 3000);
+        QCOMPARE(ui(f).lblesito->kind(), BannerKind::Failure);
         QCOMPARE(w.tones.played, QList<Tone>{Tone::Failure});
         const QList<Row> lines = w.rows(TableId::Letture);
         QCOMPARE(lines.size(), 1);
@@ -257,11 +257,11 @@ private slots:
         Form1& f = s.form1();
         StampedKeys keys;
         keys.burst(kRossi, '\r');
-        QTRY_COMPARE_WITH_TIMEOUT(f.lblesito->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(ui(f).lblesito->text(),
                                   QStringLiteral("Scegliere il corso prima di leggere i tesserini."), 3000);
-        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
+        QCOMPARE(ui(f).lblesito->kind(), BannerKind::Failure);
         QVERIFY(w.rows(TableId::Letture).isEmpty());
-        QVERIFY(f.cmbcod->text().isEmpty());
+        QVERIFY(ui(f).cmbcod->text().isEmpty());
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -273,11 +273,11 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         StampedKeys keys;
-        f.dataatt->setFocus();
-        f.dataatt->selectAll();
+        ui(f).dataatt->setFocus();
+        ui(f).dataatt->selectAll();
         keys.type(QStringLiteral("05/03/2020"));
-        QTRY_COMPARE(f.dataatt->text(), kDay);
-        f.cmbcod->focusAndSelect();
+        QTRY_COMPARE(ui(f).dataatt->text(), kDay);
+        ui(f).cmbcod->focusAndSelect();
         keys.type(kRossi);
         QTRY_VERIFY_WITH_TIMEOUT(rossiRegistered(w), 3000);
         Form4& f4 = s.form4();

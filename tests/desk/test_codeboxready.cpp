@@ -37,9 +37,9 @@ private slots:
             {"not a course day",
              [](Session& s, TestWorld&) {
                  Form1& f = s.form1();
-                 f.dataatt->setText(QStringLiteral("06/03/2020"));
+                 ui(f).dataatt->setText(QStringLiteral("06/03/2020"));
                  readBadge(f, kRossi, Suffix::Return);
-                 f.dataatt->setText(QStringLiteral("05/03/2020"));
+                 ui(f).dataatt->setText(QStringLiteral("05/03/2020"));
              }},
             {"an unknown association",
              [](Session& s, TestWorld& w) {
@@ -61,21 +61,21 @@ private slots:
             {"an undo",
              [](Session& s, TestWorld&) {
                  readBadge(s.form1(), kBianchi, Suffix::Return);
-                 QTest::keyClick(s.form1().cmbcod, Qt::Key_Z, Qt::ControlModifier);
+                 QTest::keyClick(ui(s).cmbcod, Qt::Key_Z, Qt::ControlModifier);
              }},
             {"the box of Annulla",
              [](Session& s, TestWorld& w) {
                  readBadge(s.form1(), kBianchi, Suffix::Return);
                  w.messages.expect(QStringLiteral("Presenza annullata."));
-                 QTest::mouseClick(s.form1().cmdann, Qt::LeftButton);
+                 QTest::mouseClick(ui(s).cmdann, Qt::LeftButton);
              }},
-            {"a course picked", [](Session& s, TestWorld&) { pick(s.form1().cmbcorso, kFirstAid); }},
+            {"a course picked", [](Session& s, TestWorld&) { pick(ui(s).cmbcorso, kFirstAid); }},
             {"Return in the day's date",
              [](Session& s, TestWorld&) {
                  Form1& f = s.form1();
-                 f.dataatt->setFocus();
-                 f.dataatt->end(false);
-                 QTest::keyClick(f.dataatt, Qt::Key_Return);
+                 ui(f).dataatt->setFocus();
+                 ui(f).dataatt->end(false);
+                 QTest::keyClick(ui(f).dataatt, Qt::Key_Return);
              }},
             {"the volunteers window closed",
              [](Session& s, TestWorld&) {
@@ -99,7 +99,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(presences(w, kNeri),
                                       onDay(1, QStringLiteral("05/03/2020"), onDay(5, QStringLiteral("26/03/2020"))),
                                       3000);
-            QVERIFY2(f.lblesito->text().startsWith(QStringLiteral("Presenza registrata: NERI LUCA")), c.name);
+            QVERIFY2(ui(f).lblesito->text().startsWith(QStringLiteral("Presenza registrata: NERI LUCA")), c.name);
             QVERIFY2(codeBoxReady(f), c.name);
         }
     }
@@ -112,13 +112,13 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         readBadge(f, kRossi, Suffix::Return);
-        QVERIFY(f.lblesito->text().startsWith(QStringLiteral("La data 06/03/2020 non è un giorno del corso")));
-        f.dataatt->setFocus();
-        f.dataatt->setText(QStringLiteral("05/03/2020"));
-        QTest::keyClick(f.dataatt, Qt::Key_Return);
+        QVERIFY(ui(f).lblesito->text().startsWith(QStringLiteral("La data 06/03/2020 non è un giorno del corso")));
+        ui(f).dataatt->setFocus();
+        ui(f).dataatt->setText(QStringLiteral("05/03/2020"));
+        QTest::keyClick(ui(f).dataatt, Qt::Key_Return);
         QTRY_VERIFY(codeBoxReady(f));
-        QVERIFY2(!f.lblesito->text().contains(QStringLiteral("non è un giorno del corso")),
-                 qPrintable(f.lblesito->text()));
+        QVERIFY2(!ui(f).lblesito->text().contains(QStringLiteral("non è un giorno del corso")),
+                 qPrintable(ui(f).lblesito->text()));
     }
 
     // An unknown association: the banner keeps its telling message; the boxes are emptied.
@@ -133,16 +133,16 @@ private slots:
         w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
         readBadge(f, QStringLiteral("0990001"), Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("0990001: Associazione non trovata."));
-        QVERIFY(f.cmbass->text().isEmpty());
-        QVERIFY(f.cmbnome->text().isEmpty());
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("0990001: Associazione non trovata."));
+        QVERIFY(ui(f).cmbass->text().isEmpty());
+        QVERIFY(ui(f).cmbnome->text().isEmpty());
         w.messages.expect(QStringLiteral("Partecipante non trovato."));
         w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
         readBadge(f, QStringLiteral("0010009"), Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("0010009: Partecipante non trovato."));
-        QCOMPARE(f.cmbass->text(), kGreen);
-        QVERIFY(f.cmbnome->text().isEmpty());
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("0010009: Partecipante non trovato."));
+        QCOMPARE(ui(f).cmbass->text(), kGreen);
+        QVERIFY(ui(f).cmbnome->text().isEmpty());
     }
 };
 

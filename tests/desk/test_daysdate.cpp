@@ -42,7 +42,8 @@ QString warning(const QString& day)
 
 bool marked(const Form1& f)
 {
-    return f.dataatt->palette().color(QPalette::Base) == Banner::background(BannerKind::Warning) && f.dayToConfirm();
+    return ui(f).dataatt->palette().color(QPalette::Base) == Banner::background(BannerKind::Warning)
+           && f.dayToConfirm();
 }
 
 } // namespace
@@ -75,22 +76,22 @@ private slots:
         fillCourse(w, day);
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.lblesito->text(), warning(day));
-        QCOMPARE(f.lblesito->kind(), BannerKind::Warning);
-        QCOMPARE(f.lblesito->palette().color(QPalette::Window), Banner::background(BannerKind::AlreadyPresent));
+        QCOMPARE(ui(f).lblesito->text(), warning(day));
+        QCOMPARE(ui(f).lblesito->kind(), BannerKind::Warning);
+        QCOMPARE(ui(f).lblesito->palette().color(QPalette::Window), Banner::background(BannerKind::AlreadyPresent));
         QVERIFY(marked(f));
-        QCOMPARE(f.dataatt->accessibleDescription(), warning(day));
-        QCOMPARE(f.dataatt->text(), day);
+        QCOMPARE(ui(f).dataatt->accessibleDescription(), warning(day));
+        QCOMPARE(ui(f).dataatt->text(), day);
 
         // Leaving the box without changing the date confirms nothing.
-        QTest::mouseClick(f.dataatt, Qt::LeftButton);
-        QTest::keyClick(f.dataatt, Qt::Key_Tab);
+        QTest::mouseClick(ui(f).dataatt, Qt::LeftButton);
+        QTest::keyClick(ui(f).dataatt, Qt::Key_Tab);
         QVERIFY(marked(f));
 
         readBadge(f, kRossi, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.lblesito->text(), banner + QStringLiteral(" — ") + day);
-        QCOMPARE(f.lblesito->kind(), kind);
+        QCOMPARE(ui(f).lblesito->text(), banner + QStringLiteral(" — ") + day);
+        QCOMPARE(ui(f).lblesito->kind(), kind);
         QCOMPARE(presences(w, kRossi, kCourse), stored);
         QVERIFY(marked(f));
     }
@@ -101,17 +102,17 @@ private slots:
         fillCourse(w, dayText(0));
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.lblesito->text(), QString());
+        QCOMPARE(ui(f).lblesito->text(), QString());
         QVERIFY(!f.dayToConfirm());
-        QVERIFY(f.dataatt->palette().color(QPalette::Base) != Banner::background(BannerKind::Warning));
-        QCOMPARE(f.dataatt->accessibleDescription(), QString());
+        QVERIFY(ui(f).dataatt->palette().color(QPalette::Base) != Banner::background(BannerKind::Warning));
+        QCOMPARE(ui(f).dataatt->accessibleDescription(), QString());
         readBadge(f, kRossi, Suffix::Return);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
         readBadge(f, kRossi, Suffix::Return);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Già presente: ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("Già presente: ROSSI MARIO (CROCE VERDE)"));
         w.messages.expect(QStringLiteral("Presenza annullata."));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza annullata: ROSSI MARIO (CROCE VERDE)"));
+        QTest::mouseClick(ui(f).cmdann, Qt::LeftButton);
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("Presenza annullata: ROSSI MARIO (CROCE VERDE)"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -123,22 +124,24 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         QVERIFY(marked(f));
-        QTest::mouseClick(f.dataatt, Qt::LeftButton);
-        QTest::keyClick(f.dataatt, Qt::Key_Return);
+        QTest::mouseClick(ui(f).dataatt, Qt::LeftButton);
+        QTest::keyClick(ui(f).dataatt, Qt::Key_Return);
         QVERIFY(!f.dayToConfirm());
-        QVERIFY(f.dataatt->palette().color(QPalette::Base) != Banner::background(BannerKind::Warning));
-        QCOMPARE(f.dataatt->accessibleDescription(), QString());
-        QCOMPARE(f.lblesito->text(), QString());
-        QCOMPARE(f.dataatt->text(), yesterday);
+        QVERIFY(ui(f).dataatt->palette().color(QPalette::Base) != Banner::background(BannerKind::Warning));
+        QCOMPARE(ui(f).dataatt->accessibleDescription(), QString());
+        QCOMPARE(ui(f).lblesito->text(), QString());
+        QCOMPARE(ui(f).dataatt->text(), yesterday);
 
-        QTest::keyClick(f.dataatt, Qt::Key_Tab);
+        QTest::keyClick(ui(f).dataatt, Qt::Key_Tab);
         readBadge(f, kBianchi, Suffix::Return);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: BIANCHI ANNA (CROCE VERDE) — ") + yesterday);
+        QCOMPARE(ui(f).lblesito->text(),
+                 QStringLiteral("Presenza registrata: BIANCHI ANNA (CROCE VERDE) — ") + yesterday);
         readBadge(f, kBianchi, Suffix::Return);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Già presente: BIANCHI ANNA (CROCE VERDE) — ") + yesterday);
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("Già presente: BIANCHI ANNA (CROCE VERDE) — ") + yesterday);
         w.messages.expect(QStringLiteral("Presenza annullata."));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza annullata: BIANCHI ANNA (CROCE VERDE) — ") + yesterday);
+        QTest::mouseClick(ui(f).cmdann, Qt::LeftButton);
+        QCOMPARE(ui(f).lblesito->text(),
+                 QStringLiteral("Presenza annullata: BIANCHI ANNA (CROCE VERDE) — ") + yesterday);
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(!f.dayToConfirm());
         QCOMPARE(presences(w, kBianchi, kCourse), QStringList(10, QString()));
@@ -150,15 +153,15 @@ private slots:
         fillCourse(w, dayText(-1));
         Session& s = w.open();
         Form1& f = s.form1();
-        QTest::mouseClick(f.dataatt, Qt::LeftButton);
-        f.dataatt->selectAll();
-        QTest::keyClicks(f.dataatt, dayText(0));
+        QTest::mouseClick(ui(f).dataatt, Qt::LeftButton);
+        ui(f).dataatt->selectAll();
+        QTest::keyClicks(ui(f).dataatt, dayText(0));
         QVERIFY(!f.dayToConfirm());
-        QVERIFY(f.dataatt->palette().color(QPalette::Base) != Banner::background(BannerKind::Warning));
-        QCOMPARE(f.lblesito->text(), QString());
-        QTest::keyClick(f.dataatt, Qt::Key_Tab);
+        QVERIFY(ui(f).dataatt->palette().color(QPalette::Base) != Banner::background(BannerKind::Warning));
+        QCOMPARE(ui(f).lblesito->text(), QString());
+        QTest::keyClick(ui(f).dataatt, Qt::Key_Tab);
         readBadge(f, kRossi, Suffix::Return);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
         QCOMPARE(presences(w, kRossi, kCourse), onDay(2, dayText(0)));
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -169,7 +172,7 @@ private slots:
         fillCourse(w, QString());
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.lblesito->text(), QString());
+        QCOMPARE(ui(f).lblesito->text(), QString());
         QVERIFY(!f.dayToConfirm());
     }
 };

@@ -51,7 +51,7 @@ private slots:
         readBadge(f, QStringLiteral("0099999"), Suffix::Return);
         readBadge(f, kRossi, Suffix::Return);
         readBadge(f, kRossi, Suffix::Return);
-        f.dataatt->setText(QStringLiteral("25/12/2026"));
+        ui(f).dataatt->setText(QStringLiteral("25/12/2026"));
         readBadge(f, kNeri, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
 
@@ -141,9 +141,9 @@ private slots:
         readBadge(f, kRossi, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
-        QCOMPARE(f.lblesito->text(), kRossi + QStringLiteral(": ") + message);
-        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
-        QVERIFY(!f.cmdannultima->isEnabled());
+        QCOMPARE(ui(f).lblesito->text(), kRossi + QStringLiteral(": ") + message);
+        QCOMPARE(ui(f).lblesito->kind(), BannerKind::Failure);
+        QVERIFY(!ui(f).cmdannultima->isEnabled());
         const QStringList outcomes = column(w.rows(TableId::Letture), "LETESITO");
         // The line of a refused presence says so; none says it was registered.
         if (refusing == int(TableId::Letture))

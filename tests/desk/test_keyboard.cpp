@@ -49,18 +49,18 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         f.show();
-        QVERIFY(pick(f.cmbass, kCivil));
+        QVERIFY(pick(ui(f).cmbass, kCivil));
         const QList<Row> before = w.rows(TableId::Presenze);
-        f.cmbnome->setFocus();
+        ui(f).cmbnome->setFocus();
         // The box's own place in its list is wherever the filling left it.
         for (int i = 0; i < 3; ++i)
-            QTest::keyClick(f.cmbnome, Qt::Key(key));
-        QCOMPARE(f.cmbcod->text(), QString());
+            QTest::keyClick(ui(f).cmbnome, Qt::Key(key));
+        QCOMPARE(ui(f).cmbcod->text(), QString());
         QCOMPARE(w.rows(TableId::Presenze), before);
         // They opened the list; the choice made there is one pick.
-        chooseInOpenList(f.cmbnome, QStringLiteral("NERI LUCA"));
-        QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
-        QCOMPARE(f.cmbcod->text(), kNeri);
+        chooseInOpenList(ui(f).cmbnome, QStringLiteral("NERI LUCA"));
+        QCOMPARE(ui(f).cmbnome->text(), QStringLiteral("NERI LUCA"));
+        QCOMPARE(ui(f).cmbcod->text(), kNeri);
         QCOMPARE(presences(w, kNeri), onDay(1, QStringLiteral("05/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -71,15 +71,15 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        QVERIFY(pick(f.cmbass, kCivil));
+        QVERIFY(pick(ui(f).cmbass, kCivil));
         const QList<Row> before = w.rows(TableId::Presenze);
-        const QPointF at = QPointF(f.cmbnome->rect().center());
+        const QPointF at = QPointF(ui(f).cmbnome->rect().center());
         for (int notch : {-120, -120, 120}) {
-            QWheelEvent wheel(at, f.cmbnome->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(f.cmbnome, &wheel);
+            QWheelEvent wheel(at, ui(f).cmbnome->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(ui(f).cmbnome, &wheel);
         }
-        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(ui(f).cmbcod->text(), QString());
         QCOMPARE(w.rows(TableId::Presenze), before);
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -92,17 +92,17 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         f.show();
-        f.cmbcod->setFocus();
+        ui(f).cmbcod->setFocus();
         // Each code passed would be looked up, and this one has no association.
-        for (int i = 0; i < f.cmbcod->count() + 1; ++i)
-            QTest::keyClick(f.cmbcod, Qt::Key_Down);
-        QCOMPARE(f.cmbcod->text(), QString());
-        QCOMPARE(f.cmbass->text(), QString());
+        for (int i = 0; i < ui(f).cmbcod->count() + 1; ++i)
+            QTest::keyClick(ui(f).cmbcod, Qt::Key_Down);
+        QCOMPARE(ui(f).cmbcod->text(), QString());
+        QCOMPARE(ui(f).cmbass->text(), QString());
         QUENDRA_VERIFY_MESSAGES(w);
         // Ctrl with the arrows is still the box's own.
-        f.cmbcod->hidePopup();
-        QTest::keyClick(f.cmbcod, Qt::Key_Down, Qt::ControlModifier);
-        QVERIFY(!f.cmbcod->view()->isVisible());
+        ui(f).cmbcod->hidePopup();
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_Down, Qt::ControlModifier);
+        QVERIFY(!ui(f).cmbcod->view()->isVisible());
     }
 
     void anEmptyBoxOpensNoList()
@@ -112,12 +112,12 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         f.show();
-        QCOMPARE(f.cmbnome->count(), 6);
-        QVERIFY(pick(f.cmbass, kCivil));
-        f.cmbass->clearAll();
-        f.cmbass->setFocus();
-        QTest::keyClick(f.cmbass, Qt::Key_Down);
-        QVERIFY(!f.cmbass->view()->isVisible());
+        QCOMPARE(ui(f).cmbnome->count(), 6);
+        QVERIFY(pick(ui(f).cmbass, kCivil));
+        ui(f).cmbass->clearAll();
+        ui(f).cmbass->setFocus();
+        QTest::keyClick(ui(f).cmbass, Qt::Key_Down);
+        QVERIFY(!ui(f).cmbass->view()->isVisible());
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -138,19 +138,19 @@ private slots:
         Form1& f = s.form1();
         f.show();
         const QList<Row> before = w.rows(TableId::Presenze);
-        QCOMPARE(f.List1->item(4)->text().left(12), QStringLiteral("BIANCHI ANNA"));
-        f.List1->setFocus();
-        f.List1->setCurrentRow(0);
+        QCOMPARE(ui(f).List1->item(4)->text().left(12), QStringLiteral("BIANCHI ANNA"));
+        ui(f).List1->setFocus();
+        ui(f).List1->setCurrentRow(0);
         for (int i = 0; i < 4; ++i)
-            QTest::keyClick(f.List1, Qt::Key_Down);
-        QCOMPARE(f.List1->currentRow(), 4);
-        QCOMPARE(f.cmbcod->text(), QString());
+            QTest::keyClick(ui(f).List1, Qt::Key_Down);
+        QCOMPARE(ui(f).List1->currentRow(), 4);
+        QCOMPARE(ui(f).cmbcod->text(), QString());
         QCOMPARE(w.rows(TableId::Presenze), before);
 
-        QTest::keyClick(f.List1, Qt::Key(key));
-        QCOMPARE(f.cmbcod->text(), kBianchi);
-        QCOMPARE(f.cmbass->text(), kGreen);
-        QCOMPARE(f.cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
+        QTest::keyClick(ui(f).List1, Qt::Key(key));
+        QCOMPARE(ui(f).cmbcod->text(), kBianchi);
+        QCOMPARE(ui(f).cmbass->text(), kGreen);
+        QCOMPARE(ui(f).cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
         QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("12/03/2020")));
         QVERIFY(codeBoxReady(f));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -198,11 +198,11 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         f.show();
-        QCOMPARE(f.List1->count(), 0);
-        f.List1->setFocus();
-        QTest::keyClick(f.List1, Qt::Key_Return);
-        QTest::keyClick(f.List1, Qt::Key_Space);
-        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(ui(f).List1->count(), 0);
+        ui(f).List1->setFocus();
+        QTest::keyClick(ui(f).List1, Qt::Key_Return);
+        QTest::keyClick(ui(f).List1, Qt::Key_Space);
+        QCOMPARE(ui(f).cmbcod->text(), QString());
         QUENDRA_VERIFY_MESSAGES(w);
     }
 };

@@ -31,30 +31,30 @@ private slots:
         readBadge(f, kRossi);
         QCOMPARE(presences(w, kRossi), onDay(2, QStringLiteral("12/03/2020")));
         // The next registration goes to another day, so that it can be seen.
-        f.dataatt->setText(QStringLiteral("26/03/2020"));
+        ui(f).dataatt->setText(QStringLiteral("26/03/2020"));
         w.messages.expect(QStringLiteral("Partecipante non trovato."));
         // The name box no longer shows ROSSI beside a code that is nobody's.
         w.messages.expect(QStringLiteral("Errore. Iscrizione non eseguita."));
         // After a registration the code is selected, so the operator first moves to its end.
-        QTest::keyClick(f.cmbcod, Qt::Key_End);
-        QTest::keyClick(f.cmbcod, '1');
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_End);
+        QTest::keyClick(ui(f).cmbcod, '1');
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.cmbcod->text(), QStringLiteral("00100011"));
+        QCOMPARE(ui(f).cmbcod->text(), QStringLiteral("00100011"));
         QCOMPARE(presences(w, kRossi), onDay(2, QStringLiteral("12/03/2020")));
 
         if (byTab)
-            QTest::keyClick(f.cmbcod, Qt::Key_Tab);
+            QTest::keyClick(ui(f).cmbcod, Qt::Key_Tab);
         else
-            f.dataatt->setFocus();
-        QCOMPARE(f.cmbcod->text(), kRossi);
+            ui(f).dataatt->setFocus();
+        QCOMPARE(ui(f).cmbcod->text(), kRossi);
         QCOMPARE(presences(w, kRossi), onDay(2, QStringLiteral("12/03/2020"), onDay(4, QStringLiteral("26/03/2020"))));
-        QCOMPARE(f.cmbnome->text(), QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(ui(f).cmbnome->text(), QStringLiteral("ROSSI MARIO"));
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
         // The registration inside the cut brings the focus back for the next badge, once
         // the box's focus-out is over.
         QTRY_VERIFY(codeBoxReady(f));
-        QVERIFY(f.cmbcod->lineEdit()->hasFocus());
+        QVERIFY(ui(f).cmbcod->lineEdit()->hasFocus());
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -89,12 +89,12 @@ private slots:
             QVERIFY(s.Data3().recordSource().text() == QStringLiteral("select * from PART "));
             QVERIFY(!s.pointer.busy());
         };
-        QTest::keyClick(f.cmbcod, Qt::Key_Tab);
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_Tab);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.cmbass->text(), association);
-        QCOMPARE(f.cmbnome->text(), QString());
+        QCOMPARE(ui(f).cmbass->text(), association);
+        QCOMPARE(ui(f).cmbnome->text(), QString());
         QCOMPARE(w.rows(TableId::Presenze), before);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdregistra));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui(f).cmdregistra));
     }
 
     void reachingTheMenusByKeyboardIsNoLeaving_data()
@@ -116,21 +116,21 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        QWidget* box = codeBox ? static_cast<QWidget*>(f.cmbcod) : f.dataatt;
+        QWidget* box = codeBox ? static_cast<QWidget*>(ui(f).cmbcod) : ui(f).dataatt;
         box->setFocus();
         if (codeBox)
-            f.cmbcod->lineEdit()->setText(text);
+            ui(f).cmbcod->lineEdit()->setText(text);
         else
-            f.dataatt->setText(text);
+            ui(f).dataatt->setText(text);
         const QList<Row> before = w.rows(TableId::Presenze);
-        const QStringList roster = listRows(f.List1);
+        const QStringList roster = listRows(ui(f).List1);
         QTest::keyClick(box, Qt::Key_Alt);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.menuBar()));
         QTest::keyClick(f.menuBar(), Qt::Key_Escape);
         QCOMPARE(QApplication::focusWidget(), box);
-        QCOMPARE(codeBox ? f.cmbcod->text() : f.dataatt->text(), text);
+        QCOMPARE(codeBox ? ui(f).cmbcod->text() : ui(f).dataatt->text(), text);
         QCOMPARE(w.rows(TableId::Presenze), before);
-        QCOMPARE(listRows(f.List1), roster);
+        QCOMPARE(listRows(ui(f).List1), roster);
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("PART"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -142,12 +142,12 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         const QList<Row> before = w.rows(TableId::Presenze);
-        QVERIFY(pick(f.cmbcod, kBianchi));
-        QCOMPARE(f.cmbass->text(), kGreen);
-        QCOMPARE(f.cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
+        QVERIFY(pick(ui(f).cmbcod, kBianchi));
+        QCOMPARE(ui(f).cmbass->text(), kGreen);
+        QCOMPARE(ui(f).cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
         QCOMPARE(w.rows(TableId::Presenze), before);
         // "Registra" then registers it.
-        QTest::mouseClick(f.cmdregistra, Qt::LeftButton);
+        QTest::mouseClick(ui(f).cmdregistra, Qt::LeftButton);
         QCOMPARE(presences(w, kBianchi),
                  onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -159,14 +159,14 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        QVERIFY(pick(f.cmbass, kCivil));
-        QCOMPARE(f.cmbcod->entries(), (QStringList{kNeri, kGialli, kDeSantis}));
-        QCOMPARE(f.cmbnome->entries(), (QStringList{QStringLiteral("de Santis Rita"), QStringLiteral("GIALLI PAOLA"),
-                                                    QStringLiteral("NERI LUCA")}));
-        QCOMPARE(f.cmbcod->text(), QString());
-        QCOMPARE(f.cmbnome->text(), QString());
-        QVERIFY(pick(f.cmbnome, QStringLiteral("NERI LUCA")));
-        QCOMPARE(f.cmbcod->text(), kNeri);
+        QVERIFY(pick(ui(f).cmbass, kCivil));
+        QCOMPARE(ui(f).cmbcod->entries(), (QStringList{kNeri, kGialli, kDeSantis}));
+        QCOMPARE(ui(f).cmbnome->entries(), (QStringList{QStringLiteral("de Santis Rita"),
+                                                        QStringLiteral("GIALLI PAOLA"), QStringLiteral("NERI LUCA")}));
+        QCOMPARE(ui(f).cmbcod->text(), QString());
+        QCOMPARE(ui(f).cmbnome->text(), QString());
+        QVERIFY(pick(ui(f).cmbnome, QStringLiteral("NERI LUCA")));
+        QCOMPARE(ui(f).cmbcod->text(), kNeri);
         QCOMPARE(presences(w, kNeri), onDay(1, QStringLiteral("05/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
         QVERIFY(codeBoxReady(f));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -179,25 +179,25 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         const QList<Row> before = w.rows(TableId::Presenze);
-        const QStringList codes = f.cmbcod->entries();
+        const QStringList codes = ui(f).cmbcod->entries();
 
         w.messages.expect(QStringLiteral("Scegli l'associazione."));
-        QVERIFY(pick(f.cmbnome, QStringLiteral("ROSSI MARIO")));
+        QVERIFY(pick(ui(f).cmbnome, QStringLiteral("ROSSI MARIO")));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(ui(f).cmbcod->text(), QString());
 
         w.messages.expect(QStringLiteral("Associazione non trovata."));
-        f.cmbass->setText(QStringLiteral("NESSUNA"));
-        emit f.cmbass->clicked();
+        ui(f).cmbass->setText(QStringLiteral("NESSUNA"));
+        emit ui(f).cmbass->clicked();
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.cmbcod->entries(), codes);
+        QCOMPARE(ui(f).cmbcod->entries(), codes);
 
         w.messages.expect(QStringLiteral("Partecipante non trovato."));
-        f.cmbass->setText(kGreen);
-        f.cmbnome->setText(QStringLiteral("NESSUNO"));
-        emit f.cmbnome->clicked();
+        ui(f).cmbass->setText(kGreen);
+        ui(f).cmbnome->setText(QStringLiteral("NESSUNO"));
+        emit ui(f).cmbnome->clicked();
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(ui(f).cmbcod->text(), QString());
         QCOMPARE(w.rows(TableId::Presenze), before);
         QVERIFY(!s.pointer.busy());
     }
@@ -208,12 +208,12 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        QVERIFY(pick(f.cmbass, kGreen));
+        QVERIFY(pick(ui(f).cmbass, kGreen));
         const QList<Row> before = w.rows(TableId::Presenze);
-        f.cmbnome->setFocus();
-        QTest::keyClicks(f.cmbnome, QStringLiteral("BIANCHI ANNA"));
-        QTest::keyClick(f.cmbnome, Qt::Key_Tab);
-        QCOMPARE(f.cmbcod->text(), QString());
+        ui(f).cmbnome->setFocus();
+        QTest::keyClicks(ui(f).cmbnome, QStringLiteral("BIANCHI ANNA"));
+        QTest::keyClick(ui(f).cmbnome, Qt::Key_Tab);
+        QCOMPARE(ui(f).cmbcod->text(), QString());
         QCOMPARE(w.rows(TableId::Presenze), before);
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -225,10 +225,10 @@ private slots:
         w.addVolunteer(QStringLiteral("0020004"), QStringLiteral("ROSSI MARIO"));
         Session& s = w.open();
         Form1& f = s.form1();
-        QVERIFY(pick(f.cmbass, kCivil));
-        QVERIFY(pick(f.cmbnome, QStringLiteral("ROSSI MARIO")));
-        QCOMPARE(f.cmbcod->text(), kRossi);
-        QCOMPARE(f.cmbass->text(), kGreen);
+        QVERIFY(pick(ui(f).cmbass, kCivil));
+        QVERIFY(pick(ui(f).cmbnome, QStringLiteral("ROSSI MARIO")));
+        QCOMPARE(ui(f).cmbcod->text(), kRossi);
+        QCOMPARE(ui(f).cmbass->text(), kGreen);
         QCOMPARE(presences(w, kRossi), onDay(1, QStringLiteral("05/03/2020")));
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -239,13 +239,13 @@ private slots:
         fillDesk(w, QStringLiteral("12/03/2020"));
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.List1->item(4)->text().left(12), QStringLiteral("BIANCHI ANNA"));
-        clickRow(f.List1, 4);
-        QCOMPARE(f.cmbcod->text(), kBianchi);
-        QCOMPARE(f.cmbass->text(), kGreen);
-        QCOMPARE(f.cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
+        QCOMPARE(ui(f).List1->item(4)->text().left(12), QStringLiteral("BIANCHI ANNA"));
+        clickRow(ui(f).List1, 4);
+        QCOMPARE(ui(f).cmbcod->text(), kBianchi);
+        QCOMPARE(ui(f).cmbass->text(), kGreen);
+        QCOMPARE(ui(f).cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
         QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("12/03/2020")));
-        QCOMPARE(f.List1->item(4)->text().mid(40, 7), QStringLiteral("    X  "));
+        QCOMPARE(ui(f).List1->item(4)->text().mid(40, 7), QStringLiteral("    X  "));
         QVERIFY(codeBoxReady(f));
         // The filters stay in force until the code box next loses the focus.
         QVERIFY(s.Data3().recordSource().isFilter());
@@ -254,21 +254,21 @@ private slots:
         QCOMPARE(s.Data2().recordSource().filterValue(), QStringLiteral("001"));
 
         // The same volunteer again: the code does not change, so nothing is registered.
-        f.dataatt->setText(QStringLiteral("26/03/2020"));
-        clickRow(f.List1, 4);
+        ui(f).dataatt->setText(QStringLiteral("26/03/2020"));
+        clickRow(ui(f).List1, 4);
         QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("12/03/2020")));
-        QCOMPARE(f.cmbass->text(), kGreen);
+        QCOMPARE(ui(f).cmbass->text(), kGreen);
 
         // A heading row has no volunteer.
         w.messages.expect(QStringLiteral("Partecipante non trovato."));
-        clickRow(f.List1, 0);
+        clickRow(ui(f).List1, 0);
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(s.Data3().recordSource().isFilter());
         QVERIFY(!s.pointer.busy());
 
         // Leaving the code box brings the whole tables back.
-        f.cmbcod->setFocus();
-        f.dataatt->setFocus();
+        ui(f).cmbcod->setFocus();
+        ui(f).dataatt->setFocus();
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -282,12 +282,12 @@ private slots:
         fillDesk(w, QStringLiteral("12/03/2020"));
         Session& s = w.open();
         Form1& f = s.form1();
-        clickRow(f.List1, 4);
-        QCOMPARE(f.cmbcod->text(), kBianchi);
+        clickRow(ui(f).List1, 4);
+        QCOMPARE(ui(f).cmbcod->text(), kBianchi);
         QVERIFY(s.Data3().recordSource().isFilter());
         readBadge(f, kNeri, Suffix::Return);
-        QCOMPARE(f.cmbass->text(), kCivil);
-        QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
+        QCOMPARE(ui(f).cmbass->text(), kCivil);
+        QCOMPARE(ui(f).cmbnome->text(), QStringLiteral("NERI LUCA"));
         QCOMPARE(presences(w, kNeri), onDay(2, QStringLiteral("12/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -301,17 +301,17 @@ private slots:
         fillDesk(w, QStringLiteral("12/03/2020"));
         Session& s = w.open();
         Form1& f = s.form1();
-        clickRow(f.List1, 4);
-        QCOMPARE(f.cmbcod->text(), kBianchi);
-        clickRow(f.List1, 4);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.List1));
+        clickRow(ui(f).List1, 4);
+        QCOMPARE(ui(f).cmbcod->text(), kBianchi);
+        clickRow(ui(f).List1, 4);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui(f).List1));
         QCOMPARE(s.Data2().recordSource().filterValue(), QStringLiteral("001"));
-        QCOMPARE(f.List1->item(6)->text().left(9), QStringLiteral("NERI LUCA"));
-        clickRow(f.List1, 6);
+        QCOMPARE(ui(f).List1->item(6)->text().left(9), QStringLiteral("NERI LUCA"));
+        clickRow(ui(f).List1, 6);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.cmbcod->text(), kNeri);
-        QCOMPARE(f.cmbass->text(), kCivil);
-        QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
+        QCOMPARE(ui(f).cmbcod->text(), kNeri);
+        QCOMPARE(ui(f).cmbass->text(), kCivil);
+        QCOMPARE(ui(f).cmbnome->text(), QStringLiteral("NERI LUCA"));
         QCOMPARE(presences(w, kNeri), onDay(2, QStringLiteral("12/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
         QVERIFY(codeBoxReady(f));
         // The filters of this click stay in force, on its own volunteer.
@@ -328,17 +328,17 @@ private slots:
         fillDesk(w, QStringLiteral("12/03/2020"));
         Session& s = w.open();
         Form1& f = s.form1();
-        clickRow(f.List1, 4);
-        QCOMPARE(f.cmbcod->text(), kBianchi);
-        clickRow(f.List1, 4);
+        clickRow(ui(f).List1, 4);
+        QCOMPARE(ui(f).cmbcod->text(), kBianchi);
+        clickRow(ui(f).List1, 4);
         QVERIFY(s.Data2().recordSource().isFilter());
-        QVERIFY(pick(f.cmbass, kCivil));
+        QVERIFY(pick(ui(f).cmbass, kCivil));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.cmbnome->entries(), (QStringList{QStringLiteral("de Santis Rita"), QStringLiteral("GIALLI PAOLA"),
-                                                    QStringLiteral("NERI LUCA")}));
-        QVERIFY(pick(f.cmbnome, QStringLiteral("NERI LUCA")));
+        QCOMPARE(ui(f).cmbnome->entries(), (QStringList{QStringLiteral("de Santis Rita"),
+                                                        QStringLiteral("GIALLI PAOLA"), QStringLiteral("NERI LUCA")}));
+        QVERIFY(pick(ui(f).cmbnome, QStringLiteral("NERI LUCA")));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.cmbcod->text(), kNeri);
+        QCOMPARE(ui(f).cmbcod->text(), kNeri);
         QCOMPARE(presences(w, kNeri), onDay(2, QStringLiteral("12/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
     }
 
@@ -350,8 +350,8 @@ private slots:
         fillDesk(w, QStringLiteral("12/03/2020"));
         Session& s = w.open();
         Form1& f = s.form1();
-        clickRow(f.List1, 4);
-        QCOMPARE(f.cmbcod->text(), kBianchi);
+        clickRow(ui(f).List1, 4);
+        QCOMPARE(ui(f).cmbcod->text(), kBianchi);
         QVERIFY(s.Data2().recordSource().isFilter());
         f.findChild<QAction*>(QStringLiteral("mnpartagg"))->trigger();
         QVERIFY(TestWorld::activate(&s.form4()));
@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
         QVERIFY(TestWorld::activate(&f));
-        QCOMPARE(f.cmbass->entries(), (QStringList{kGreen, kCivil}));
+        QCOMPARE(ui(f).cmbass->entries(), (QStringList{kGreen, kCivil}));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -374,15 +374,15 @@ private slots:
         QCOMPARE(s.state.modolista, ListMode::None);
         listRowClicked(s, 0); // no list shown yet
         // Rows shown in "P" mode without their codes beside them bring nobody up.
-        f.dataatt->setText(QStringLiteral("05/03/2020"));
-        pick(f.cmbcorso, kFirstAid);
-        f.List1->clear();
-        f.List1->addItem(QStringLiteral("ROSSI MARIO"));
-        f.List1->addItem(QStringLiteral("BIANCHI ANNA"));
+        ui(f).dataatt->setText(QStringLiteral("05/03/2020"));
+        pick(ui(f).cmbcorso, kFirstAid);
+        ui(f).List1->clear();
+        ui(f).List1->addItem(QStringLiteral("ROSSI MARIO"));
+        ui(f).List1->addItem(QStringLiteral("BIANCHI ANNA"));
         const QList<Row> before = w.rows(TableId::Presenze);
-        clickRow(f.List1, 1);
+        clickRow(ui(f).List1, 1);
         QCOMPARE(w.rows(TableId::Presenze), before);
-        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(ui(f).cmbcod->text(), QString());
         QUENDRA_VERIFY_MESSAGES(w);
     }
 };

@@ -30,15 +30,15 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         QCOMPARE(f.windowTitle(), QStringLiteral("Gestione corsi"));
-        QCOMPARE(f.cmbcorso->text(), QStringLiteral("CORSO CHE NON C'E")); // survives the activation
-        QCOMPARE(f.datain->text(), QStringLiteral("01/02/2020"));
-        QCOMPARE(f.dataatt->text(), QString());
+        QCOMPARE(ui(f).cmbcorso->text(), QStringLiteral("CORSO CHE NON C'E")); // survives the activation
+        QCOMPARE(ui(f).datain->text(), QStringLiteral("01/02/2020"));
+        QCOMPARE(ui(f).dataatt->text(), QString());
         QCOMPARE(s.state.posalt, 2850);
         QCOMPARE(s.state.poslat, 6100);
         QCOMPARE(s.state.fileetichette, QDir::toNativeSeparators(w.path(QStringLiteral("etic.txt"))));
         QCOMPARE(s.state.fileattestati, QDir::toNativeSeparators(w.path(QStringLiteral("volcert02.txt"))));
         QCOMPARE(s.state.filenumass, QStringLiteral("numass.txt"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbcod));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui(f).cmbcod));
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -50,13 +50,13 @@ private slots:
         w.setLastUsed(QStringLiteral("CORSO CHE NON C'E"), QStringLiteral("05/03/2020"), QStringLiteral("05/03/2020"));
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.cmbcorso->text(), QStringLiteral("CORSO CHE NON C'E"));
-        QCOMPARE(f.cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
-        QCOMPARE(listRows(f.List1),
+        QCOMPARE(ui(f).cmbcorso->text(), QStringLiteral("CORSO CHE NON C'E"));
+        QCOMPARE(ui(f).cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
+        QCOMPARE(listRows(ui(f).List1),
                  (QStringList{QStringLiteral("CORSO CHE NON C'E del 05/03/2020"), QString(),
                               QStringLiteral("PARTECIPANTI").leftJustified(35 + 18, QLatin1Char(' ')), QString()}));
-        QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
-        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("0"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("0"));
         QCOMPARE(s.state.modolista, ListMode::Enrolled);
         QVERIFY(s.Data1().eof());
         QVERIFY(!s.pointer.busy());
@@ -70,13 +70,13 @@ private slots:
         w.setLastUsed(QString(), QString(), QString());
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.cmbcorso->text(), QString());
-        QCOMPARE(f.datain->text(), QString());
-        QCOMPARE(f.dataatt->text(), QString());
-        QCOMPARE(f.List1->count(), 0);
-        QCOMPARE(f.textiscr->text(), QString());
+        QCOMPARE(ui(f).cmbcorso->text(), QString());
+        QCOMPARE(ui(f).datain->text(), QString());
+        QCOMPARE(ui(f).dataatt->text(), QString());
+        QCOMPARE(ui(f).List1->count(), 0);
+        QCOMPARE(ui(f).textiscr->text(), QString());
         QCOMPARE(s.state.modolista, ListMode::None);
-        QCOMPARE(f.cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
+        QCOMPARE(ui(f).cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -93,12 +93,12 @@ private slots:
         Form1& f = s.form1();
         QApplication::processEvents();
         QVERIFY(!f.isActiveWindow());
-        QCOMPARE(f.cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
-        QCOMPARE(f.cmbass->entries(), (QStringList{kGreen, kCivil}));
-        QCOMPARE(f.cmbcod->entries().size(), 6);
+        QCOMPARE(ui(f).cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
+        QCOMPARE(ui(f).cmbass->entries(), (QStringList{kGreen, kCivil}));
+        QCOMPARE(ui(f).cmbcod->entries().size(), 6);
         QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kFire);
-        QCOMPARE(f.textiscr->text(), QStringLiteral("2"));
-        QCOMPARE(f.List1->count(), 4 + 2);
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("2"));
+        QCOMPARE(ui(f).List1->count(), 4 + 2);
         QVERIFY(TestWorld::activate(&s.form6()));
         QCOMPARE(s.form6().List1->count(), 4 + 2);
         QUENDRA_VERIFY_MESSAGES(w);
@@ -108,21 +108,21 @@ private slots:
     {
         TestWorld w;
         Session& s = w.open();
-        s.form1().cmbcorso->setText(QStringLiteral("PRIMO SOCCORSO"));
-        s.form1().datain->setText(QStringLiteral("05/03/2020"));
-        s.form1().dataatt->setText(QStringLiteral("06/03/2020"));
-        QTest::mouseClick(s.form1().cmdexit, Qt::LeftButton);
+        ui(s).cmbcorso->setText(QStringLiteral("PRIMO SOCCORSO"));
+        ui(s).datain->setText(QStringLiteral("05/03/2020"));
+        ui(s).dataatt->setText(QStringLiteral("06/03/2020"));
+        QTest::mouseClick(ui(s).cmdexit, Qt::LeftButton);
         QVERIFY(s.ended());
         Session& again = w.reopen();
-        QCOMPARE(again.form1().cmbcorso->text(), QStringLiteral("PRIMO SOCCORSO"));
-        QCOMPARE(again.form1().datain->text(), QStringLiteral("05/03/2020"));
-        QCOMPARE(again.form1().dataatt->text(), QStringLiteral("06/03/2020"));
+        QCOMPARE(ui(again).cmbcorso->text(), QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(ui(again).datain->text(), QStringLiteral("05/03/2020"));
+        QCOMPARE(ui(again).dataatt->text(), QStringLiteral("06/03/2020"));
 
-        again.form1().cmbcorso->setText(QStringLiteral("ALTRO"));
+        ui(again).cmbcorso->setText(QStringLiteral("ALTRO"));
         again.form1().close(); // the close box
         QVERIFY(again.ended());
         Session& third = w.reopen();
-        QCOMPARE(third.form1().cmbcorso->text(), QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(ui(third).cmbcorso->text(), QStringLiteral("PRIMO SOCCORSO"));
         QCOMPARE(w.rows(TableId::Tabella1).size(), 1);
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -137,11 +137,11 @@ private slots:
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI"));
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.cmbcorso->entries(), (QStringList{QStringLiteral("antincendio"), QStringLiteral("ZOOLOGIA")}));
-        QCOMPARE(f.cmbass->entries(), QStringList{QStringLiteral("CROCE VERDE")});
-        QCOMPARE(f.cmbass->text(), QString());
-        QCOMPARE(f.cmbcod->entries(), (QStringList{QStringLiteral("0010001"), QStringLiteral("0010002")}));
-        QCOMPARE(f.cmbnome->entries(), (QStringList{QStringLiteral("BIANCHI"), QStringLiteral("ROSSI")}));
+        QCOMPARE(ui(f).cmbcorso->entries(), (QStringList{QStringLiteral("antincendio"), QStringLiteral("ZOOLOGIA")}));
+        QCOMPARE(ui(f).cmbass->entries(), QStringList{QStringLiteral("CROCE VERDE")});
+        QCOMPARE(ui(f).cmbass->text(), QString());
+        QCOMPARE(ui(f).cmbcod->entries(), (QStringList{QStringLiteral("0010001"), QStringLiteral("0010002")}));
+        QCOMPARE(ui(f).cmbnome->entries(), (QStringList{QStringLiteral("BIANCHI"), QStringLiteral("ROSSI")}));
 
         // Names added elsewhere appear when the user comes back to the main window.
         w.addAssociation(QStringLiteral("002"), QStringLiteral("ANPAS"));
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(TestWorld::activate(&other));
         s.Data2().refresh();
         QVERIFY(TestWorld::activate(&f));
-        QCOMPARE(f.cmbass->entries(), (QStringList{QStringLiteral("ANPAS"), QStringLiteral("CROCE VERDE")}));
+        QCOMPARE(ui(f).cmbass->entries(), (QStringList{QStringLiteral("ANPAS"), QStringLiteral("CROCE VERDE")}));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -162,25 +162,25 @@ private slots:
         Form1& f = s.form1();
         // A badge leaves its association in the box and the association cursor on it.
         readBadge(f, kNeri, Suffix::Return);
-        QCOMPARE(f.cmbass->text(), kCivil);
+        QCOMPARE(ui(f).cmbass->text(), kCivil);
         s.state.corsosel = QStringLiteral("ANTINCENDIO");
         s.state.datacorsosel = QStringLiteral("10/04/2020");
-        f.List1->clear();
-        f.textpres->clear();
+        ui(f).List1->clear();
+        ui(f).textpres->clear();
 
         QWidget other;
         s.activation.watch(&other, [] {});
         QVERIFY(TestWorld::activate(&other));
         QVERIFY(TestWorld::activate(&f));
         // The participant lists are filled before the association box is emptied.
-        QCOMPARE(f.cmbass->text(), QString());
-        QCOMPARE(f.cmbass->entries(), (QStringList{kGreen, kCivil}));
-        QCOMPARE(f.cmbcod->entries(), (QStringList{kNeri, kGialli, kDeSantis}));
-        QCOMPARE(f.cmbnome->entries(), (QStringList{QStringLiteral("de Santis Rita"), QStringLiteral("GIALLI PAOLA"),
-                                                    QStringLiteral("NERI LUCA")}));
-        QCOMPARE(f.cmbcod->text(), QString());
-        QCOMPARE(f.List1->count(), 9);
-        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(ui(f).cmbass->text(), QString());
+        QCOMPARE(ui(f).cmbass->entries(), (QStringList{kGreen, kCivil}));
+        QCOMPARE(ui(f).cmbcod->entries(), (QStringList{kNeri, kGialli, kDeSantis}));
+        QCOMPARE(ui(f).cmbnome->entries(), (QStringList{QStringLiteral("de Santis Rita"),
+                                                        QStringLiteral("GIALLI PAOLA"), QStringLiteral("NERI LUCA")}));
+        QCOMPARE(ui(f).cmbcod->text(), QString());
+        QCOMPARE(ui(f).List1->count(), 9);
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("2"));
         QCOMPARE(s.state.corsosel, QStringLiteral("ANTINCENDIO"));
         QCOMPARE(s.state.datacorsosel, QStringLiteral("10/04/2020"));
         QVERIFY(!s.pointer.busy());
@@ -191,7 +191,7 @@ private slots:
     {
         TestWorld w;
         Session& s = w.open();
-        FormCombo* box = s.form1().cmbcorso;
+        FormCombo* box = ui(s).cmbcorso;
         box->setFocus();
         QTest::keyClicks(box, QStringLiteral("NUOVO"));
         QTest::keyClick(box, Qt::Key_Return);
@@ -205,11 +205,11 @@ private slots:
         TestWorld w;
         Session& s = w.open();
         Form1& f = s.form1();
-        f.dataatt->setFocus();
-        QTest::keyClicks(f.dataatt, QStringLiteral("05/03/2020"));
-        QTest::keyClick(f.dataatt, Qt::Key_Tab);
+        ui(f).dataatt->setFocus();
+        QTest::keyClicks(ui(f).dataatt, QStringLiteral("05/03/2020"));
+        QTest::keyClick(ui(f).dataatt, Qt::Key_Tab);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbcod));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui(f).cmbcod));
     }
 
     void everyControlAndMenuItemHasItsName()
@@ -222,9 +222,9 @@ private slots:
               "textiscr", "textpres",    "List1",  "cmdstampa", "cmdexit", "Label1",   "Label2",      "Label3",
               "Label4",   "Label5",      "Label6", "Label7",    "Label8",  "lblesito", "cmdannultima"})
             QVERIFY2(f.findChild<QWidget*>(QString::fromLatin1(name)), name);
-        QVERIFY(!f.List2->isVisibleTo(&f));
-        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label1"))->buddy(), static_cast<QWidget*>(f.cmbcod));
-        QCOMPARE(f.cmbcod->toolTip(),
+        QVERIFY(!ui(f).List2->isVisibleTo(&f));
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label1"))->buddy(), static_cast<QWidget*>(ui(f).cmbcod));
+        QCOMPARE(ui(f).cmbcod->toolTip(),
                  QStringLiteral("Digitare il codice partecipante o leggerlo con lettore di codice a barre."));
 
         // The captions as shown (the mnemonic's "&" only underlines its letter) and the
@@ -299,12 +299,12 @@ private slots:
     {
         TestWorld w;
         Form1& f = w.open().form1();
-        f.cmbcod->setFocus();
-        QTest::keyClick(f.cmbcod, Qt::Key_C, Qt::AltModifier);
+        ui(f).cmbcod->setFocus();
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE(QApplication::activePopupWidget(),
                      static_cast<QWidget*>(f.findChild<QMenu*>(QStringLiteral("mncorso"))));
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-        QCOMPARE(f.cmbcod->text(), QString());
+        QCOMPARE(ui(f).cmbcod->text(), QString());
         QUENDRA_VERIFY_MESSAGES(w);
     }
 

@@ -66,11 +66,11 @@ private slots:
         s.store().driver().setLockWait(50);
         readBadge(s.form1(), kBianchi, Suffix::Return);
         // After the desk's wait for the lock.
-        QTRY_COMPARE_WITH_TIMEOUT(s.form1().lblesito->text(), kBianchiQueued, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui(s).lblesito->text(), kBianchiQueued, 5000);
         QCOMPARE(s.deskQueue()->readings(), 1);
         w.messages.expect(
             QStringLiteral("1 letture in attesa: restano salvate e saranno registrate al prossimo avvio."));
-        s.form1().cmdexit->click();
+        ui(s).cmdexit->click();
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(s.ended());
         w.close();
@@ -102,8 +102,8 @@ private slots:
         readBadge(f, kBianchi, Suffix::Return);
         readBadge(f, kRossi, Suffix::Return);
         QTRY_COMPARE_WITH_TIMEOUT(waitingLabel(f)->text(), QStringLiteral("Letture in attesa: 2"), 5000);
-        QTest::keyClick(f.cmbcod, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata: ROSSI MARIO (CROCE VERDE)"));
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("Lettura annullata: ROSSI MARIO (CROCE VERDE)"));
         QCOMPARE(waitingLabel(f)->text(), QStringLiteral("Letture in attesa: 1"));
         QVERIFY(codeBoxReady(f));
         lock.release("ROLLBACK");
@@ -111,8 +111,8 @@ private slots:
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
         QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
         // Applied, it is undone in the archive as any registration.
-        QVERIFY(f.cmdannultima->isEnabled());
-        QTest::keyClick(f.cmbcod, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(ui(f).cmdannultima->isEnabled());
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("13/03/2020")));
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -136,9 +136,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.messages.problems().isEmpty(), 1000);
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
         // The banner that said Rossi waited says he is registered now.
-        QCOMPARE(s.form1().lblesito->text(),
-                 QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
-        QCOMPARE(s.form1().lblesito->kind(), BannerKind::Registered);
+        QCOMPARE(ui(s).lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
+        QCOMPARE(ui(s).lblesito->kind(), BannerKind::Registered);
         QStringList outcomes;
         for (const Row& r : w.rows(TableId::Letture))
             outcomes << r.value(QStringLiteral("LETESITO"));

@@ -203,7 +203,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(reader.done(), 10000);
         QVERIFY(!Watchdog::fired);
         // A burst with no suffix is read once no key follows it.
-        QTRY_COMPARE_WITH_TIMEOUT(f.lblesito->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(ui(f).lblesito->text(),
                                   QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"),
                                   2000);
         const QString day = QStringLiteral("12/03/2020");
@@ -215,8 +215,9 @@ private slots:
         QCOMPARE(boxes.shown, QStringList{QStringLiteral("Associazione non trovata.")});
         QCOMPARE(boxes.bursts.size(), 1);
         QCOMPARE(boxes.bursts.front().left(kCodeLength), kRossi);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"));
-        QCOMPARE(f.textpres->text(), QStringLiteral("3"));
+        QCOMPARE(ui(f).lblesito->text(),
+                 QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("3"));
         QVERIFY(codeBoxReady(f));
         // The message stays on record.
         const QList<Row> lines = w.rows(TableId::Letture);
@@ -255,14 +256,15 @@ private slots:
         };
         reader.badge(0, QStringLiteral("0099999"), 0);
         QTRY_VERIFY_WITH_TIMEOUT(reader.done() && !boxes.bursts.isEmpty(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.textpres->text(), QStringLiteral("3"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui(f).textpres->text(), QStringLiteral("3"), 5000);
         QVERIFY(!Watchdog::fired);
         const QString day = QStringLiteral("12/03/2020");
         QCOMPARE(presences(w, kRossi), onDay(2, day));
         QCOMPARE(presences(w, kBianchi), onDay(2, day));
         QCOMPARE(presences(w, kNeri), onDay(2, day, onDay(5, QStringLiteral("26/03/2020"))));
         QCOMPARE(boxes.shown, QStringList{QStringLiteral("Associazione non trovata.")});
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"));
+        QCOMPARE(ui(f).lblesito->text(),
+                 QStringLiteral("Presenza registrata: NERI LUCA (PROTEZIONE CIVILE) — 12/03/2020"));
         QVERIFY(codeBoxReady(f));
     }
 
@@ -287,7 +289,7 @@ private slots:
         for (const qint64 ms : std::as_const(boxes.openMs))
             QVERIFY2(ms >= 500, qPrintable(QStringLiteral("a box closed after %1 ms").arg(ms)));
         // The banner keeps the message that tells what went wrong.
-        QCOMPARE(f.lblesito->text(), QStringLiteral("0099999: Associazione non trovata."));
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("0099999: Associazione non trovata."));
     }
 
     // With the archive's server gone, the badge that closes a refusal's box is refused in
@@ -317,9 +319,9 @@ private slots:
         QCOMPARE(boxes.shown,
                  QStringList{QStringLiteral(
                      "non trovato tra gli iscritti letti prima dell'interruzione: presenza non registrata.")});
-        QCOMPARE(f.lblesito->text(), QStringLiteral("In attesa dell'archivio: NERI LUCA (PROTEZIONE CIVILE) sarà "
-                                                    "registrato appena possibile. — 05/03/2020"));
-        QCOMPARE(f.cmbnome->text(), QStringLiteral("NERI LUCA"));
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("In attesa dell'archivio: NERI LUCA (PROTEZIONE CIVILE) sarà "
+                                                        "registrato appena possibile. — 05/03/2020"));
+        QCOMPARE(ui(f).cmbnome->text(), QStringLiteral("NERI LUCA"));
         QCOMPARE(s.deskQueue()->waiting(), 3); // and the refusal's journal line
     }
 };

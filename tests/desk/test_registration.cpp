@@ -26,21 +26,21 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbcod));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui(f).cmbcod));
         const QList<Row> before = w.rows(TableId::Presenze);
         for (const QChar c : kBianchi.left(6)) {
-            QTest::keyClick(f.cmbcod, c.toLatin1());
+            QTest::keyClick(ui(f).cmbcod, c.toLatin1());
             QCOMPARE(w.rows(TableId::Presenze), before);
         }
-        QCOMPARE(f.cmbass->text(), QString());
-        QTest::keyClick(f.cmbcod, kBianchi.back().toLatin1());
-        QCOMPARE(f.cmbass->text(), kGreen);
-        QCOMPARE(f.cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
+        QCOMPARE(ui(f).cmbass->text(), QString());
+        QTest::keyClick(ui(f).cmbcod, kBianchi.back().toLatin1());
+        QCOMPARE(ui(f).cmbass->text(), kGreen);
+        QCOMPARE(ui(f).cmbnome->text(), QStringLiteral("BIANCHI ANNA"));
         // Only day 1 changes; the other days are written back as they were.
         QCOMPARE(presences(w, kBianchi),
                  onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
-        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
-        QCOMPARE(f.List1->item(4)->text().mid(35, 5), QStringLiteral("  X  "));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("2"));
+        QCOMPARE(ui(f).List1->item(4)->text().mid(35, 5), QStringLiteral("  X  "));
         QVERIFY(codeBoxReady(f));
         QVERIFY(!s.pointer.busy());
         // The course cursor stays on the course, the enrollment cursor past its last row.
@@ -64,11 +64,11 @@ private slots:
         fillDesk(w, QStringLiteral("12/03/2020"));
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("0"));
         const QStringList badges{kRossi, kNeri, kBianchi, kDeSantis};
         for (const QString& code : badges) {
             readBadge(f, code, suffix);
-            QCOMPARE(f.cmbcod->text(), code);
+            QCOMPARE(ui(f).cmbcod->text(), code);
             QVERIFY2(codeBoxReady(f), qPrintable(code));
         }
         const QString day = QStringLiteral("12/03/2020");
@@ -77,8 +77,8 @@ private slots:
         QCOMPARE(presences(w, kBianchi), onDay(2, day));
         QCOMPARE(presences(w, kDeSantis), onDay(2, day));
         QCOMPARE(presences(w, kVerdi), onDay(1, QStringLiteral("05/03/2020"), onDay(10, QStringLiteral("30/04/2020"))));
-        QCOMPARE(f.textpres->text(), QStringLiteral("4"));
-        QCOMPARE(f.textiscr->text(), QStringLiteral("5"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("4"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("5"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -90,11 +90,11 @@ private slots:
         Form1& f = s.form1();
         readBadge(f, kRossi, Suffix::Return);
         const QList<Row> once = w.rows(TableId::Presenze);
-        const QStringList roster = listRows(f.List1);
+        const QStringList roster = listRows(ui(f).List1);
         readBadge(f, kRossi, Suffix::Return);
         QCOMPARE(w.rows(TableId::Presenze), once);
-        QCOMPARE(listRows(f.List1), roster);
-        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(listRows(ui(f).List1), roster);
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("2"));
         QVERIFY(w.messages.shown.isEmpty());
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -109,18 +109,18 @@ private slots:
         readBadge(f, kRossi, Suffix::Tab);
         QVERIFY(codeBoxReady(f));
         // ... a second Tab is the operator's and moves on.
-        QTest::keyClick(f.cmbcod, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdregistra));
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui(f).cmdregistra));
         // After a reading that registered nothing the reader's Tab stays too (the next badge
         // goes to the code box); the operator's next Tab moves on.
-        f.cmbcod->focusAndSelect();
-        f.dataatt->setText(QString());
+        ui(f).cmbcod->focusAndSelect();
+        ui(f).dataatt->setText(QString());
         w.messages.expect(QStringLiteral("Inserire la data del giorno nel formato GG/MM/AAAA."));
         readBadge(f, kBianchi);
-        QTest::keyClick(f.cmbcod, Qt::Key_Tab);
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_Tab);
         QVERIFY(codeBoxReady(f));
-        QTest::keyClick(f.cmbcod, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmdregistra));
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui(f).cmdregistra));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -131,19 +131,19 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         // NERI already carries the date on day 5; registration and cancellation touch day 4 only.
-        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("1"));
         readBadge(f, kNeri, Suffix::Return);
         const QString day = QStringLiteral("26/03/2020");
         QCOMPARE(presences(w, kNeri), onDay(4, day, onDay(5, day)));
-        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("2"));
         readBadge(f, kRossi, Suffix::Return);
         QCOMPARE(presences(w, kRossi), onDay(4, day));
-        QCOMPARE(f.textpres->text(), QStringLiteral("3"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("3"));
 
         w.messages.expect(QStringLiteral("Presenza annullata."));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        QTest::mouseClick(ui(f).cmdann, Qt::LeftButton);
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
-        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("2"));
         QVERIFY(codeBoxReady(f));
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -157,8 +157,8 @@ private slots:
         const QList<Row> before = w.rows(TableId::Presenze);
         readBadge(f, kRossi, Suffix::Return);
         QCOMPARE(w.rows(TableId::Presenze), before);
-        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
-        QCOMPARE(f.List1->count(), 9); // roster rebuilt
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("0"));
+        QCOMPARE(ui(f).List1->count(), 9); // roster rebuilt
         QVERIFY(codeBoxReady(f));
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -212,25 +212,25 @@ private slots:
         Form1& f = s.form1();
         if (!earlier.isEmpty())
             readBadge(f, earlier, Suffix::Return);
-        f.dataatt->setText(day);
-        f.cmbcorso->setText(course);
+        ui(f).dataatt->setText(day);
+        ui(f).cmbcorso->setText(course);
         const QList<Row> before = w.rows(TableId::Presenze);
         for (const QString& m : messages)
             w.messages.expect(m);
         // The first message is on the banner, after the code read, while each box is open:
         // it tells what went wrong, the ones after it follow from it.
         QStringList onBanner;
-        w.messages.whileShown = [&](const QString&) { onBanner << f.lblesito->text(); };
+        w.messages.whileShown = [&](const QString&) { onBanner << ui(f).lblesito->text(); };
         readBadge(f, badge);
         QUENDRA_VERIFY_MESSAGES(w);
         QStringList expectedBanner;
         for (qsizetype i = 0; i < messages.size(); ++i)
             expectedBanner << badge + QStringLiteral(": ") + messages.front();
         QCOMPARE(onBanner, expectedBanner);
-        QCOMPARE(f.lblesito->text(), expectedBanner.back());
-        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
+        QCOMPARE(ui(f).lblesito->text(), expectedBanner.back());
+        QCOMPARE(ui(f).lblesito->kind(), BannerKind::Failure);
         QCOMPARE(w.rows(TableId::Presenze), before);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbcod));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui(f).cmbcod));
         if (focusBack)
             QVERIFY(codeBoxReady(f));
         QVERIFY(!s.pointer.busy());
@@ -279,25 +279,25 @@ private slots:
         Form1& f = s.form1();
         // A day's date that is not today's is said at start, and after each reading.
         const bool today = day == Form1::today();
-        QCOMPARE(f.lblesito->kind(), today ? BannerKind::Empty : BannerKind::Warning);
+        QCOMPARE(ui(f).lblesito->kind(), today ? BannerKind::Empty : BannerKind::Warning);
         if (!today)
             text += QStringLiteral(" — ") + day;
-        QCOMPARE(f.lblesito->accessibleDescription(), QStringLiteral("Esito lettura"));
-        QCOMPARE(f.lblesito->focusPolicy(), Qt::NoFocus);
-        QVERIFY(f.lblesito->font().bold() && f.lblesito->font().pointSizeF() >= 14);
+        QCOMPARE(ui(f).lblesito->accessibleDescription(), QStringLiteral("Esito lettura"));
+        QCOMPARE(ui(f).lblesito->focusPolicy(), Qt::NoFocus);
+        QVERIFY(ui(f).lblesito->font().bold() && ui(f).lblesito->font().pointSizeF() >= 14);
         readBadge(f, badge, Suffix::Return);
         if (cancel) {
             w.messages.expect(QStringLiteral("Presenza annullata."));
-            QTest::mouseClick(f.cmdann, Qt::LeftButton);
+            QTest::mouseClick(ui(f).cmdann, Qt::LeftButton);
         }
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.lblesito->text(), text);
-        QCOMPARE(f.lblesito->kind(), kind);
-        QCOMPARE(f.lblesito->palette().color(QPalette::Window), Banner::background(kind));
+        QCOMPARE(ui(f).lblesito->text(), text);
+        QCOMPARE(ui(f).lblesito->kind(), kind);
+        QCOMPARE(ui(f).lblesito->palette().color(QPalette::Window), Banner::background(kind));
         QCOMPARE(presences(w, badge), stored);
         // The volunteer's roster row is current and shown, the code box keeps the focus.
-        QVERIFY(f.List1->currentRow() >= 4);
-        QCOMPARE(f.List2->item(f.List1->currentRow())->text(), badge);
+        QVERIFY(ui(f).List1->currentRow() >= 4);
+        QCOMPARE(ui(f).List2->item(ui(f).List1->currentRow())->text(), badge);
         QVERIFY(codeBoxReady(f));
     }
 
@@ -307,20 +307,22 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        f.dataatt->setFocus();
-        f.dataatt->setText(QStringLiteral("25/12/2026"));
-        QTest::keyClick(f.dataatt, Qt::Key_Tab);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("La data 25/12/2026 non è un giorno del corso PRIMO SOCCORSO."));
-        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
+        ui(f).dataatt->setFocus();
+        ui(f).dataatt->setText(QStringLiteral("25/12/2026"));
+        QTest::keyClick(ui(f).dataatt, Qt::Key_Tab);
+        QCOMPARE(ui(f).lblesito->text(),
+                 QStringLiteral("La data 25/12/2026 non è un giorno del corso PRIMO SOCCORSO."));
+        QCOMPARE(ui(f).lblesito->kind(), BannerKind::Failure);
         // A course day puts it away; leaving the course box checks again.
-        f.dataatt->setFocus();
-        f.dataatt->setText(QStringLiteral("12/03/2020"));
-        QTest::keyClick(f.dataatt, Qt::Key_Tab);
-        QCOMPARE(f.lblesito->text(), QString());
-        f.dataatt->setText(QStringLiteral("13/03/2020"));
-        f.cmbcorso->setFocus();
-        QTest::keyClick(f.cmbcorso, Qt::Key_Tab);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("La data 13/03/2020 non è un giorno del corso PRIMO SOCCORSO."));
+        ui(f).dataatt->setFocus();
+        ui(f).dataatt->setText(QStringLiteral("12/03/2020"));
+        QTest::keyClick(ui(f).dataatt, Qt::Key_Tab);
+        QCOMPARE(ui(f).lblesito->text(), QString());
+        ui(f).dataatt->setText(QStringLiteral("13/03/2020"));
+        ui(f).cmbcorso->setFocus();
+        QTest::keyClick(ui(f).cmbcorso, Qt::Key_Tab);
+        QCOMPARE(ui(f).lblesito->text(),
+                 QStringLiteral("La data 13/03/2020 non è un giorno del corso PRIMO SOCCORSO."));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -330,7 +332,7 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         w.messages.expect(QStringLiteral("Manca codice partecipante."));
-        QTest::mouseClick(s.form1().cmdregistra, Qt::LeftButton);
+        QTest::mouseClick(ui(s).cmdregistra, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -344,7 +346,7 @@ private slots:
         const QList<Row> once = w.rows(TableId::Presenze);
         QCOMPARE(presences(w, kNeri), onDay(1, QStringLiteral("05/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
         // The button first takes the focus (the box's lookup runs), then registers again.
-        QTest::mouseClick(f.cmdregistra, Qt::LeftButton);
+        QTest::mouseClick(ui(f).cmdregistra, Qt::LeftButton);
         QCOMPARE(w.rows(TableId::Presenze), once);
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
         QVERIFY(codeBoxReady(f));
@@ -357,24 +359,24 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.textiscr->text(), QStringLiteral("5"));
-        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("5"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("1"));
         readBadge(f, kRossi, Suffix::Return);
-        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("2"));
         readBadge(f, kDeSantis, Suffix::Return);
-        QCOMPARE(f.textpres->text(), QStringLiteral("3"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("3"));
         QCOMPARE(s.state.numpresenti, QStringLiteral("3"));
         w.messages.expect(QStringLiteral("Presenza annullata."));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
-        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QTest::mouseClick(ui(f).cmdann, Qt::LeftButton);
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("2"));
         QCOMPARE(presences(w, kDeSantis), QStringList(10, QString()));
         // Cancelling a presence that is not there rewrites the row unchanged.
         const QList<Row> before = w.rows(TableId::Presenze);
         w.messages.expect(QStringLiteral("Presenza annullata."));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        QTest::mouseClick(ui(f).cmdann, Qt::LeftButton);
         QCOMPARE(w.rows(TableId::Presenze), before);
-        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
-        QCOMPARE(f.textiscr->text(), QStringLiteral("5"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("2"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("5"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -385,11 +387,11 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         readBadge(f, kVerdi, Suffix::Return);
-        f.dataatt->setText(QString());
+        ui(f).dataatt->setText(QString());
         const QList<Row> before = w.rows(TableId::Presenze);
         w.messages.expect(QStringLiteral("Presenza annullata."));
         w.messages.expect(QStringLiteral("Inserire la data del giorno."));
-        f.cmdann->click();
+        ui(f).cmdann->click();
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.rows(TableId::Presenze), before);
     }
@@ -403,7 +405,7 @@ private slots:
         w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
         readBadge(f, kGialli, Suffix::Return);
         w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
-        f.cmdann->click();
+        ui(f).cmdann->click();
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(codeBoxReady(f));
     }
@@ -416,8 +418,8 @@ private slots:
         readBadge(s.form1(), kBianchi, Suffix::Return);
         QCOMPARE(presences(w, kBianchi).first(), QStringLiteral("05/03/2020"));
         Session& again = w.reopen(); // closed without "Esci": nothing else stored
-        QCOMPARE(again.form1().textpres->text(), QStringLiteral("2"));
-        QCOMPARE(again.form1().List1->item(4)->text().mid(35, 5), QStringLiteral("  X  "));
+        QCOMPARE(ui(again).textpres->text(), QStringLiteral("2"));
+        QCOMPARE(ui(again).List1->item(4)->text().mid(35, 5), QStringLiteral("  X  "));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -441,18 +443,18 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         if (!typed.isEmpty()) {
-            f.dataatt->setFocus();
-            QTest::keyClicks(f.dataatt, typed);
-            f.cmbcod->setFocus();
-            QCOMPARE(f.dataatt->text(), QStringLiteral("12/03/2020"));
+            ui(f).dataatt->setFocus();
+            QTest::keyClicks(ui(f).dataatt, typed);
+            ui(f).cmbcod->setFocus();
+            QCOMPARE(ui(f).dataatt->text(), QStringLiteral("12/03/2020"));
         }
         if (!set.isEmpty())
-            f.dataatt->setText(set);
+            ui(f).dataatt->setText(set);
         readBadge(f, kRossi);
         QCOMPARE(presences(w, kRossi), onDay(2, QStringLiteral("12/03/2020")));
-        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
-        QCOMPARE(f.List1->item(7)->text().left(11), QStringLiteral("ROSSI MARIO"));
-        QCOMPARE(f.List1->item(7)->text().mid(40, 7), QStringLiteral("    X  "));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("1"));
+        QCOMPARE(ui(f).List1->item(7)->text().left(11), QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(ui(f).List1->item(7)->text().mid(40, 7), QStringLiteral("    X  "));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -477,10 +479,11 @@ private slots:
                            "Liberare spazio e rileggere il tesserino."));
         readBadge(f, kNeri);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.lblesito->text(), QStringLiteral("0020001: Disco pieno: la presenza di NERI LUCA (0020001) NON è "
-                                                    "stata registrata. Liberare spazio e rileggere il tesserino."));
+        QCOMPARE(ui(f).lblesito->text(),
+                 QStringLiteral("0020001: Disco pieno: la presenza di NERI LUCA (0020001) NON è "
+                                "stata registrata. Liberare spazio e rileggere il tesserino."));
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
-        QCOMPARE(f.textpres->text(), QStringLiteral("1")); // the roster shows what is stored
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("1")); // the roster shows what is stored
 
         FullDisk::full = false;
         readBadge(f, kRossi);
@@ -488,7 +491,7 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(presences(w, kRossi), onDay(1, QStringLiteral("05/03/2020")));
         QCOMPARE(presences(w, kNeri), onDay(1, QStringLiteral("05/03/2020"), onDay(5, QStringLiteral("26/03/2020"))));
-        QCOMPARE(f.textpres->text(), QStringLiteral("3"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("3"));
     }
 
     void aLockedArchiveQueuesTheBadge()
@@ -509,18 +512,18 @@ private slots:
         desk.store().driver().setLockWait(50);
         readBadge(f, kBianchi);
         // Past the wait for the lock, it goes into the queue.
-        QTRY_COMPARE_WITH_TIMEOUT(f.lblesito->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(ui(f).lblesito->text(),
                                   QStringLiteral("In attesa dell'archivio: BIANCHI ANNA (CROCE VERDE) sarà "
                                                  "registrato appena possibile. — 05/03/2020"),
                                   5000);
-        QCOMPARE(f.lblesito->kind(), BannerKind::Queued);
+        QCOMPARE(ui(f).lblesito->kind(), BannerKind::Queued);
         QCOMPARE(w.tones.played, QList<Tone>{Tone::Queued});
         QElapsedTimer fast;
         fast.start();
         readBadge(f, kRossi);
         QVERIFY2(fast.elapsed() < 500, "a badge behind the queue waits for no lock");
-        QCOMPARE(f.lblesito->text(), QStringLiteral("In attesa dell'archivio: ROSSI MARIO (CROCE VERDE) sarà "
-                                                    "registrato appena possibile. — 05/03/2020"));
+        QCOMPARE(ui(f).lblesito->text(), QStringLiteral("In attesa dell'archivio: ROSSI MARIO (CROCE VERDE) sarà "
+                                                        "registrato appena possibile. — 05/03/2020"));
         auto* waiting = f.findChild<QLabel*>(QStringLiteral("lblcoda"));
         QVERIFY(waiting && waiting->isVisibleTo(&f));
         QCOMPARE(waiting->text(), QStringLiteral("Letture in attesa: 2"));
@@ -540,7 +543,7 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("Presenza registrata dalla coda: BIANCHI ANNA (CROCE VERDE)"),
                                      QStringLiteral("Presenza registrata dalla coda: ROSSI MARIO (CROCE VERDE)")}));
         QTRY_VERIFY_WITH_TIMEOUT(rosterRow(f, kRossi).contains(QLatin1Char('X')), 1000);
-        QCOMPARE(f.textpres->text(), QStringLiteral("3"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("3"));
     }
 };
 

@@ -39,12 +39,12 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         QStringList decorated;
-        setRosterRowDecorator(f.List1, [&](QListWidgetItem* item, const QString& code) {
+        setRosterRowDecorator(ui(f).List1, [&](QListWidgetItem* item, const QString& code) {
             decorated << code;
             if (code == kRossi)
                 item->setBackground(Qt::yellow);
         });
-        f.List1->clear();
+        ui(f).List1->clear();
         listapresenze(s);
         QCOMPARE(decorated.size(), 5);
         decorated.clear();
@@ -52,10 +52,10 @@ private slots:
         // Its row alone on the files; on a server the desk's own commit moves the change
         // counters and the roster is built anew.
         QVERIFY(decorated.contains(kRossi));
-        const int row = f.List1->currentRow();
-        QCOMPARE(f.List2->item(row)->text(), kRossi);
-        QCOMPARE(f.List1->item(row)->background().color(), QColor(Qt::yellow));
-        QVERIFY(f.List1->item(row)->text().contains(QLatin1Char('X')));
+        const int row = ui(f).List1->currentRow();
+        QCOMPARE(ui(f).List2->item(row)->text(), kRossi);
+        QCOMPARE(ui(f).List1->item(row)->background().color(), QColor(Qt::yellow));
+        QVERIFY(ui(f).List1->item(row)->text().contains(QLatin1Char('X')));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -84,15 +84,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         const auto state = [&] {
             QApplication::processEvents();
-            return QStringList{listRows(f.List1).join(u'|'),
-                               listRows(f.List2).join(u'|'),
-                               f.textiscr->text(),
-                               f.textpres->text(),
-                               QString::number(f.List1->currentRow()),
-                               QString::number(f.List1->selectedItems().size())};
+            return QStringList{listRows(ui(f).List1).join(u'|'),
+                               listRows(ui(f).List2).join(u'|'),
+                               ui(f).textiscr->text(),
+                               ui(f).textpres->text(),
+                               QString::number(ui(f).List1->currentRow()),
+                               QString::number(ui(f).List1->selectedItems().size())};
         };
         const auto rebuilt = [&](const QString& code) {
-            f.List1->clear();
+            ui(f).List1->clear();
             listapresenze(s);
             showRosterRow(s, code);
             return state();
@@ -104,15 +104,15 @@ private slots:
             const QStringList read = state();
             QCOMPARE(read, rebuilt(code));
         }
-        f.cmbcod->setText(codes[40]);
+        ui(f).cmbcod->setText(codes[40]);
         w.messages.expect(QStringLiteral("Presenza annullata."));
-        f.cmdann->click();
+        ui(f).cmdann->click();
         const QStringList cancelled = state();
         QCOMPARE(cancelled, rebuilt(codes[40]));
         f.findChild<QPushButton*>(QStringLiteral("cmdannultima"))->click();
         const QStringList undone = state();
         QCOMPARE(undone, rebuilt(codes[40]));
-        QCOMPARE(f.textpres->text(), QStringLiteral("6"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("6"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -134,22 +134,22 @@ private slots:
             row(QStringLiteral("ROSSI MARIO")),
             row(kLongName, QStringLiteral("  X  ") + QString(56, QLatin1Char(' ')) + QStringLiteral("    X  ")),
         };
-        QCOMPARE(listRows(f.List1), expected);
+        QCOMPARE(listRows(ui(f).List1), expected);
         for (int i = 4; i < expected.size(); ++i)
-            QCOMPARE(f.List1->item(i)->text().size(), 103);
-        QCOMPARE(listRows(f.List2),
+            QCOMPARE(ui(f).List1->item(i)->text().size(), 103);
+        QCOMPARE(listRows(ui(f).List2),
                  (QStringList{QString(), QString(), QString(), QString(), kBianchi, kDeSantis, kNeri, kRossi, kVerdi}));
         // Every X stands under its own date's "/", also after the empty days 3 and 6 - 9;
         // day 10's X is in characters 97 - 103.
-        const QString verdi = f.List1->item(8)->text();
+        const QString verdi = ui(f).List1->item(8)->text();
         QCOMPARE(verdi.indexOf(QLatin1Char('X')), kFirstAidHeader.indexOf(QLatin1Char('/')));
         QCOMPARE(verdi.lastIndexOf(QLatin1Char('X')), kFirstAidHeader.lastIndexOf(QLatin1Char('/')));
-        QCOMPARE(f.List1->item(6)->text().indexOf(QLatin1Char('X')),
+        QCOMPARE(ui(f).List1->item(6)->text().indexOf(QLatin1Char('X')),
                  kFirstAidHeader.indexOf(QStringLiteral("/03  26")) + 7);
         QCOMPARE(verdi.mid(96, 7), QStringLiteral("    X  "));
         QCOMPARE(s.state.modolista, ListMode::Enrolled);
-        QCOMPARE(f.textiscr->text(), QStringLiteral("5"));
-        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("5"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("1"));
         QCOMPARE(s.state.numiscritti, QStringLiteral("5"));
         QVERIFY(s.Data4().eof());
         QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kFirstAid);
@@ -180,15 +180,15 @@ private slots:
                                  QStringLiteral("santo luca"), QStringLiteral("SANTO LUCA"),
                                  QStringLiteral("ZANE ANNA")};
         QStringList roster;
-        for (int i = 4; i < f.List1->count(); ++i)
-            roster << f.List1->item(i)->text().trimmed();
+        for (int i = 4; i < ui(f).List1->count(); ++i)
+            roster << ui(f).List1->item(i)->text().trimmed();
         QCOMPARE(roster, sorted);
-        QCOMPARE(f.cmbnome->entries(), sorted);
-        QCOMPARE(f.cmbass->entries(),
+        QCOMPARE(ui(f).cmbnome->entries(), sorted);
+        QCOMPARE(ui(f).cmbass->entries(),
                  (QStringList{QStringLiteral("ÖSTERREICH HILFE"), QStringLiteral("ZANE SOCCORSO")}));
         f.findChild<QAction*>(QStringLiteral("mnassv"))->trigger();
-        QCOMPARE(f.List1->item(0)->text().left(16), QStringLiteral("ÖSTERREICH HILFE"));
-        QCOMPARE(f.List1->item(1)->text().left(13), QStringLiteral("ZANE SOCCORSO"));
+        QCOMPARE(ui(f).List1->item(0)->text().left(16), QStringLiteral("ÖSTERREICH HILFE"));
+        QCOMPARE(ui(f).List1->item(1)->text().left(13), QStringLiteral("ZANE SOCCORSO"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -203,15 +203,15 @@ private slots:
         w.enroll(kFirstAid, kFirstAidDays[0], primoCode, primo, kGreen);
         Session& s = w.open();
         Form1& f = s.form1();
-        QCOMPARE(f.List1->count(), 10);
-        QCOMPARE(f.List1->item(8)->text(), row(primo));
-        QCOMPARE(f.List1->item(9)->text().left(35), kLongName.left(35));
-        QCOMPARE(f.List2->item(8)->text(), primoCode);
-        QCOMPARE(f.List2->item(9)->text(), kVerdi);
+        QCOMPARE(ui(f).List1->count(), 10);
+        QCOMPARE(ui(f).List1->item(8)->text(), row(primo));
+        QCOMPARE(ui(f).List1->item(9)->text().left(35), kLongName.left(35));
+        QCOMPARE(ui(f).List2->item(8)->text(), primoCode);
+        QCOMPARE(ui(f).List2->item(9)->text(), kVerdi);
 
-        clickRow(f.List1, 8);
-        QCOMPARE(f.cmbcod->text(), primoCode);
-        QCOMPARE(f.cmbnome->text(), primo);
+        clickRow(ui(f).List1, 8);
+        QCOMPARE(ui(f).cmbcod->text(), primoCode);
+        QCOMPARE(ui(f).cmbnome->text(), primo);
         QCOMPARE(presences(w, primoCode), onDay(1, QStringLiteral("05/03/2020")));
         QCOMPARE(presences(w, kVerdi), onDay(1, QStringLiteral("05/03/2020"), onDay(10, QStringLiteral("30/04/2020"))));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -223,26 +223,26 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        QVERIFY(pick(f.cmbcorso, kFire));
-        QCOMPARE(f.datain->text(), QStringLiteral("10/04/2020"));
+        QVERIFY(pick(ui(f).cmbcorso, kFire));
+        QCOMPARE(ui(f).datain->text(), QStringLiteral("10/04/2020"));
         QCOMPARE(
-            listRows(f.List1),
+            listRows(ui(f).List1),
             (QStringList{
                 QStringLiteral("ANTINCENDIO del 10/04/2020"), QString(),
                 QStringLiteral("PARTECIPANTI                       10/04  17/04") + QString(16, QLatin1Char(' ')),
                 QString(), row(QStringLiteral("GIALLI PAOLA"), QStringLiteral("  X  ") + QString(63, QLatin1Char(' '))),
                 row(QStringLiteral("ROSSI MARIO"))}));
         // The day's date is no day of this course.
-        QCOMPARE(f.textiscr->text(), QStringLiteral("2"));
-        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("2"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("0"));
         QVERIFY(!s.pointer.busy());
 
         w.messages.expect(QStringLiteral("Corso non trovato"));
-        f.cmbcorso->setText(QStringLiteral("NESSUNO"));
-        emit f.cmbcorso->clicked();
+        ui(f).cmbcorso->setText(QStringLiteral("NESSUNO"));
+        emit ui(f).cmbcorso->clicked();
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.datain->text(), QStringLiteral("10/04/2020"));
-        QCOMPARE(f.List1->count(), 6);
+        QCOMPARE(ui(f).datain->text(), QStringLiteral("10/04/2020"));
+        QCOMPARE(ui(f).List1->count(), 6);
         QVERIFY(!s.pointer.busy());
     }
 
@@ -253,10 +253,10 @@ private slots:
         w.addCourse(QStringLiteral("CORSO VUOTO"), {QStringLiteral("01/06/2020")});
         Session& s = w.open();
         Form1& f = s.form1();
-        QVERIFY(pick(f.cmbcorso, QStringLiteral("CORSO VUOTO")));
-        QCOMPARE(f.List1->count(), 4);
-        QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
-        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        QVERIFY(pick(ui(f).cmbcorso, QStringLiteral("CORSO VUOTO")));
+        QCOMPARE(ui(f).List1->count(), 4);
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("0"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("0"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -266,29 +266,29 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        f.dataatt->setFocus();
-        f.dataatt->setText(QStringLiteral("26/03/2020"));
-        f.cmbcod->setFocus();
-        QCOMPARE(f.textpres->text(), QStringLiteral("1")); // NERI's day 5
-        QCOMPARE(f.List1->count(), 9);
+        ui(f).dataatt->setFocus();
+        ui(f).dataatt->setText(QStringLiteral("26/03/2020"));
+        ui(f).cmbcod->setFocus();
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("1")); // NERI's day 5
+        QCOMPARE(ui(f).List1->count(), 9);
 
         // A start date typed by hand that is not the course cursor's: no volunteer rows.
-        f.datain->setText(QStringLiteral("01/01/2021"));
-        f.dataatt->setFocus();
-        f.cmbcod->setFocus();
-        QCOMPARE(f.List1->count(), 4);
-        QCOMPARE(f.List1->item(0)->text(), QStringLiteral("PRIMO SOCCORSO del 01/01/2021"));
-        QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
+        ui(f).datain->setText(QStringLiteral("01/01/2021"));
+        ui(f).dataatt->setFocus();
+        ui(f).cmbcod->setFocus();
+        QCOMPARE(ui(f).List1->count(), 4);
+        QCOMPARE(ui(f).List1->item(0)->text(), QStringLiteral("PRIMO SOCCORSO del 01/01/2021"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("0"));
 
         // Without a day's date nothing changes.
-        f.datain->setText(QStringLiteral("05/03/2020"));
-        f.dataatt->setFocus();
-        f.dataatt->setText(QString());
+        ui(f).datain->setText(QStringLiteral("05/03/2020"));
+        ui(f).dataatt->setFocus();
+        ui(f).dataatt->setText(QString());
         w.messages.expect(QStringLiteral("Inserire la data del giorno."));
-        f.cmbcod->setFocus();
+        ui(f).cmbcod->setFocus();
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.List1->count(), 4);
-        QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
+        QCOMPARE(ui(f).List1->count(), 4);
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("0"));
     }
 
     void stampaPrintsTheRoster()
@@ -297,13 +297,13 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        QTest::mouseClick(f.cmdstampa, Qt::LeftButton);
+        QTest::mouseClick(ui(f).cmdstampa, Qt::LeftButton);
         QCOMPARE(w.printer.documents().size(), 1);
         const PrintedDocument& doc = w.printer.documents().first();
         QCOMPARE(doc.orientation, 2);
         QCOMPARE(doc.pages, 1);
         // One printed line per row, the empty rows included (they leave a blank line).
-        const QStringList rows = listRows(f.List1);
+        const QStringList rows = listRows(ui(f).List1);
         QList<int> lines;
         QStringList nonEmpty;
         for (int i = 0; i < rows.size(); ++i) {
@@ -332,10 +332,10 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        f.List1->clear();
+        ui(f).List1->clear();
         for (int i = 0; i < 120; ++i)
-            f.List1->addItem(QStringLiteral("RIGA %1").arg(i));
-        f.cmdstampa->click();
+            ui(f).List1->addItem(QStringLiteral("RIGA %1").arg(i));
+        ui(f).cmdstampa->click();
         QCOMPARE(w.printer.documents().size(), 1);
         const PrintedDocument& doc = w.printer.documents().first();
         QVERIFY(doc.pages > 1);
@@ -349,8 +349,8 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        f.List1->clear();
-        f.cmdstampa->click();
+        ui(f).List1->clear();
+        ui(f).cmdstampa->click();
         QCOMPARE(w.printer.documents().size(), 1);
         QVERIFY(w.printer.documents().first().items.isEmpty());
         QVERIFY(!s.pointer.busy());
@@ -397,7 +397,7 @@ private slots:
         w.setLastUsed(course, days[0], day);
         Session& s = w.open();
         Form1& f = s.form1();
-        const QStringList texts = listRows(f.List1);
+        const QStringList texts = listRows(ui(f).List1);
         if (!minimum.isEmpty()) {
             f.findChild<QAction*>(QStringLiteral("mnattsvol"))->trigger();
             QVERIFY(QTest::qWaitForWindowActive(&s.form6(), 2000));
@@ -407,10 +407,10 @@ private slots:
             QTest::keyClicks(box, minimum);
             QVERIFY(TestWorld::activate(&f));
         }
-        QCOMPARE(listRows(f.List1), texts);
-        QCOMPARE(f.List1->count(), 7);
-        for (int i = 4; i < f.List1->count(); ++i) {
-            const QListWidgetItem* item = f.List1->item(i);
+        QCOMPARE(listRows(ui(f).List1), texts);
+        QCOMPARE(ui(f).List1->count(), 7);
+        for (int i = 4; i < ui(f).List1->count(); ++i) {
+            const QListWidgetItem* item = ui(f).List1->item(i);
             const QString name = item->text().left(35).trimmed();
             if (givenUp.contains(name)) {
                 QCOMPARE(item->foreground().color(), belowMinimumColour());

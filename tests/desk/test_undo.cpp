@@ -40,34 +40,35 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        QVERIFY(!f.cmdannultima->isEnabled());
+        QVERIFY(!ui(f).cmdannultima->isEnabled());
         readBadge(f, kRossi, Suffix::Return);
         readBadge(f, kRossi, Suffix::Return); // already present
         readBadge(f, kBianchi, Suffix::Return);
         QCOMPARE(presences(w, kBianchi), onDay(1, kDay1, onDay(2, QStringLiteral("13/03/2020"))));
-        QVERIFY(f.cmdannultima->isEnabled());
+        QVERIFY(ui(f).cmdannultima->isEnabled());
 
         // Ctrl+Z in the code box undoes the reading, not the box's typing.
-        pressCtrlZ(f.cmbcod->lineEdit());
-        QCOMPARE(f.cmbcod->text(), kBianchi);
+        pressCtrlZ(ui(f).cmbcod->lineEdit());
+        QCOMPARE(ui(f).cmbcod->text(), kBianchi);
         QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("13/03/2020")));
-        QCOMPARE(f.lblesito->text(),
+        QCOMPARE(ui(f).lblesito->text(),
                  QStringLiteral("Annullata la presenza di BIANCHI ANNA (CROCE VERDE) del 05/03/2020"));
-        QCOMPARE(f.lblesito->kind(), BannerKind::Cancelled);
-        QCOMPARE(f.textpres->text(), QStringLiteral("2"));
+        QCOMPARE(ui(f).lblesito->kind(), BannerKind::Cancelled);
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("2"));
         QVERIFY(codeBoxReady(f));
 
         // The second reading of ROSSI had found him present: undoing it keeps him so.
-        QTest::mouseClick(f.cmdannultima, Qt::LeftButton);
+        QTest::mouseClick(ui(f).cmdannultima, Qt::LeftButton);
         QCOMPARE(presences(w, kRossi), onDay(1, kDay1));
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata (nessuna modifica): ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(ui(f).lblesito->text(),
+                 QStringLiteral("Lettura annullata (nessuna modifica): ROSSI MARIO (CROCE VERDE)"));
         // Ctrl+Z with the focus elsewhere in the window.
-        f.List1->setFocus();
-        pressCtrlZ(f.List1);
+        ui(f).List1->setFocus();
+        pressCtrlZ(ui(f).List1);
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
-        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
-        QVERIFY(!f.cmdannultima->isEnabled());
-        pressCtrlZ(f.cmbcod->lineEdit()); // nothing left to undo
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("1"));
+        QVERIFY(!ui(f).cmdannultima->isEnabled());
+        pressCtrlZ(ui(f).cmbcod->lineEdit()); // nothing left to undo
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
         QCOMPARE(outcomes(w), (QStringList{QStringLiteral("Presenza registrata"), QStringLiteral("Già presente"),
                                            QStringLiteral("Presenza registrata"), QStringLiteral("Lettura annullata"),
@@ -83,11 +84,11 @@ private slots:
         Form1& f = s.form1();
         readBadge(f, kVerdi, Suffix::Return); // present on day 1 from before
         w.messages.expect(QStringLiteral("Presenza annullata."));
-        QTest::mouseClick(f.cmdann, Qt::LeftButton);
+        QTest::mouseClick(ui(f).cmdann, Qt::LeftButton);
         QCOMPARE(presences(w, kVerdi), onDay(10, QStringLiteral("30/04/2020")));
-        pressCtrlZ(f.cmbcod->lineEdit());
+        pressCtrlZ(ui(f).cmbcod->lineEdit());
         QCOMPARE(presences(w, kVerdi), onDay(1, kDay1, onDay(10, QStringLiteral("30/04/2020"))));
-        QCOMPARE(f.lblesito->text(),
+        QCOMPARE(ui(f).lblesito->text(),
                  QStringLiteral("Ripristinata la presenza di %1 (CROCE VERDE) del 05/03/2020").arg(kLongName));
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -104,7 +105,7 @@ private slots:
         Form1& f = s.form1();
         readBadge(f, kRossi, Suffix::Return);
         readBadge(f, kNeri, Suffix::Return);
-        f.cmbcod->setText(QString()); // the box no longer names the reading undone
+        ui(f).cmbcod->setText(QString()); // the box no longer names the reading undone
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &other),
                  SQLITE_OK);
@@ -112,16 +113,16 @@ private slots:
         const QString refusal =
             QStringLiteral("Impossibile annullare la lettura di NERI LUCA: archivio bloccato da un altro programma.");
         w.messages.expect(refusal);
-        pressCtrlZ(f.cmbcod->lineEdit());
+        pressCtrlZ(ui(f).cmbcod->lineEdit());
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.lblesito->text(), kNeri + QStringLiteral(": ") + refusal);
-        QVERIFY(f.cmdannultima->isEnabled());
+        QCOMPARE(ui(f).lblesito->text(), kNeri + QStringLiteral(": ") + refusal);
+        QVERIFY(ui(f).cmdannultima->isEnabled());
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        pressCtrlZ(f.cmbcod->lineEdit());
+        pressCtrlZ(ui(f).cmbcod->lineEdit());
         QCOMPARE(presences(w, kNeri), onDay(5, QStringLiteral("26/03/2020")));
         QCOMPARE(presences(w, kRossi), onDay(1, kDay1));
-        QCOMPARE(f.lblesito->text(),
+        QCOMPARE(ui(f).lblesito->text(),
                  QStringLiteral("Annullata la presenza di NERI LUCA (PROTEZIONE CIVILE) del 05/03/2020"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -134,8 +135,8 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         readBadge(f, kRossi, Suffix::Return);
-        f.dataatt->setText(QStringLiteral("12/03/2020"));
-        pressCtrlZ(f.cmbcod->lineEdit());
+        ui(f).dataatt->setText(QStringLiteral("12/03/2020"));
+        pressCtrlZ(ui(f).cmbcod->lineEdit());
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
         const Row undo = w.rows(TableId::Letture).back();
         QCOMPARE(undo.value(QStringLiteral("LETESITO")), QStringLiteral("Lettura annullata"));
@@ -154,11 +155,12 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         readBadge(f, kRossi, Suffix::Return);
-        QVERIFY(f.cmdannultima->isEnabled());
-        pressCtrlZ(f.cmbcod->lineEdit());
-        QCOMPARE(f.lblesito->text(), QStringLiteral("Lettura annullata (nessuna modifica): ROSSI MARIO (CROCE VERDE)"));
+        QVERIFY(ui(f).cmdannultima->isEnabled());
+        pressCtrlZ(ui(f).cmbcod->lineEdit());
+        QCOMPARE(ui(f).lblesito->text(),
+                 QStringLiteral("Lettura annullata (nessuna modifica): ROSSI MARIO (CROCE VERDE)"));
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
-        QVERIFY(!f.cmdannultima->isEnabled());
+        QVERIFY(!ui(f).cmdannultima->isEnabled());
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -178,11 +180,11 @@ private slots:
             QCOMPARE(other->Data4.update(), StoreStatus::Ok);
         }
         const QList<Row> before = w.rows(TableId::Presenze);
-        QTest::mouseClick(f.cmdannultima, Qt::LeftButton);
+        QTest::mouseClick(ui(f).cmdannultima, Qt::LeftButton);
         QCOMPARE(w.rows(TableId::Presenze), before);
-        QCOMPARE(f.lblesito->text(),
+        QCOMPARE(ui(f).lblesito->text(),
                  QStringLiteral("Impossibile annullare: la presenza di ROSSI MARIO è stata modificata nel frattempo."));
-        QCOMPARE(f.lblesito->kind(), BannerKind::Failure);
+        QCOMPARE(ui(f).lblesito->kind(), BannerKind::Failure);
         QCOMPARE(outcomes(w).back(), QStringLiteral("Annullamento rifiutato"));
         QCOMPARE(w.tones.played.back(), Tone::Failure);
         QVERIFY(codeBoxReady(f));

@@ -66,7 +66,7 @@ private slots:
         for (QWidget* c : shown) {
             const QRect r = inWindow(c, &f);
             QVERIFY2(controls.contains(r), qPrintable(c->objectName()));
-            QVERIFY2(r.width() >= c->minimumSizeHint().width() || c == f.List1, qPrintable(c->objectName()));
+            QVERIFY2(r.width() >= c->minimumSizeHint().width() || c == ui(f).List1, qPrintable(c->objectName()));
             for (QWidget* other : shown)
                 QVERIFY2(other == c || !r.intersects(inWindow(other, &f)),
                          qPrintable(c->objectName() + QStringLiteral(" / ") + other->objectName()));
@@ -78,31 +78,31 @@ private slots:
             QVERIFY(label->geometry().intersects(
                 QRect(label->buddy()->geometry().left(), label->geometry().top(), label->buddy()->width(), 1)));
         }
-        QVERIFY(f.cmbcod->geometry().bottom() < f.cmbass->geometry().top());
-        QVERIFY(f.cmbass->geometry().bottom() < f.cmbcorso->geometry().top());
-        QVERIFY(f.cmbcorso->geometry().bottom() < f.lblesito->geometry().top());
-        QVERIFY(f.lblesito->geometry().bottom() < f.List1->geometry().top());
-        QVERIFY(f.lblesito->width() >= controls.width() * 7 / 10);
-        QVERIFY(f.lblesito->geometry().right() < f.cmdannultima->geometry().left());
-        QVERIFY(f.List1->geometry().bottom() < f.cmdstampa->geometry().top());
-        const QList<QWidget*> leftToRight{f.findChild<QLabel*>(QStringLiteral("Label1")), f.cmbcod, f.cmdregistra,
-                                          f.cmdann, f.dataatt};
+        QVERIFY(ui(f).cmbcod->geometry().bottom() < ui(f).cmbass->geometry().top());
+        QVERIFY(ui(f).cmbass->geometry().bottom() < ui(f).cmbcorso->geometry().top());
+        QVERIFY(ui(f).cmbcorso->geometry().bottom() < ui(f).lblesito->geometry().top());
+        QVERIFY(ui(f).lblesito->geometry().bottom() < ui(f).List1->geometry().top());
+        QVERIFY(ui(f).lblesito->width() >= controls.width() * 7 / 10);
+        QVERIFY(ui(f).lblesito->geometry().right() < ui(f).cmdannultima->geometry().left());
+        QVERIFY(ui(f).List1->geometry().bottom() < ui(f).cmdstampa->geometry().top());
+        const QList<QWidget*> leftToRight{f.findChild<QLabel*>(QStringLiteral("Label1")), ui(f).cmbcod,
+                                          ui(f).cmdregistra, ui(f).cmdann, ui(f).dataatt};
         for (qsizetype i = 1; i < leftToRight.size(); ++i)
             QVERIFY(leftToRight[i - 1]->geometry().right() < leftToRight[i]->geometry().left());
-        QVERIFY(f.cmbcorso->geometry().right() < f.datain->geometry().left());
-        QVERIFY(f.datain->geometry().right() < f.textiscr->geometry().left());
-        QVERIFY(f.textiscr->geometry().right() < f.textpres->geometry().left());
-        QVERIFY(f.cmdstampa->geometry().right() < f.cmdexit->geometry().left());
+        QVERIFY(ui(f).cmbcorso->geometry().right() < ui(f).datain->geometry().left());
+        QVERIFY(ui(f).datain->geometry().right() < ui(f).textiscr->geometry().left());
+        QVERIFY(ui(f).textiscr->geometry().right() < ui(f).textpres->geometry().left());
+        QVERIFY(ui(f).cmdstampa->geometry().right() < ui(f).cmdexit->geometry().left());
 
         // The roster takes the height the boxes leave; the boxes keep the design's
         // proportions across the width.
-        const int boxes = f.cmdstampa->height() + f.lblesito->geometry().bottom();
-        QVERIFY(f.List1->height() >= f.centralWidget()->height() - boxes - 60);
-        QVERIFY(f.List1->width() >= controls.width() * 9 / 10);
+        const int boxes = ui(f).cmdstampa->height() + ui(f).lblesito->geometry().bottom();
+        QVERIFY(ui(f).List1->height() >= f.centralWidget()->height() - boxes - 60);
+        QVERIFY(ui(f).List1->width() >= controls.width() * 9 / 10);
         if (screen.width() >= 1024) {
-            const double ratio = double(f.cmbass->width()) / f.cmbnome->width();
+            const double ratio = double(ui(f).cmbass->width()) / ui(f).cmbnome->width();
             QVERIFY2(qAbs(ratio - 5415.0 / 5175) < 0.05, qPrintable(QString::number(ratio)));
-            QVERIFY(f.cmdexit->geometry().right() > controls.width() * 8 / 10);
+            QVERIFY(ui(f).cmdexit->geometry().right() > controls.width() * 8 / 10);
         }
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -129,17 +129,17 @@ private slots:
 
         readBadge(f, QStringLiteral("0010001"));
         QApplication::processEvents();
-        QCOMPARE(f.lblesito->text(),
+        QCOMPARE(ui(f).lblesito->text(),
                  QStringLiteral("Presenza registrata: %1 (%2) — 05/03/2020").arg(name, association));
         QVERIFY2(f.minimumSizeHint().width() <= available.width(),
                  qPrintable(QString::number(f.minimumSizeHint().width())));
         QCOMPARE(f.size(), available);
-        QVERIFY(f.rect().contains(inWindow(f.lblesito, &f)));
-        QVERIFY(f.lblesito->geometry().right() < f.cmdannultima->geometry().left());
-        QVERIFY2(f.lblesito->heightForWidth(f.lblesito->width()) <= f.lblesito->height(),
-                 qPrintable(QString::number(f.lblesito->height())));
+        QVERIFY(f.rect().contains(inWindow(ui(f).lblesito, &f)));
+        QVERIFY(ui(f).lblesito->geometry().right() < ui(f).cmdannultima->geometry().left());
+        QVERIFY2(ui(f).lblesito->heightForWidth(ui(f).lblesito->width()) <= ui(f).lblesito->height(),
+                 qPrintable(QString::number(ui(f).lblesito->height())));
         // Two lines have room on this screen: the outcome keeps its full size.
-        QCOMPARE(f.lblesito->font().pointSizeF(), 14.0);
+        QCOMPARE(ui(f).lblesito->font().pointSizeF(), 14.0);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -159,22 +159,22 @@ private slots:
             "0010003: Server dell'archivio non raggiungibile: la presenza di "
             "VERDI GIUSEPPE ANTONIO MARIA DE LUCA BIANCHI ROSSI (0010003) "
             "NON è stata registrata.");
-        f.lblesito->say(BannerKind::Failure, text);
+        ui(f).lblesito->say(BannerKind::Failure, text);
         QApplication::processEvents();
         QVERIFY2(
             f.minimumSizeHint().width() <= available.width() && f.minimumSizeHint().height() <= available.height(),
             qPrintable(QStringLiteral("%1x%2").arg(f.minimumSizeHint().width()).arg(f.minimumSizeHint().height())));
         QCOMPARE(f.size(), available);
-        const QRect banner = inWindow(f.lblesito, &f);
+        const QRect banner = inWindow(ui(f).lblesito, &f);
         QVERIFY(inWindow(f.centralWidget(), &f).contains(banner));
-        QVERIFY(f.lblesito->geometry().right() < f.cmdannultima->geometry().left());
+        QVERIFY(ui(f).lblesito->geometry().right() < ui(f).cmdannultima->geometry().left());
         // Every word shown: the text needs no more room than the banner has.
-        const QRect room = f.lblesito->contentsRect().adjusted(f.lblesito->indent(), 0, 0, 0);
+        const QRect room = ui(f).lblesito->contentsRect().adjusted(ui(f).lblesito->indent(), 0, 0, 0);
         const QRect needed =
-            f.lblesito->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text);
+            ui(f).lblesito->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text);
         QVERIFY2(needed.height() <= room.height(),
                  qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(room.height())));
-        QVERIFY(f.lblesito->geometry().bottom() < f.List1->geometry().top());
+        QVERIFY(ui(f).lblesito->geometry().bottom() < ui(f).List1->geometry().top());
         QUENDRA_VERIFY_MESSAGES(w);
     }
 };

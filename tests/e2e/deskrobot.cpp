@@ -42,13 +42,13 @@ void readBadges(Session& s, int pause, const QStringList& codes)
 {
     Form1& f = s.form1();
     for (const QString& code : codes) {
-        QTest::keyClicks(f.cmbcod, code, Qt::NoModifier, 2); // a reader's pace
-        QTest::keyClick(f.cmbcod, Qt::Key_Return);
+        QTest::keyClicks(ui(f).cmbcod, code, Qt::NoModifier, 2); // a reader's pace
+        QTest::keyClick(ui(f).cmbcod, Qt::Key_Return);
         QApplication::processEvents();
         // A badge that meets another desk's lock waits for it a little, the window working.
-        if (!QTest::qWaitFor([&f] { return f.lblesito->kind() != BannerKind::Waiting; }, 10000))
+        if (!QTest::qWaitFor([&f] { return ui(f).lblesito->kind() != BannerKind::Waiting; }, 10000))
             std::printf("FAIL still waiting\n");
-        std::printf("BADGE %s|%s\n", qPrintable(code), qPrintable(f.lblesito->text()));
+        std::printf("BADGE %s|%s\n", qPrintable(code), qPrintable(ui(f).lblesito->text()));
         std::fflush(stdout);
         QTest::qWait(pause);
     }

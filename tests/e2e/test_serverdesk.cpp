@@ -29,7 +29,7 @@ namespace {
 
 QString banner(Form1& f)
 {
-    return f.lblesito->text();
+    return ui(f).lblesito->text();
 }
 
 } // namespace
@@ -375,7 +375,7 @@ private slots:
         if (holding) {
             readBadge(f, kNeri, Suffix::Return);
             // Kept in the queue once its wait for the lock is over.
-            QTRY_VERIFY_WITH_TIMEOUT(f.lblesito->text().startsWith(QStringLiteral("In attesa dell'archivio: NERI")),
+            QTRY_VERIFY_WITH_TIMEOUT(ui(f).lblesito->text().startsWith(QStringLiteral("In attesa dell'archivio: NERI")),
                                      8000);
         }
         const qint64 ms = waited.elapsed();

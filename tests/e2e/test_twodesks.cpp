@@ -174,12 +174,12 @@ private slots:
         QVERIFY(codeBoxReady(fb));
         // Nothing changed elsewhere: its own presence reads the roster no second time.
         QVERIFY(!fb.follower->check());
-        fb.List1->setCurrentRow(50);
-        const QString current = fb.List2->item(50)->text();
-        fb.List1->scrollToBottom();
-        const int scrolled = fb.List1->verticalScrollBar()->value();
+        ui(fb).List1->setCurrentRow(50);
+        const QString current = ui(fb).List2->item(50)->text();
+        ui(fb).List1->scrollToBottom();
+        const int scrolled = ui(fb).List1->verticalScrollBar()->value();
         QVERIFY(scrolled > 0);
-        QCOMPARE(fb.textpres->text(), QStringLiteral("1"));
+        QCOMPARE(ui(fb).textpres->text(), QStringLiteral("1"));
 
         readBadge(a.form1(), volunteerCode(1), Suffix::Return);
         QElapsedTimer sinceTheBadge;
@@ -187,18 +187,18 @@ private slots:
         QVERIFY(!rosterRow(fb, volunteerCode(1)).contains(QLatin1Char('X')));
         QTRY_VERIFY_WITH_TIMEOUT(rosterRow(fb, volunteerCode(1)).contains(QLatin1Char('X')), 1000);
         QVERIFY2(sinceTheBadge.elapsed() < 1000, qPrintable(QString::number(sinceTheBadge.elapsed())));
-        QCOMPARE(fb.textpres->text(), QStringLiteral("2"));
-        QCOMPARE(fb.textiscr->text(), QStringLiteral("60"));
+        QCOMPARE(ui(fb).textpres->text(), QStringLiteral("2"));
+        QCOMPARE(ui(fb).textiscr->text(), QStringLiteral("60"));
         QVERIFY(codeBoxReady(fb));
-        QCOMPARE(fb.cmbcod->text(), volunteerCode(40));
-        QCOMPARE(fb.List2->item(fb.List1->currentRow())->text(), current);
-        QCOMPARE(fb.List1->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(ui(fb).cmbcod->text(), volunteerCode(40));
+        QCOMPARE(ui(fb).List2->item(ui(fb).List1->currentRow())->text(), current);
+        QCOMPARE(ui(fb).List1->verticalScrollBar()->value(), scrolled);
         QVERIFY(!fb.follower->check());
 
         // An enrollment added elsewhere counts at once too.
         QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"),
                             QStringLiteral("DELETE FROM PRESENZE WHERE PRESCOD = '0010060'")));
-        QTRY_COMPARE_WITH_TIMEOUT(fb.textiscr->text(), QStringLiteral("59"), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui(fb).textiscr->text(), QStringLiteral("59"), 1000);
         QVERIFY(codeBoxReady(fb));
         QUENDRA_VERIFY_MESSAGES(w);
         QUENDRA_VERIFY_MESSAGES(*b);
@@ -239,7 +239,7 @@ private slots:
                                 QStringLiteral("UPDATE CORSI SET CORSO = 'PRIMO SOCCORSO BASE'")));
         if (!message.isEmpty())
             w.messages.expect(message);
-        f.cmbcod->setFocus();
+        ui(f).cmbcod->setFocus();
         readBadge(f, QStringLiteral("0010001"));
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), expected);
@@ -278,7 +278,7 @@ private slots:
         // The desk still on the old name is told so, and writes nothing.
         w.messages.expect(QStringLiteral("Errore. Iscrizione non trovata."));
         f.cmdmod->setFocus();
-        s.form1().cmbcod->setFocus();
+        ui(s).cmbcod->setFocus();
         readBadge(s.form1(), QStringLiteral("0010001"));
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), kRenamedWithThePresence);

@@ -155,12 +155,12 @@ private slots:
         QVERIFY(TestWorld::activate(&desk));
 
         // At the desk: course and day, then the badge read back is typed by the reader.
-        desk.dataatt->setText(QStringLiteral("12/03/2026"));
-        pick(desk.cmbcorso, QStringLiteral("PRIMO SOCCORSO"));
-        QCOMPARE(desk.datain->text(), QStringLiteral("05/03/2026"));
-        desk.cmbcod->setFocus();
-        QTest::keyClicks(desk.cmbcod, read.at(read.indexOf(QStringLiteral("0010001"))));
-        QTest::keyClick(desk.cmbcod, Qt::Key_Return);
+        ui(desk).dataatt->setText(QStringLiteral("12/03/2026"));
+        pick(ui(desk).cmbcorso, QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(ui(desk).datain->text(), QStringLiteral("05/03/2026"));
+        ui(desk).cmbcod->setFocus();
+        QTest::keyClicks(ui(desk).cmbcod, read.at(read.indexOf(QStringLiteral("0010001"))));
+        QTest::keyClick(ui(desk).cmbcod, Qt::Key_Return);
         QUENDRA_VERIFY_MESSAGES(w);
 
         const auto enrollments = w.rows(TableId::Presenze);
@@ -170,15 +170,15 @@ private slots:
             QCOMPARE(r.value(QStringLiteral("PRESGG2")), mario ? QStringLiteral("12/03/2026") : QString());
             QCOMPARE(r.value(QStringLiteral("PRESGG1")), QString());
         }
-        QCOMPARE(desk.textiscr->text(), QStringLiteral("2"));
-        QCOMPARE(desk.textpres->text(), QStringLiteral("1"));
+        QCOMPARE(ui(desk).textiscr->text(), QStringLiteral("2"));
+        QCOMPARE(ui(desk).textpres->text(), QStringLiteral("1"));
         const QString marioRow = QStringLiteral("ROSSI MARIO").leftJustified(35) + QString(5, QLatin1Char(' '))
                                  + QStringLiteral("    X  ") + QString(7 * 8, QLatin1Char(' '));
         QList<QString> rows;
-        for (int i = 0; i < desk.List1->count(); ++i)
-            rows << desk.List1->item(i)->text();
+        for (int i = 0; i < ui(desk).List1->count(); ++i)
+            rows << ui(desk).List1->item(i)->text();
         QVERIFY2(rows.contains(marioRow), qPrintable(rows.join(QLatin1Char('\n'))));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(desk.cmbcod));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui(desk).cmbcod));
     }
 };
 

@@ -70,10 +70,10 @@ Snapshot snapshot(TestWorld& w)
     s.numbering = w.numbering();
     s.spool = fileBytes(w.path(QStringLiteral("etic.txt")));
     Form1& f = w.session().form1();
-    s.cmbcorso = f.cmbcorso->text();
-    s.datain = f.datain->text();
-    s.dataatt = f.dataatt->text();
-    s.listRows = f.List1->count();
+    s.cmbcorso = ui(f).cmbcorso->text();
+    s.datain = ui(f).datain->text();
+    s.dataatt = ui(f).dataatt->text();
+    s.listRows = ui(f).List1->count();
     return s;
 }
 
@@ -107,7 +107,7 @@ private slots:
         TestWorld w;
         fill(w);
         w.open();
-        QVERIFY(w.session().form1().List1->count() > 0); // the roster of the restored course
+        QVERIFY(ui(w.session()).List1->count() > 0); // the roster of the restored course
         const Snapshot before = snapshot(w);
         bool busyWhileAsked = false;
         w.messages.whileShown = [&](const QString&) { busyWhileAsked |= w.session().pointer.busy(); };
@@ -260,10 +260,10 @@ private slots:
         QCOMPARE(last[0].value(QStringLiteral("DATAIN")), QString());
         QCOMPARE(last[0].value(QStringLiteral("DATAATT")), QString());
         Form1& f = s.form1();
-        QCOMPARE(f.cmbcorso->text(), QString());
-        QCOMPARE(f.datain->text(), QString());
-        QCOMPARE(f.dataatt->text(), QString());
-        QCOMPARE(f.List1->count(), 0);
+        QCOMPARE(ui(f).cmbcorso->text(), QString());
+        QCOMPARE(ui(f).datain->text(), QString());
+        QCOMPARE(ui(f).dataatt->text(), QString());
+        QCOMPARE(ui(f).List1->count(), 0);
         const Snapshot after = snapshot(w);
         for (int t = 0; t < 4; ++t)
             QCOMPARE(after.tables[t], before.tables[t]);
@@ -272,8 +272,8 @@ private slots:
 
         // The next start opens with no course, no dates and no roster.
         Session& again = w.reopen();
-        QCOMPARE(again.form1().cmbcorso->text(), QString());
-        QCOMPARE(again.form1().List1->count(), 0);
+        QCOMPARE(ui(again).cmbcorso->text(), QString());
+        QCOMPARE(ui(again).List1->count(), 0);
     }
 
     void okToEveryStepEmptiesEverything()
@@ -288,8 +288,8 @@ private slots:
             QVERIFY(w.rows(t).isEmpty());
         QCOMPARE(w.rows(TableId::Tabella1).size(), 1);
         QCOMPARE(w.numbering(), QByteArray("0  \r\n"));
-        QCOMPARE(s.form1().cmbcorso->text(), QString());
-        QCOMPARE(s.form1().List1->count(), 0);
+        QCOMPARE(ui(s).cmbcorso->text(), QString());
+        QCOMPARE(ui(s).List1->count(), 0);
     }
 
     void cancelOnTheLastKeepsTheMainWindowAfterEmptiedTables()
@@ -304,10 +304,10 @@ private slots:
         for (TableId t : {TableId::Corsi, TableId::Associazioni, TableId::Part, TableId::Presenze})
             QVERIFY(w.rows(t).isEmpty());
         QCOMPARE(w.rows(TableId::Tabella1), before.tables[tableIndex(TableId::Tabella1)]);
-        QCOMPARE(s.form1().cmbcorso->text(), before.cmbcorso);
-        QCOMPARE(s.form1().datain->text(), before.datain);
-        QCOMPARE(s.form1().dataatt->text(), before.dataatt);
-        QCOMPARE(s.form1().List1->count(), before.listRows);
+        QCOMPARE(ui(s).cmbcorso->text(), before.cmbcorso);
+        QCOMPARE(ui(s).datain->text(), before.datain);
+        QCOMPARE(ui(s).dataatt->text(), before.dataatt);
+        QCOMPARE(ui(s).List1->count(), before.listRows);
     }
 
     void aCourseWindowOpenedBeforeKeepsTheOldNames()

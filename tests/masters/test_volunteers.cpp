@@ -513,8 +513,8 @@ private slots:
 
         // The desk now knows both volunteers.
         QVERIFY(TestWorld::activate(&s.form1()));
-        QCOMPARE(s.form1().cmbcod->entries(), (QStringList{QStringLiteral("0010001"), QStringLiteral("0010002")}));
-        QCOMPARE(s.form1().cmbcorso->entries(), QStringList{QStringLiteral("PRIMO SOCCORSO")});
+        QCOMPARE(ui(s).cmbcod->entries(), (QStringList{QStringLiteral("0010001"), QStringLiteral("0010002")}));
+        QCOMPARE(ui(s).cmbcorso->entries(), QStringList{QStringLiteral("PRIMO SOCCORSO")});
     }
 };
 

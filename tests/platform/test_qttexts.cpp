@@ -71,7 +71,7 @@ private slots:
     {
         TestWorld w;
         Form1& f = w.open().form1();
-        QLineEdit* edit = f.cmbcod->lineEdit();
+        QLineEdit* edit = ui(f).cmbcod->lineEdit();
         edit->setText(QStringLiteral("0010001"));
         const QPoint at = edit->rect().center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));

@@ -228,7 +228,7 @@ private slots:
         TestWorld w;
         fill(w);
         Session& s = w.open();
-        s.form1().datain->setText(QStringLiteral("02/03/2021")); // typed by hand: not the course's start
+        ui(s).datain->setText(QStringLiteral("02/03/2021")); // typed by hand: not the course's start
         Form6* f = openFromMenu(s);
         QVERIFY(f);
         QCOMPARE(f->List1->count(), 4);

@@ -24,10 +24,10 @@ const QString kHeader = QStringLiteral("PARTECIPANTI") + QString(23, QLatin1Char
 QListWidget* openList(Session& s, const QString& which)
 {
     if (which == QLatin1String("roster"))
-        return s.form1().List1;
+        return ui(s).List1;
     if (which == QLatin1String("enrolled")) {
         s.form1().findChild<QAction*>(QStringLiteral("mnvisiscr"))->trigger();
-        return s.form1().List1;
+        return ui(s).List1;
     }
     QWidget* window =
         which == QLatin1String("certificates") ? static_cast<QWidget*>(&s.form6()) : static_cast<QWidget*>(&s.form7());

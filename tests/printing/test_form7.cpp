@@ -172,8 +172,8 @@ private slots:
         smallCourse(w);
         w.setLastUsed(kCourse, kStart, QString());
         Session& s = w.open();
-        s.form1().cmbcorso->setText(course);
-        s.form1().datain->setText(start);
+        ui(s).cmbcorso->setText(course);
+        ui(s).datain->setText(start);
         QVERIFY(openForm7(s));
         QListWidget* list = s.form7().List1;
         QCOMPARE(list->count(), 4);

@@ -116,7 +116,7 @@ private slots:
             QStringLiteral("BLSD") + QString(46, QLatin1Char(' ')) + QStringLiteral(" 05/04/2021"),
         };
         QCOMPARE(kLongCourse.size(), 50);
-        QCOMPARE(rows(s.form1().List1), expected);
+        QCOMPARE(rows(ui(s).List1), expected);
         for (const QString& row : expected)
             QCOMPARE(row.mid(51), row.right(10)); // the date always at the 52nd character
         QCOMPARE(s.state.modolista, ListMode::Courses);
@@ -138,7 +138,7 @@ private slots:
             QStringLiteral("CROCE VERDE") + QString(39, QLatin1Char(' ')) + QStringLiteral(" 10100 TORINO"),
             QStringLiteral("MISERICORDIA") + QString(38, QLatin1Char(' ')) + QStringLiteral(" 50100 FIRENZE"),
         };
-        QCOMPARE(rows(s.form1().List1), expected);
+        QCOMPARE(rows(ui(s).List1), expected);
         QCOMPARE(s.state.modolista, ListMode::Associations);
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
         QVERIFY(!s.pointer.busy());
@@ -167,7 +167,7 @@ private slots:
             QStringLiteral("BIANCHI LUCA") + QString(23, QLatin1Char(' ')) + none + kBlank7.repeated(9),
             QStringLiteral("ROSSI MARIO") + QString(24, QLatin1Char(' ')) + kMark1 + kBlank7.repeated(8) + kMark,
         };
-        QCOMPARE(rows(f.List1), expected);
+        QCOMPARE(rows(ui(f).List1), expected);
         QCOMPARE(expected[2].size(), 103);
         for (int i : {5, 8, 9})
             QCOMPARE(expected[i].size(), 103);
@@ -187,19 +187,19 @@ private slots:
                                 QString(),
                                 QStringLiteral("0010002"),
                                 QStringLiteral("0010001")};
-        QCOMPARE(rows(f.List2), codes);
+        QCOMPARE(rows(ui(f).List2), codes);
         QCOMPARE(s.state.modolista, ListMode::Enrolled);
         QCOMPARE(s.state.numiscritti, QStringLiteral("3"));
         QCOMPARE(s.state.numpresenti, QStringLiteral("1"));
-        QCOMPARE(f.textiscr->text(), QStringLiteral("3"));
-        QCOMPARE(f.textpres->text(), QStringLiteral("1"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("3"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("1"));
         QCOMPARE(s.Data4().recordSource().text(),
                  QStringLiteral("select * from PRESENZE order by PRESCORSO, PRESCODATA, PRESASS, PRESNOME"));
         QVERIFY(!s.pointer.busy());
 
         // "Stampa" prints the rows as they are, landscape.
         w.printer.clear();
-        QTest::mouseClick(f.cmdstampa, Qt::LeftButton);
+        QTest::mouseClick(ui(f).cmdstampa, Qt::LeftButton);
         QCOMPARE(w.printer.documents().size(), 1);
         QStringList printed = expected;
         printed.removeAll(QString()); // an empty row moves down a line and draws nothing
@@ -241,10 +241,10 @@ private slots:
         };
         moveCursor();
         trigger(s, "mnvisiscr");
-        const QStringList listed = rows(f.List1);
+        const QStringList listed = rows(ui(f).List1);
         QCOMPARE(listed.value(2), header10());
         QCOMPARE(listed.size(), 10);
-        QCOMPARE(f.textiscr->text(), QStringLiteral("3"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("3"));
 
         // The same for the certificates, opened before the main window is active again.
         moveCursor();
@@ -274,9 +274,9 @@ private slots:
             QStringLiteral("VERDI ANNA") + QString(25, QLatin1Char(' ')) + kMark1 + kMark.repeated(3)
                 + kBlank7.repeated(6),
         };
-        QCOMPARE(rows(s.form1().List1), expected);
-        QCOMPARE(s.form1().textiscr->text(), QStringLiteral("1"));
-        QCOMPARE(s.form1().textpres->text(), QStringLiteral("1"));
+        QCOMPARE(rows(ui(s).List1), expected);
+        QCOMPARE(ui(s).textiscr->text(), QStringLiteral("1"));
+        QCOMPARE(ui(s).textpres->text(), QStringLiteral("1"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -287,14 +287,14 @@ private slots:
         w.setLastUsed(kCourse, kStart, QString());
         Session& s = w.open();
         Form1& f = s.form1();
-        f.textiscr->setText(QStringLiteral("7"));
+        ui(f).textiscr->setText(QStringLiteral("7"));
         s.state.numiscritti = QStringLiteral("7");
         trigger(s, "mncorsov");
         w.messages.expect(QStringLiteral("Inserire la data del giorno."));
         trigger(s, "mnvisiscr");
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.List1->count(), 0);
-        QCOMPARE(f.textiscr->text(), QStringLiteral("7"));
+        QCOMPARE(ui(f).List1->count(), 0);
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("7"));
         QCOMPARE(s.state.numiscritti, QStringLiteral("7"));
         QVERIFY(!s.pointer.busy());
     }
@@ -306,19 +306,19 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         trigger(s, "mncorsov");
-        QCOMPARE(f.List1->count(), 0);
+        QCOMPARE(ui(f).List1->count(), 0);
         QCOMPARE(s.state.modolista, ListMode::Courses);
         trigger(s, "mnassv");
-        QCOMPARE(f.List1->count(), 0);
+        QCOMPARE(ui(f).List1->count(), 0);
         QCOMPARE(s.state.modolista, ListMode::Associations);
-        f.textiscr->setText(QStringLiteral("7"));
-        f.textpres->setText(QStringLiteral("7"));
+        ui(f).textiscr->setText(QStringLiteral("7"));
+        ui(f).textpres->setText(QStringLiteral("7"));
         trigger(s, "mnvisiscr");
-        QCOMPARE(rows(f.List1), (QStringList{QStringLiteral("PRIMO SOCCORSO del 01/03/2021"), QString(),
-                                             QStringLiteral("PARTECIPANTI") + QString(23 + 18, QLatin1Char(' '))}));
+        QCOMPARE(rows(ui(f).List1), (QStringList{QStringLiteral("PRIMO SOCCORSO del 01/03/2021"), QString(),
+                                                 QStringLiteral("PARTECIPANTI") + QString(23 + 18, QLatin1Char(' '))}));
         QCOMPARE(s.state.modolista, ListMode::Enrolled);
-        QCOMPARE(f.textiscr->text(), QStringLiteral("0"));
-        QCOMPARE(f.textpres->text(), QStringLiteral("0"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("0"));
+        QCOMPARE(ui(f).textpres->text(), QStringLiteral("0"));
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -331,20 +331,20 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         trigger(s, "mncorsov");
-        clickRow(f.List1, 0);
-        QCOMPARE(f.cmbcorso->text(), kCourse);
-        QCOMPARE(f.datain->text(), kStart);
+        clickRow(ui(f).List1, 0);
+        QCOMPARE(ui(f).cmbcorso->text(), kCourse);
+        QCOMPARE(ui(f).datain->text(), kStart);
         QCOMPARE(s.state.modolista, ListMode::Enrolled);
-        QCOMPARE(f.List1->count(), 4 + 3); // the roster of that course
-        QCOMPARE(f.List1->item(0)->text(), QStringLiteral("PRIMO SOCCORSO del 01/03/2021"));
-        QCOMPARE(f.textiscr->text(), QStringLiteral("3"));
+        QCOMPARE(ui(f).List1->count(), 4 + 3); // the roster of that course
+        QCOMPARE(ui(f).List1->item(0)->text(), QStringLiteral("PRIMO SOCCORSO del 01/03/2021"));
+        QCOMPARE(ui(f).textiscr->text(), QStringLiteral("3"));
 
         // A name of the full 50 characters is found as well.
         trigger(s, "mncorsov");
-        clickRow(f.List1, 1);
-        QCOMPARE(f.cmbcorso->text(), kLongCourse);
-        QCOMPARE(f.datain->text(), QStringLiteral("15/09/2021"));
-        QCOMPARE(f.List1->count(), 4);
+        clickRow(ui(f).List1, 1);
+        QCOMPARE(ui(f).cmbcorso->text(), kLongCourse);
+        QCOMPARE(ui(f).datain->text(), QStringLiteral("15/09/2021"));
+        QCOMPARE(ui(f).List1->count(), 4);
         QVERIFY(!s.pointer.busy());
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -357,11 +357,11 @@ private slots:
         Form1& f = s.form1();
         trigger(s, "mncorsov");
         w.messages.expect(QStringLiteral("Inserire la data del giorno."));
-        clickRow(f.List1, 2);
+        clickRow(ui(f).List1, 2);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.cmbcorso->text(), QStringLiteral("BLSD"));
-        QCOMPARE(f.datain->text(), QStringLiteral("05/04/2021"));
-        QCOMPARE(f.List1->count(), 0);
+        QCOMPARE(ui(f).cmbcorso->text(), QStringLiteral("BLSD"));
+        QCOMPARE(ui(f).datain->text(), QStringLiteral("05/04/2021"));
+        QCOMPARE(ui(f).List1->count(), 0);
         QVERIFY(!s.pointer.busy());
     }
 
@@ -371,7 +371,7 @@ private slots:
         fill(w);
         Session& s = w.open();
         trigger(s, "mnassv");
-        clickRow(s.form1().List1, 1); // CROCE VERDE
+        clickRow(ui(s).List1, 1); // CROCE VERDE
         QVERIFY(QTest::qWaitForWindowActive(&s.form3(), 2000));
         QApplication::processEvents();
         QCOMPARE(s.state.modoassociazioni, AssociationsOpening::FromList);
@@ -410,12 +410,12 @@ private slots:
         Form1& f = s.form1();
         // The roster shown at start keeps BIANCHI at position 5; the enrolled list has
         // the long name there.
-        QCOMPARE(f.List2->item(5)->text(), QStringLiteral("0010002"));
+        QCOMPARE(ui(f).List2->item(5)->text(), QStringLiteral("0010002"));
         trigger(s, "mnvisiscr");
-        clickRow(f.List1, 5);
-        QCOMPARE(f.cmbcod->text(), QStringLiteral("0020001"));
-        QCOMPARE(f.cmbass->text(), QStringLiteral("ANPAS"));
-        QCOMPARE(f.cmbnome->text(), kLongName);
+        clickRow(ui(f).List1, 5);
+        QCOMPARE(ui(f).cmbcod->text(), QStringLiteral("0020001"));
+        QCOMPARE(ui(f).cmbass->text(), QStringLiteral("ANPAS"));
+        QCOMPARE(ui(f).cmbnome->text(), kLongName);
         // The presence goes to that volunteer and to nobody else.
         int marked = 0;
         for (const Row& r : w.rows(TableId::Presenze)) {
@@ -429,9 +429,9 @@ private slots:
         // A heading row of the enrolled list has no volunteer, as in the roster.
         trigger(s, "mnvisiscr");
         w.messages.expect(QStringLiteral("Partecipante non trovato."));
-        clickRow(f.List1, 7);
+        clickRow(ui(f).List1, 7);
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(f.cmbcod->text(), QStringLiteral("0020001"));
+        QCOMPARE(ui(f).cmbcod->text(), QStringLiteral("0020001"));
     }
 };
 

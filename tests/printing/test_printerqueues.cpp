@@ -162,7 +162,7 @@ class PrinterQueuesTest : public QObject {
         case Job::List:
             if (!TestWorld::activate(&s.form1()))
                 return QStringLiteral("<main window not active>");
-            QTest::mouseClick(s.form1().cmdstampa, Qt::LeftButton);
+            QTest::mouseClick(ui(s).cmdstampa, Qt::LeftButton);
             break;
         case Job::Badges:
             printBadge(s);
@@ -226,11 +226,11 @@ private slots:
         SystemDesk desk;
         TestWorld& w = desk.world;
         Session& s = w.open();
-        QVERIFY(s.form1().List1->count() > 0);
+        QVERIFY(ui(s).List1->count() > 0);
         w.messages.expect(QStringLiteral("Nessuna stampante predefinita nel sistema e nessuna stampante scelta per "
                                          "questa stampa. Aprire la finestra Stampanti per sceglierla?"),
                           Answer::Yes);
-        QTest::mouseClick(s.form1().cmdstampa, Qt::LeftButton);
+        QTest::mouseClick(ui(s).cmdstampa, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(QTest::qWaitForWindowActive(&s.form13(), 2000));
         QCOMPARE(s.form13().lblpredefinita->text(),
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(decodeCode39(page, w.folder(), QStringLiteral("badge")), QStringList{kRossi});
 
         QVERIFY(TestWorld::activate(&s.form1()));
-        QTest::mouseClick(s.form1().cmdstampa, Qt::LeftButton);
+        QTest::mouseClick(ui(s).cmdstampa, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(s.form1().statusBar()->currentMessage(),
                  QStringLiteral("Stampa inviata alla stampante %1").arg(lists_));
@@ -325,7 +325,7 @@ private slots:
         QTest::mouseClick(f.cmdsalva, Qt::LeftButton);
 
         QVERIFY(TestWorld::activate(&s.form1()));
-        QTest::mouseClick(s.form1().cmdstampa, Qt::LeftButton);
+        QTest::mouseClick(ui(s).cmdstampa, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         const QStringList pdfs = pdfsIn(w.folder());
         QCOMPARE(pdfs.size(), 1);

@@ -323,7 +323,7 @@ private slots:
         TestWorld w;
         threeAssociations(w);
         Session& s = w.open();
-        QCOMPARE(s.form1().cmbcorso->text(), kCourse);
+        QCOMPARE(ui(s).cmbcorso->text(), kCourse);
         QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kCourse);
         w.messages.expect(QStringLiteral("OK"));
         statistica(s, s, s.deskChoice(), QStringLiteral(","));
@@ -436,7 +436,7 @@ private slots:
         w.enroll(QStringLiteral("ALTRO CORSO"), kDates[0], QStringLiteral("0020001"), QStringLiteral("ROSSI ANNA"),
                  QStringLiteral("CROCE ROSSA"), {QString(), kDates[1]});
         Session& s = w.open();
-        s.form1().cmbcorso->setText(QStringLiteral("ALTRO CORSO")); // typed, not chosen
+        ui(s).cmbcorso->setText(QStringLiteral("ALTRO CORSO")); // typed, not chosen
         w.messages.expect(QStringLiteral("OK"));
         statistica(s, s, s.deskChoice(), QStringLiteral(","));
         QUENDRA_VERIFY_MESSAGES(w);

@@ -8,6 +8,7 @@
 #include "platform/recordingprinter.h"
 #include "platform/tones.h"
 #include "records/schema.h"
+#include "support/formcontrols.h"
 
 #include <QHash>
 #include <QList>
