@@ -3,6 +3,7 @@
 #include "support/programrun.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 
@@ -203,7 +205,14 @@ private slots:
     void theInstalledProgramStartsOnAnEmptyFolder()
     {
         QTemporaryDir here;
-        QVERIFY(startsOnFolder(program(), {}, here.path(), here.path()));
+        // The journal and the queue come a moment after the archive's files: on a busy
+        // machine later than the moment startsOnFolder waits.
+        const auto madeAll = [&](qint64) {
+            const QDeadlineTimer until(30000);
+            while (entries(here.path()).size() < 7 && !until.hasExpired())
+                QThread::msleep(50);
+        };
+        QVERIFY(startsOnFolder(program(), {}, here.path(), here.path(), madeAll));
         // The five database files, the journal and the desk's queue of readings, empty.
         QCOMPARE(entries(here.path()).size(), 7);
         const ProgramRun demo =
