@@ -2,14 +2,18 @@
 // an Xvfb of this run, the reader's keys typed through X (XTest), the window's repaint seen
 // through the X server's damage reports, beside floors built in the same run: a bare Qt
 // Widgets program showing 500 rows, started the same way, and the store's minimal work for
-// a badge (the presence and its journal line in one two-file commit, with the sqlite3 API).
+// a badge (the presence and its journal line in one two-file commit, with the sqlite3 API;
+// on a PostgreSQL cluster of this run, the same in one commit with libpq).
 //
 // The archives are written by the archive generator into QUENDRA_BENCH_ARCHIVES (a folder
 // of this run when unset) and kept there: the same seed writes the same archive, so a
 // folder written once serves every later run. Each measurement works on a copy.
+#include "archivecopy.h"
 #include "archivegenerator.h"
+#include "benchserver.h"
 #include "deskbench.h"
 #include "storefloor.h"
+#include "records/pgconnection.h"
 #include "records/store.h"
 
 #include <QApplication>
@@ -28,6 +32,7 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/prctl.h>
@@ -407,8 +412,39 @@ void BM_FloorPresenceAndJournalLine(benchmark::State& state)
 }
 BENCHMARK(BM_FloorPresenceAndJournalLine)->Apply(onLargeAndXl)->Iterations(300);
 
-// A badge in the real window: six keys, then the 7th timed from its sending until the
-// roster's row is repainted on the screen; the reader's Return after it.
+// Badges typed as the reader types them (a key every 2 ms: seven characters and its
+// Return), each timed from the 7th key's sending until the roster's row is repainted on
+// the screen. The desk can tell the reading from a person's keys only once the Return
+// has come, so the 2 ms before it are part of the wait.
+std::vector<double> timeRealWindowBadges(benchmark::State& state, const OnScreen& desk, const QStringList& codes,
+                                         int* missed)
+{
+    Screen& x = Screen::get();
+    std::vector<double> ms;
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const QString code = codes[100 + i++ % (codes.size() - 100)];
+        const auto first = Clock::now();
+        for (int c = 0; c < 6; ++c) {
+            x.key(Screen::symOf(code.at(c)));
+            std::this_thread::sleep_until(first + std::chrono::milliseconds(2 * (c + 1)));
+        }
+        const auto t0 = Clock::now();
+        x.key(Screen::symOf(code.at(6)));
+        std::this_thread::sleep_until(t0 + std::chrono::milliseconds(2));
+        x.key(XK_Return);
+        const bool seen = x.waitFor(t0 + std::chrono::seconds(5), [&](const XEvent& ev) {
+            return x.isDamage(ev) && desk.inRoster(reinterpret_cast<const XDamageNotifyEvent&>(ev).area);
+        });
+        const double t = millisecondsSince(t0);
+        *missed += seen ? 0 : 1;
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        x.settle(30);
+    }
+    return ms;
+}
+
 void BM_RealWindowBadge(benchmark::State& state)
 {
     Screen& x = Screen::get();
@@ -421,28 +457,8 @@ void BM_RealWindowBadge(benchmark::State& state)
         state.SkipWithError("the program's window did not appear");
         return;
     }
-    std::vector<double> ms;
-    qsizetype i = 0;
     int missed = 0;
-    for (auto _ : state) {
-        const QString code = d.codes[100 + i++ % (d.codes.size() - 100)];
-        for (int c = 0; c < 6; ++c) {
-            x.key(Screen::symOf(code.at(c)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        x.settle(15);
-        const auto t0 = Clock::now();
-        x.key(Screen::symOf(code.at(6)));
-        const bool seen = x.waitFor(t0 + std::chrono::seconds(5), [&](const XEvent& ev) {
-            return x.isDamage(ev) && desk.inRoster(reinterpret_cast<const XDamageNotifyEvent&>(ev).area);
-        });
-        const double t = millisecondsSince(t0);
-        missed += seen ? 0 : 1;
-        state.SetIterationTime(t / 1000);
-        ms.push_back(t);
-        x.key(XK_Return);
-        x.settle(15);
-    }
+    const std::vector<double> ms = timeRealWindowBadges(state, desk, d.codes, &missed);
     reportPercentiles(state, ms);
     const auto s = static_cast<size_t>(a);
     badgeP99[s] = percentile(ms, 99);
@@ -454,6 +470,109 @@ void BM_RealWindowBadge(benchmark::State& state)
     state.counters["on_disk"] = presencesOn(dir->path(), d);
 }
 BENCHMARK(BM_RealWindowBadge)->Apply(onLargeAndXl)->Iterations(200);
+
+// ---------------------------------------------------------------- on the server
+
+// The large archive moved once with the tool's own copy to the program's cluster (durable
+// as a real server); each measurement on a database made from it.
+QString freshServerDatabase()
+{
+    static int made = 0;
+    static const bool copied = [] {
+        server().exec(server().conninfo(QStringLiteral("postgres")), QStringLiteral("CREATE DATABASE modello"));
+        PgConnection c(server().conninfo(QStringLiteral("modello")));
+        copyArchive(archive(Archive::Large).folder, c);
+        c.run(QStringLiteral("VACUUM ANALYZE"));
+        return true;
+    }();
+    Q_UNUSED(copied);
+    const QString name = QStringLiteral("banco%1").arg(++made);
+    server().exec(server().conninfo(QStringLiteral("postgres")),
+                  QStringLiteral("CREATE DATABASE %1 TEMPLATE modello").arg(name));
+    return server().conninfo(name);
+}
+
+double serverFloorP99 = 0;
+
+PGresult* runPrepared(PGconn* c, const char* name, std::initializer_list<const char*> params)
+{
+    const std::vector<const char*> values(params);
+    return PQexecPrepared(c, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+}
+
+// The server's part of a badge done minimally with libpq: the enrollment found by code
+// and course, its day written and the reading's line added to the journal, in one commit.
+void BM_FloorServerPresenceAndJournalLine(benchmark::State& state)
+{
+    const DeskOfArchive& d = archive(Archive::Large);
+    const QByteArray conninfo = freshServerDatabase().toUtf8();
+    PGconn* c = PQconnectdb(conninfo.constData());
+    PQclear(PQprepare(c, "find", "SELECT rowid FROM presenze WHERE prescod = $1 AND prescorso = $2", 2, nullptr));
+    PQclear(PQprepare(c, "update",
+                      QStringLiteral("UPDATE presenze SET presgg%1 = $1 WHERE rowid = $2::bigint")
+                          .arg(d.dayIndex)
+                          .toUtf8()
+                          .constData(),
+                      2, nullptr));
+    PQclear(PQprepare(c, "line", "INSERT INTO letture (letcod, letcorso, letdata) VALUES ($1, $2, $3)", 3, nullptr));
+    const QByteArray course = d.course.toUtf8(), day = d.day.toUtf8();
+    std::vector<double> ms;
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const QByteArray code = d.codes[i++ % d.codes.size()].toUtf8();
+        const auto t0 = Clock::now();
+        PQclear(PQexec(c, "BEGIN"));
+        PGresult* found = runPrepared(c, "find", {code.constData(), course.constData()});
+        const QByteArray rowid = PQntuples(found) > 0 ? QByteArray(PQgetvalue(found, 0, 0)) : QByteArray("0");
+        PQclear(found);
+        PQclear(runPrepared(c, "update", {day.constData(), rowid.constData()}));
+        PQclear(runPrepared(c, "line", {code.constData(), course.constData(), day.constData()}));
+        PQclear(PQexec(c, "COMMIT"));
+        const double t = millisecondsSince(t0);
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+    }
+    PQfinish(c);
+    reportPercentiles(state, ms);
+    serverFloorP99 = percentile(ms, 99);
+}
+BENCHMARK(BM_FloorServerPresenceAndJournalLine)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The badge in the real window of a desk whose archive is on the server (large archive).
+void BM_RealWindowServerBadge(benchmark::State& state)
+{
+    Screen& x = Screen::get();
+    const DeskOfArchive& d = archive(Archive::Large);
+    const QString info = freshServerDatabase();
+    QTemporaryDir dir;
+    QFile ini(QDir(dir.path()).filePath(QStringLiteral("quendra.ini")));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[archivio]\nserver=" + info.toUtf8() + '\n') <= 0) {
+        state.SkipWithError("cannot write quendra.ini");
+        return;
+    }
+    ini.close();
+    // The desk's own last choice, as the copy left it in the archive's folder.
+    QFile::copy(QDir(d.folder).filePath(QStringLiteral("last.mdb")),
+                QDir(dir.path()).filePath(QStringLiteral("last.mdb")));
+    QTemporaryDir home;
+    OnScreen desk(programPath(), {dir.path()}, home.path());
+    if (!x.ok() || !desk.ok()) {
+        state.SkipWithError("the program's window did not appear");
+        return;
+    }
+    int missed = 0;
+    const std::vector<double> ms = timeRealWindowBadges(state, desk, d.codes, &missed);
+    reportPercentiles(state, ms);
+    if (serverFloorP99 > 0)
+        state.counters["p99_over_floor_p99"] = percentile(ms, 99) / serverFloorP99;
+    state.counters["repaint_not_seen"] = missed;
+    PgConnection c(info);
+    state.counters["on_server"] = static_cast<double>(
+        c.exec(QStringLiteral("SELECT count(*) FROM presenze WHERE prescorso = $1 AND presgg%1 = $2").arg(d.dayIndex),
+               {d.course, d.day})
+            .number(0, 0));
+}
+BENCHMARK(BM_RealWindowServerBadge)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 100 badges typed at reader speed (a key every 2 ms: seven characters and Return) into
 // the real window, whether or not the program keeps up; how long after the last key the
