@@ -125,22 +125,43 @@ int PostgresDriver::code(const PgResult& r)
     return c;
 }
 
-int PostgresDriver::lockUp()
+namespace {
+
+QHash<QString, quint64> countersOf(const PgResult& r)
+{
+    QHash<QString, quint64> counters;
+    for (int i = 0; i < r.rows(); ++i)
+        counters.insert(r.text(i, 0), r.utf8(i, 1).toULongLong());
+    return counters;
+}
+
+} // namespace
+
+int PostgresDriver::lockUp(bool readCounters)
 {
     // The wait of this transaction, which a desk may have made shorter than the session's.
-    return code(conn_->run(QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; SELECT pg_advisory_xact_lock(%2)")
-                               .arg(lockTimeoutMs_)
-                               .arg(kWriteLockKey)));
+    // Under the lock no other desk moves the counters until this transaction ends.
+    QString sql = QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; SELECT pg_advisory_xact_lock(%2)")
+                      .arg(lockTimeoutMs_)
+                      .arg(kWriteLockKey);
+    if (readCounters)
+        sql += QStringLiteral("; SELECT tabella, versione FROM %1").arg(QString::fromLatin1(kVersionTable));
+    const PgResult r = conn_->run(sql);
+    const int c = code(r);
+    if (c == 0 && readCounters)
+        countersAtBegin_ = countersOf(r);
+    return c;
 }
 
 int PostgresDriver::begin()
 {
-    const int c = lockUp();
+    const int c = lockUp(true);
     if (c != 0) {
         conn_->run(QStringLiteral("ROLLBACK"));
         return c;
     }
     inTransaction_ = true;
+    wrote_ = false;
     spoiled_ = 0;
     // Lost now, the transaction is lost whole: it must not go on in a new session.
     conn_->setAutoReconnect(false);
@@ -152,6 +173,15 @@ int PostgresDriver::commit()
     if (!inTransaction_)
         return codeOf(StoreStatus::Failed);
     int c = spoiled_;
+    QHash<QString, quint64> after;
+    if (c == 0 && wrote_) {
+        // What this transaction's own statements moved the counters to.
+        const PgResult r =
+            conn_->exec(QStringLiteral("SELECT tabella, versione FROM %1").arg(QString::fromLatin1(kVersionTable)));
+        c = code(r);
+        if (c == 0)
+            after = countersOf(r);
+    }
     if (c == 0) {
         const PgResult r = conn_->run(QStringLiteral("COMMIT"));
         c = code(r);
@@ -159,6 +189,12 @@ int PostgresDriver::commit()
         if (c == 0 && r.tag() != "COMMIT")
             c = codeOf(StoreStatus::Failed);
     }
+    if (c == 0)
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            const auto before = countersAtBegin_.constFind(it.key());
+            if (before != countersAtBegin_.cend() && it.value() > before.value())
+                ownChanges_[it.key()] += it.value() - before.value();
+        }
     if (c != 0)
         conn_->run(QStringLiteral("ROLLBACK"));
     inTransaction_ = false;
@@ -219,6 +255,7 @@ int PostgresDriver::query(const QString& sql, const QStringList& params,
 
 int PostgresDriver::write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
 {
+    wrote_ = wrote_ || inTransaction_;
     const bool insert = inserted != nullptr;
     const PgResult r = conn_->exec(insert ? sql + QStringLiteral(" RETURNING rowid") : sql, params);
     if (const int c = code(r); c != 0)
@@ -254,15 +291,16 @@ int PostgresDriver::execute(const QString& sql, const QStringList& params, int* 
 quint64 PostgresDriver::changeStamp(TableId table)
 {
     quint64 stamp = 0;
-    const int c = query(QStringLiteral("SELECT 0, versione FROM versioni WHERE tabella = $1"),
-                        {tableDef(table).table.toLower()}, [&](const RowView& row) {
-                            stamp = row.utf8(0).toULongLong();
-                            return false;
-                        });
+    const QString name = tableDef(table).table.toLower();
+    const int c =
+        query(QStringLiteral("SELECT 0, versione FROM versioni WHERE tabella = $1"), {name}, [&](const RowView& row) {
+            stamp = row.utf8(0).toULongLong();
+            return false;
+        });
     // Unknown: what was read must be read again.
     if (c != 0)
         return (quint64(1) << 39) | ++unknownStamps_;
-    return stamp;
+    return stamp - ownChanges_.value(name);
 }
 
 std::pair<quint64, quint64> PostgresDriver::changeStamps(TableId first, TableId second)
@@ -280,7 +318,7 @@ std::pair<quint64, quint64> PostgresDriver::changeStamps(TableId first, TableId 
         unknownStamps_ += 2;
         return {(quint64(1) << 39) | (unknownStamps_ - 1), (quint64(1) << 39) | unknownStamps_};
     }
-    return stamps;
+    return {stamps.first - ownChanges_.value(a), stamps.second - ownChanges_.value(b)};
 }
 
 QString PostgresDriver::tableName(const TableDef& def) const

@@ -5,6 +5,7 @@
 // transaction-level advisory lock, as BEGIN IMMEDIATE serialises them on the files.
 #include "records/driver.h"
 
+#include <QHash>
 #include <memory>
 
 namespace quendra {
@@ -59,7 +60,7 @@ public:
 private:
     // A statement's outcome as an engine code; a refusal inside a transaction spoils it.
     int code(const class PgResult& r);
-    int lockUp();
+    int lockUp(bool readCounters = false);
     int write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted);
 
     QString conninfo_;
@@ -68,6 +69,12 @@ private:
     bool inTransaction_ = false;
     int spoiled_ = 0; // the code that spoiled the transaction, 0 while it is sound
     quint64 unknownStamps_ = 0;
+    // The change counters as this desk's transaction found them once it held the write
+    // lock, and what the desk's own commits have added to them since it connected: a
+    // stamp moves only for what another desk committed, as on the files.
+    QHash<QString, quint64> countersAtBegin_;
+    QHash<QString, quint64> ownChanges_;
+    bool wrote_ = false;
     QString lastError_;
     // The background try of a lost server: done and its answer.
     struct Ping;

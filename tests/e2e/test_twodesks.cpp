@@ -204,6 +204,43 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(*b);
     }
 
+    // A desk's own badge draws its own row again and leaves the others' rows as they were,
+    // on the files and on the server alike; another desk's badge is still followed.
+    void aDesksOwnBadgeLeavesTheOtherRowsAlone()
+    {
+        TestWorld w;
+        sixtyEnrolled(w);
+        Session& a = w.open();
+        auto b = openOtherDesk(w.folder(), 5000);
+        Form1& fb = b->session->form1();
+        QVERIFY(TestWorld::activate(&fb));
+        const auto rowOf = [&](const QString& code) -> QListWidgetItem* {
+            for (int i = 0; i < fb.List2->count(); ++i)
+                if (fb.List2->item(i)->text() == code)
+                    return fb.List1->item(i);
+            return nullptr;
+        };
+        // A mark that only the row drawn at the start carries: a roster built anew has none.
+        constexpr int kMark = Qt::UserRole + 100;
+        QVERIFY(rowOf(volunteerCode(2)));
+        rowOf(volunteerCode(2))->setData(kMark, true);
+        for (int i : {40, 41, 42}) {
+            readBadge(fb, volunteerCode(i), Suffix::Return);
+            QVERIFY(rosterRow(fb, volunteerCode(i)).contains(QLatin1Char('X')));
+            QVERIFY(rowOf(volunteerCode(2))->data(kMark).toBool());
+            QVERIFY(!fb.follower->check());
+        }
+        QCOMPARE(fb.textpres->text(), QStringLiteral("3"));
+
+        readBadge(a.form1(), volunteerCode(1), Suffix::Return);
+        QTRY_VERIFY_WITH_TIMEOUT(rosterRow(fb, volunteerCode(1)).contains(QLatin1Char('X')), 1000);
+        QCOMPARE(fb.textpres->text(), QStringLiteral("4"));
+        for (int i : {40, 41, 42})
+            QVERIFY(rosterRow(fb, volunteerCode(i)).contains(QLatin1Char('X')));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_VERIFY_MESSAGES(*b);
+    }
+
     // The desk registers day 1 with the tables it read at start; meanwhile the other
     // desk registered day 2 for the same volunteer, or renamed the course.
     void registrationOnTheRowAsItIsNow_data()
