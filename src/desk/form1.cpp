@@ -271,7 +271,7 @@ void Form1::buildControls()
                           QStringLiteral("Premere (o Ctrl+Z) per annullare l'ultima lettura registrata o annullata."));
     cmdannultima->setEnabled(false);
 
-    List1 = new QListWidget(central);
+    List1 = new FixedPitchList(central);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(fixedPitchFont());
     useFixedPitchRows(List1);

@@ -9,6 +9,7 @@
 #include "desk/queue.h"
 #include "desk/session.h"
 #include "platform/formcombo.h"
+#include "platform/fixedpitchrows.h"
 #include "platform/formwidgets.h"
 #include "records/alphabetical.h"
 #include "records/attendance.h"
@@ -25,6 +26,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace quendra {
@@ -82,6 +84,7 @@ public:
     void built(const RosterSource& source, quint64 writes, QListWidgetItem* title, std::vector<Entry> entries)
     {
         valid_ = true;
+        read_.reset();
         title->setData(kRosterBuildRole, static_cast<qulonglong>(++builds_));
         source_ = source;
         writes_ = writes;
@@ -118,6 +121,12 @@ public:
     }
     RosterRowDecorator decorator;
 
+    // The rows as the queue was last given them: the same while only rows' marks were
+    // drawn again in place.
+    const std::optional<ReadRoster>& read() const { return read_; }
+    void keepRead(const ReadRoster& read) { read_ = read; }
+    void rowMoved() { read_.reset(); }
+
     static constexpr int kRosterOrderRole = Qt::UserRole + 6;
     static constexpr int kRosterBuildRole = Qt::UserRole + 7;
 
@@ -130,6 +139,7 @@ private:
     QListWidgetItem* title_ = nullptr;
     std::vector<Entry> entries_;
     QHash<RowKey, size_t> byKey_;
+    std::optional<ReadRoster> read_;
 };
 
 RosterSource rosterSource(Session& s)
@@ -217,9 +227,10 @@ bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& sourc
         const int from = f.List1->row(item);
         const int last = f.List1->count() - 1;
         if ((from == 4 || before(from - 1)) && (from == last || !before(from + 1))) {
-            item->setText(text); // its place stays: only this row is drawn again
+            FixedPitchList::setRowText(item, text); // its place stays: only this row is drawn again
             continue;
         }
+        model.rowMoved();
         f.List1->takeItem(from);
         QListWidgetItem* code = f.List2->takeItem(from);
         int lo = 4, hi = f.List1->count();
@@ -353,7 +364,9 @@ void listapresenze(Session& s)
     }
     // What the desk knows of the course, for the readings while the archive is away: the
     // rows as drawn, with their codes and names.
-    if (DeskQueue* queue = s.deskQueue(); queue && s.store().driver().online()) {
+    if (DeskQueue* queue = s.deskQueue(); queue && s.store().driver().online() && model.read()) {
+        queue->rosterRead(*model.read());
+    } else if (queue && s.store().driver().online()) {
         ReadRoster read;
         read.course = f.cmbcorso->text();
         read.start = f.datain->text();
@@ -368,6 +381,7 @@ void listapresenze(Session& s)
                         code, {item->data(kRosterNameRole).toString(), item->data(kRosterAssociationRole).toString(),
                                QStringList(10, QString())});
             }
+        model.keepRead(read);
         queue->rosterRead(std::move(read));
     }
     showEnrolledCounts(s, model.enrolled(), model.present());

@@ -39,6 +39,30 @@ QSize FixedPitchRowDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     return size;
 }
 
+void FixedPitchList::setRowText(QListWidgetItem* item, const QString& text)
+{
+    auto* list = dynamic_cast<FixedPitchList*>(item->listWidget());
+    const QString before = item->text();
+    if (!list || !dynamic_cast<FixedPitchRowDelegate*>(list->itemDelegate()) || before.size() != text.size()
+        || !plainLatin(before) || !plainLatin(text)) {
+        item->setText(text);
+        return;
+    }
+    list->sameSize_ = true;
+    item->setText(text);
+    list->sameSize_ = false;
+}
+
+void FixedPitchList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // The row keeps its size: the item view's own handling redraws it (and tells the
+    // accessibility tools), the list's would lay out every row again first.
+    if (sameSize_)
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    else
+        QListWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
 void useFixedPitchRows(QAbstractItemView* view)
 {
     // Only where the font found really has one advance for every character.

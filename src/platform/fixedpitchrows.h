@@ -2,6 +2,7 @@
 // Row sizes of a list in a fixed-pitch font, known from the length of the text: laying
 // out the roster's hundreds of rows at every badge would otherwise shape every text.
 #include <QHash>
+#include <QListWidget>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -20,5 +21,22 @@ private:
 
 // Gives view the delegate; its font must be a fixed-pitch one.
 void useFixedPitchRows(QAbstractItemView* view);
+
+// A list whose row can take a new text of the same size without every row being laid
+// out again (a list view lays all its rows out at any change of one).
+class FixedPitchList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    // Gives item the text; where the rows' sizes follow the text's length and the new text
+    // is as long as the old, only that row is drawn again.
+    static void setRowText(QListWidgetItem* item, const QString& text);
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+
+private:
+    bool sameSize_ = false;
+};
 
 } // namespace quendra
