@@ -49,6 +49,18 @@ void otherDeskWrites(TestWorld& w)
                        "VALUES ('PRIMO SOCCORSO', '01/03/2020', '0010002', 'BIANCHI ANNA', 'CROCE VERDE')")));
 }
 
+// This desk's master window opened from its menu entry and its entry picked, then the
+// other desk's writes made behind it.
+template <class Window>
+bool pickedBeforeTheOtherDeskWrites(TestWorld& w, const char* action, Window& window, FormCombo* box,
+                                    const QString& entry)
+{
+    if (!openFromMenu(w.session(), action, &window) || !choose(box, entry))
+        return false;
+    otherDeskWrites(w);
+    return !QTest::currentTestFailed();
+}
+
 const QString kRenamed = QStringLiteral("PRIMO SOCCORSO BASE");
 const QString kLocked = QStringLiteral(
     "Gli archivi sono bloccati da un altro programma: l'operazione non è stata "
@@ -263,11 +275,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, expected);
         TestWorld w;
-        w.addCourse(kCourse, {kStart, QStringLiteral("02/03/2020")});
-        w.addAssociation(QStringLiteral("001"), kAssoc, QStringLiteral("0001"));
-        w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
-        w.enroll(kCourse, kStart, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), kAssoc);
-        w.setLastUsed(kCourse, kStart, kStart);
+        oneEnrollment(w);
         Session& s = w.open();
         Form1& f = s.form1();
         QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"), otherDesk));
@@ -356,9 +364,7 @@ private slots:
         smallOffice(w);
         Session& s = w.open();
         Form2& f = s.form2();
-        QVERIFY(openFromMenu(s, "mncorsoagg", &f));
-        QVERIFY(choose(f.Combo1, kCourse));
-        otherDeskWrites(w);
+        QVERIFY(pickedBeforeTheOtherDeskWrites(w, "mncorsoagg", f, f.Combo1, kCourse));
         typeInto(f.Combo1, QStringLiteral("Primo soccorso base"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
@@ -372,9 +378,7 @@ private slots:
         smallOffice(w);
         Session& s = w.open();
         Form2& f = s.form2();
-        QVERIFY(openFromMenu(s, "mncorsoagg", &f));
-        QVERIFY(choose(f.Combo1, kCourse));
-        otherDeskWrites(w);
+        QVERIFY(pickedBeforeTheOtherDeskWrites(w, "mncorsoagg", f, f.Combo1, kCourse));
         w.messages.expect(QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. "
                                          "Vuoi proseguire?"),
                           Answer::Yes);
@@ -389,9 +393,7 @@ private slots:
         smallOffice(w);
         Session& s = w.open();
         Form3& f = s.form3();
-        QVERIFY(openFromMenu(s, "mnassagg", &f));
-        QVERIFY(choose(f.cmbass, kAssoc));
-        otherDeskWrites(w);
+        QVERIFY(pickedBeforeTheOtherDeskWrites(w, "mnassagg", f, f.cmbass, kAssoc));
         typeInto(f.cmbass, QStringLiteral("Croce verde Torino"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QCOMPARE(
@@ -406,9 +408,7 @@ private slots:
         smallOffice(w);
         Session& s = w.open();
         Form3& f = s.form3();
-        QVERIFY(openFromMenu(s, "mnassagg", &f));
-        QVERIFY(choose(f.cmbass, kAssoc));
-        otherDeskWrites(w);
+        QVERIFY(pickedBeforeTheOtherDeskWrites(w, "mnassagg", f, f.cmbass, kAssoc));
         QVERIFY(w.otherDesk(QStringLiteral("part.mdb"),
                             QStringLiteral("INSERT INTO PART (CODPART, NOMEPART) VALUES ('0010003', 'VERDI LUCA')")));
         w.messages.expect(QStringLiteral("L'annullamento dell'associazione elimina anche tutti i volontari e tutte le "
