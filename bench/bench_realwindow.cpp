@@ -644,7 +644,8 @@ void BM_RealWindowReaderBurst(benchmark::State& state)
 }
 BENCHMARK(BM_RealWindowReaderBurst)->Arg(0)->Arg(1)->ArgName("xl")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void reportStarts(benchmark::State& state, const std::vector<Started>& runs)
+// Counters p50 and peak memory of the starts; returns the p50.
+double reportStarts(benchmark::State& state, const std::vector<Started>& runs)
 {
     std::vector<double> ms;
     double peak = 0;
@@ -652,8 +653,26 @@ void reportStarts(benchmark::State& state, const std::vector<Started>& runs)
         ms.push_back(r.ms);
         peak = std::max(peak, r.peakMB);
     }
-    state.counters["p50_ms"] = percentile(ms, 50);
+    const double p50 = percentile(ms, 50);
+    state.counters["p50_ms"] = p50;
     state.counters["peak_MB"] = peak;
+    return p50;
+}
+
+// One start of program on the benchmark's screen, with a home of its own, timed as the
+// iteration; false, the benchmark stopped with missing, when its window never showed.
+bool timeStart(benchmark::State& state, const QString& program, const QStringList& args, const char* missing,
+               std::vector<Started>& runs)
+{
+    QTemporaryDir home;
+    OnScreen window(program, args, home.path());
+    if (!window.ok()) {
+        state.SkipWithError(missing);
+        return false;
+    }
+    state.SetIterationTime(window.started().ms / 1000);
+    runs.push_back(window.started());
+    return true;
 }
 
 // The floor of a start: a bare Qt Widgets program showing a 500-row list like the
@@ -661,21 +680,11 @@ void reportStarts(benchmark::State& state, const std::vector<Started>& runs)
 void BM_RealWindowBareStart(benchmark::State& state)
 {
     std::vector<Started> runs;
-    for (auto _ : state) {
-        QTemporaryDir home;
-        OnScreen bare(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, home.path());
-        if (!bare.ok()) {
-            state.SkipWithError("the bare window did not appear");
+    for (auto _ : state)
+        if (!timeStart(state, QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")},
+                       "the bare window did not appear", runs))
             return;
-        }
-        state.SetIterationTime(bare.started().ms / 1000);
-        runs.push_back(bare.started());
-    }
-    reportStarts(state, runs);
-    std::vector<double> ms;
-    for (const Started& r : runs)
-        ms.push_back(r.ms);
-    bareP50 = percentile(ms, 50);
+    bareP50 = reportStarts(state, runs);
 }
 BENCHMARK(BM_RealWindowBareStart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -687,19 +696,13 @@ void BM_RealWindowStart(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const auto dir = copyOf(a);
-        QTemporaryDir home;
         state.ResumeTiming();
-        OnScreen desk(programPath(), {dir->path()}, home.path());
-        if (!desk.ok()) {
-            state.SkipWithError("the program's window did not appear");
+        if (!timeStart(state, programPath(), {dir->path()}, "the program's window did not appear", runs))
             return;
-        }
-        state.SetIterationTime(desk.started().ms / 1000);
-        runs.push_back(desk.started());
     }
-    reportStarts(state, runs);
+    const double p50 = reportStarts(state, runs);
     if (bareP50 > 0)
-        state.counters["p50_over_bare_p50"] = state.counters["p50_ms"] / bareP50;
+        state.counters["p50_over_bare_p50"] = p50 / bareP50;
 }
 BENCHMARK(BM_RealWindowStart)->Apply(onLargeAndXl)->Iterations(5);
 
