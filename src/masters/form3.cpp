@@ -32,6 +32,13 @@ const QString kAssoc = fields::ASSOC;
 const QString kCodass = fields::CODASS;
 constexpr int kMaxName = 50;
 
+// An association's enrollments are read through the index on the leading part of their
+// association's name (the whole name).
+LeadingMatch enrollmentsOf(const QString& assoc)
+{
+    return {fields::PRESASS, kAssociationNameLength, leadingCharacters(assoc, kAssociationNameLength)};
+}
+
 bool allDigits(const QString& text, int length)
 {
     return text.size() == length && std::all_of(text.begin(), text.end(), [](QChar c) {
@@ -277,7 +284,7 @@ void Form3::modify()
     const bool done = rewriteMasterRow(
         ws_.store(), ui_, assoc, enrollments,
         [&] {
-            const StoreStatus st = rewriteWhere(enrollments, {{fields::PRESASS, assocsel}},
+            const StoreStatus st = rewriteWhere(enrollments, {{fields::PRESASS, assocsel}}, enrollmentsOf(assocsel),
                                                 [&](Cursor& row) { row.setField(fields::PRESASS, newName); });
             if (st == StoreStatus::Ok)
                 enrollments.refresh();
@@ -318,12 +325,10 @@ void Form3::remove()
         Transaction t(ws_.store());
         if (!t.ok())
             return false;
-        if (deleteWhere(enrollments, {{fields::PRESASS, assocsel}}) != StoreStatus::Ok)
+        if (deleteWhere(enrollments, {{fields::PRESASS, assocsel}}, enrollmentsOf(assocsel)) != StoreStatus::Ok)
             return false;
         enrollments.refresh();
-        if (deleteWhere(volunteers,
-                        [&](const Cursor& row) { return associationPart(row.field(fields::CODPART)) == codass; })
-            != StoreStatus::Ok)
+        if (deleteWhere(volunteers, {}, LeadingMatch{fields::CODPART, kAssocCodeLength, codass}) != StoreStatus::Ok)
             return false;
         volunteers.refresh();
         emit volunteersChanged(); // the association's volunteers are gone

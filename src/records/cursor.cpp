@@ -135,7 +135,8 @@ void Cursor::forget() const
     hasNext_ = false;
 }
 
-StoreStatus Cursor::matching(const FieldMatch& match, int limit, std::vector<Row>* out) const
+StoreStatus Cursor::matching(const FieldMatch& match, int limit, std::vector<Row>* out,
+                             const LeadingMatch* leading) const
 {
     Driver& driver = store_->driver(table_);
     QStringList params = readSource_.params();
@@ -144,6 +145,11 @@ StoreStatus Cursor::matching(const FieldMatch& match, int limit, std::vector<Row
         column(field); // a field of ours, or a programming error
         params << value;
         conditions << driver.exactEquals(field, static_cast<int>(params.size()));
+    }
+    if (leading) {
+        column(leading->field);
+        params << leading->text;
+        conditions << driver.leadingEquals(leading->field, leading->length, static_cast<int>(params.size()));
     }
     QString sql = boundedSql(driver, &params, conditions.join(QStringLiteral(" AND ")));
     if (limit > 0)
@@ -507,26 +513,63 @@ bool Cursor::seek(const FieldMatch& match)
 
 StoreStatus Cursor::walkMatching(const FieldMatch& match, const std::function<void(Cursor&)>& visit)
 {
+    std::vector<int> columns;
+    for (const auto& m : match)
+        columns.push_back(column(m.first));
+    return walkMatched(
+        match, nullptr,
+        [&](const Cursor& c) {
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (c.field(columns[i]) != match[static_cast<qsizetype>(i)].second)
+                    return false;
+            return true;
+        },
+        visit);
+}
+
+StoreStatus Cursor::walkMatching(const LeadingMatch& leading, const std::function<void(Cursor&)>& visit)
+{
+    return walkMatching({}, leading, visit);
+}
+
+StoreStatus Cursor::walkMatching(const FieldMatch& match, const LeadingMatch& leading,
+                                 const std::function<void(Cursor&)>& visit)
+{
+    std::vector<int> columns;
+    for (const auto& m : match)
+        columns.push_back(column(m.first));
+    const int leadingColumn = column(leading.field);
+    return walkMatched(
+        match, &leading,
+        [&](const Cursor& c) {
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (c.field(columns[i]) != match[static_cast<qsizetype>(i)].second)
+                    return false;
+            return leadingCharacters(c.field(leadingColumn), leading.length) == leading.text;
+        },
+        visit);
+}
+
+StoreStatus Cursor::walkMatched(const FieldMatch& match, const LeadingMatch* leading,
+                                const std::function<bool(const Cursor&)>& rowMatches,
+                                const std::function<void(Cursor&)>& visit)
+{
     mode_ = Mode::None;
     removedCurrent_ = false;
     hasNext_ = false;
     if (loaded_ && !inSync()) {
-        std::vector<int> columns;
-        for (const auto& m : match)
-            columns.push_back(column(m.first));
         if (rows_.empty())
             return StoreStatus::Ok;
-        for (pos_ = 0; pos_ < rows_.size(); moveNext()) {
-            bool equal = true;
-            for (size_t i = 0; i < columns.size() && equal; ++i)
-                equal = field(columns[i]) == match[static_cast<qsizetype>(i)].second;
-            if (equal)
+        for (pos_ = 0; pos_ < rows_.size(); moveNext())
+            if (rowMatches(*this))
                 visit(*this);
-        }
         return StoreStatus::Ok;
     }
     std::vector<Row> rows;
-    const StoreStatus status = matching(match, 0, &rows);
+    // With a leading part the engine is asked for that alone: beside an equality on the
+    // same field it would put the text in the expression's place and miss its index. The
+    // other fields are compared here.
+    const StoreStatus status = matching(leading ? FieldMatch{} : match, 0, &rows, leading);
     if (status != StoreStatus::Ok)
         return fail(status);
     // What was read is what is stored: nothing is lost by reading it again later.
@@ -537,7 +580,8 @@ StoreStatus Cursor::walkMatching(const FieldMatch& match, const std::function<vo
         row_ = std::move(row);
         removedCurrent_ = false;
         mode_ = Mode::None;
-        visit(*this);
+        if (!leading || rowMatches(*this))
+            visit(*this);
     }
     inWalk_ = false;
     place_ = Place::End;

@@ -31,6 +31,14 @@ class Store;
 // Fields that must equal given texts exactly (case and blanks significant).
 using FieldMatch = QList<std::pair<QString, QString>>;
 
+// A field whose first length characters (code points) must equal a text exactly (the
+// association part of the volunteers' codes), answered by the table's index on that part.
+struct LeadingMatch {
+    QString field;
+    int length = 0;
+    QString text;
+};
+
 class Cursor {
 public:
     Cursor(Store* store, TableId table);
@@ -69,6 +77,11 @@ public:
     // the texts. The visitor may edit/update or delete its row. Ends past the last row.
     // Fails (visiting nothing) only when the rows cannot be read.
     StoreStatus walkMatching(const FieldMatch& match, const std::function<void(Cursor&)>& visit);
+    // The same walk over the rows whose field's leading part equals the text (and whose
+    // fields equal the texts of match).
+    StoreStatus walkMatching(const LeadingMatch& leading, const std::function<void(Cursor&)>& visit);
+    StoreStatus walkMatching(const FieldMatch& match, const LeadingMatch& leading,
+                             const std::function<void(Cursor&)>& visit);
 
     void addNew();
     void edit();
@@ -119,7 +132,13 @@ private:
     bool rowAfter(RowKey key, Row* next) const;
     bool sourceEmpty() const;
     // Rows of the source matching, in cursor order.
-    StoreStatus matching(const FieldMatch& match, int limit, std::vector<Row>* out) const;
+    StoreStatus matching(const FieldMatch& match, int limit, std::vector<Row>* out,
+                         const LeadingMatch* leading = nullptr) const;
+    // walkMatching's walk: rowMatches decides over rows read before another desk's commit and
+    // over those a leading part delivers.
+    StoreStatus walkMatched(const FieldMatch& match, const LeadingMatch* leading,
+                            const std::function<bool(const Cursor&)>& rowMatches,
+                            const std::function<void(Cursor&)>& visit);
     void forget() const;
 
     Store* store_;

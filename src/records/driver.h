@@ -81,6 +81,9 @@ public:
     virtual QString keyAtMost(int param) const = 0;
     // Equal character by character, case and blanks significant.
     virtual QString exactEquals(const QString& field, int param) const = 0;
+    // The field's first length characters equal the parameter, spelled as the index on
+    // that leading part is (leadingPart()), so that the engine answers it by the index.
+    virtual QString leadingEquals(const QString& field, int length, int param) const = 0;
     // Equal ignoring case (accented letters too), as the filters compare.
     virtual QString foldedEquals(const QString& field, int param) const = 0;
     // An ordering key of an ordered source, ignoring case as foldedEquals does.

@@ -357,6 +357,11 @@ QString PostgresDriver::exactEquals(const QString& field, int param) const
     return QStringLiteral("%1 = $%2::text").arg(field).arg(param);
 }
 
+QString PostgresDriver::leadingEquals(const QString& field, int length, int param) const
+{
+    return QStringLiteral("%1 = $%2::text").arg(leadingPart(field, length)).arg(param);
+}
+
 QString PostgresDriver::foldedEquals(const QString& field, int param) const
 {
     return QStringLiteral("%1 = $%2::text COLLATE %3").arg(field).arg(param).arg(QString::fromLatin1(kServerNocase));

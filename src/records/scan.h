@@ -88,6 +88,22 @@ inline StoreStatus deleteWhere(Cursor& c, const FieldMatch& match)
     return status;
 }
 
+// The same for the rows whose fields equal the texts and whose field's leading part
+// equals the text, reading only those.
+inline StoreStatus deleteWhere(Cursor& c, const FieldMatch& match, const LeadingMatch& leading)
+{
+    StoreStatus status = c.refresh();
+    if (status == StoreStatus::Ok) {
+        const StoreStatus read = c.walkMatching(match, leading, [&](Cursor& row) {
+            if (status == StoreStatus::Ok)
+                status = row.deleteRow();
+        });
+        if (read != StoreStatus::Ok)
+            return read;
+    }
+    return status;
+}
+
 // Rewrites every row that matches: change() sets its fields between edit() and update().
 // Stops at the first refusal of the store, which it returns. Like deleteWhere, it reads
 // the record source again first.
@@ -104,6 +120,26 @@ inline StoreStatus rewriteWhere(Cursor& c, const std::function<bool(const Cursor
         change(row);
         status = row.update();
     });
+    return status;
+}
+
+// The same for the rows whose fields equal the texts and whose field's leading part
+// equals the text, reading only those.
+inline StoreStatus rewriteWhere(Cursor& c, const FieldMatch& match, const LeadingMatch& leading,
+                                const std::function<void(Cursor&)>& change)
+{
+    StoreStatus status = c.refresh();
+    if (status == StoreStatus::Ok) {
+        const StoreStatus read = c.walkMatching(match, leading, [&](Cursor& row) {
+            if (status != StoreStatus::Ok)
+                return;
+            row.edit();
+            change(row);
+            status = row.update();
+        });
+        if (read != StoreStatus::Ok)
+            return read;
+    }
     return status;
 }
 

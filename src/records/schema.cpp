@@ -1,5 +1,6 @@
 #include "records/schema.h"
 
+#include "records/codes.h"
 #include "records/fields.h"
 
 namespace quendra {
@@ -80,7 +81,11 @@ std::vector<TableDef> makeDefs()
                         QStringLiteral("part"),
                         f,
                         createSql(tables::PART, columns(f)),
-                        {{QStringLiteral("part_codpart"), {CODPART}}, {QStringLiteral("part_nomepart"), {NOMEPART}}},
+                        {{QStringLiteral("part_codpart"), {CODPART}},
+                         {QStringLiteral("part_nomepart"), {NOMEPART}},
+                         // An association's volunteers, by the association part of their codes.
+                         {QStringLiteral("part_codass"),
+                          {QLatin1Char('(') + leadingPart(CODPART, kAssocCodeLength) + QLatin1Char(')')}}},
                         true,   // two hundred thousand at the largest: read when asked,
                         true}); // and whole for a walk
     }
@@ -93,7 +98,13 @@ std::vector<TableDef> makeDefs()
                         f,
                         createSql(tables::PRESENZE, columns(f)),
                         {{QStringLiteral("presenze_edizione"), {PRESCORSO, PRESCODATA, PRESCOD}},
-                         {QStringLiteral("presenze_prescod"), {PRESCOD}}},
+                         {QStringLiteral("presenze_prescod"), {PRESCOD}},
+                         // An association's enrollments, for its rename and removal: its whole
+                         // name, spelled as an expression that only they ask for, so that the
+                         // engine (with no statistics to choose by) keeps the indexes it takes
+                         // now for the desk's lookups.
+                         {QStringLiteral("presenze_presass"),
+                          {QLatin1Char('(') + leadingPart(PRESASS, kAssociationNameLength) + QLatin1Char(')')}}},
                         true});
     }
     {
@@ -122,6 +133,19 @@ std::vector<TableDef> makeDefs()
 }
 
 } // namespace
+
+QString leadingPart(const QString& field, int length)
+{
+    return QStringLiteral("substr(%1, 1, %2)").arg(field).arg(length);
+}
+
+QString leadingCharacters(const QString& text, int length)
+{
+    qsizetype end = 0;
+    for (int n = 0; n < length && end < text.size(); ++n)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(end);
+}
 
 const std::vector<TableDef>& tableDefs()
 {

@@ -6,11 +6,21 @@
 
 namespace quendra {
 
-// A lookup index of ours; columns compare exactly, as the scans do.
+// A lookup index of ours; columns compare exactly, as the scans do. A column may be an
+// expression in parentheses (leadingPart()).
 struct IndexDef {
     QString name;
     QStringList columns;
 };
+
+// The first length characters of a field, as an index column and as the comparisons
+// that index answers spell it: both engines match an expression index by its text.
+QString leadingPart(const QString& field, int length);
+// The first length characters of a text, counted as the engines count them (code points).
+QString leadingCharacters(const QString& text, int length);
+
+// An association's name is at most this long, in the association's table.
+constexpr int kAssociationNameLength = 50;
 
 struct TableDef {
     QString table;      // CORSI

@@ -677,6 +677,11 @@ QString SqliteDriver::exactEquals(const QString& field, int param) const
     return QStringLiteral("%1 = ?%2 COLLATE BINARY").arg(field).arg(param);
 }
 
+QString SqliteDriver::leadingEquals(const QString& field, int length, int param) const
+{
+    return QStringLiteral("%1 = ?%2 COLLATE BINARY").arg(leadingPart(field, length)).arg(param);
+}
+
 QString SqliteDriver::foldedEquals(const QString& field, int param) const
 {
     return QStringLiteral("%1 = ?%2 COLLATE QUENDRA_NOCASE").arg(field).arg(param);

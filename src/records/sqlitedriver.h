@@ -43,6 +43,7 @@ public:
     QString keyAfter(int param) const override;
     QString keyAtMost(int param) const override;
     QString exactEquals(const QString& field, int param) const override;
+    QString leadingEquals(const QString& field, int length, int param) const override;
     QString foldedEquals(const QString& field, int param) const override;
     QString foldedOrder(const QString& field) const override;
     int lockWait() const override { return busyTimeoutMs_; }

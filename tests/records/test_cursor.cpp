@@ -272,6 +272,82 @@ private slots:
         QVERIFY(c.seek({{fields::PRESNOME, verdi}}));
     }
 
+    // An association's volunteers, read by the association part of their codes, follow the
+    // same rule: after this desk's refresh the other one adds, renames and removes some.
+    void anAssociationsVolunteersAreThoseOfTheLastRefresh()
+    {
+        TestWorld w;
+        w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
+        w.addVolunteer(QStringLiteral("0020001"), QStringLiteral("NERI ELSA"));
+        w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"));
+        w.addVolunteer(QStringLiteral("0100001"), QStringLiteral("GIALLI PIA"));
+        const auto mine = w.openStore();
+        const auto other = w.openStore();
+        Cursor& c = mine->Data3;
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        const LeadingMatch first{fields::CODPART, 3, QStringLiteral("001")};
+        const auto names = [&] {
+            QStringList out;
+            c.walkMatching(first, [&](Cursor& row) { out << row.field(fields::NOMEPART); });
+            return out;
+        };
+        QCOMPARE(names(), (QStringList{QStringLiteral("ROSSI MARIO"), QStringLiteral("BIANCHI ANNA")}));
+
+        Cursor& o = other->Data3;
+        QCOMPARE(o.refresh(), StoreStatus::Ok);
+        o.addNew();
+        o.setField(fields::CODPART, QStringLiteral("0010003"));
+        o.setField(fields::NOMEPART, QStringLiteral("VERDI LUCA"));
+        QCOMPARE(o.update(), StoreStatus::Ok);
+        QVERIFY(o.seek({{fields::CODPART, QStringLiteral("0010002")}}));
+        o.edit();
+        o.setField(fields::NOMEPART, QStringLiteral("BIANCHI ANNA MARIA"));
+        QCOMPARE(o.update(), StoreStatus::Ok);
+        QVERIFY(o.seek({{fields::CODPART, QStringLiteral("0010001")}}));
+        QCOMPARE(o.deleteRow(), StoreStatus::Ok);
+
+        QCOMPARE(names(), QStringList{QStringLiteral("BIANCHI ANNA MARIA")});
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        QCOMPARE(names(), (QStringList{QStringLiteral("BIANCHI ANNA MARIA"), QStringLiteral("VERDI LUCA")}));
+        // Every row the walk visits may go, and the others stay.
+        QCOMPARE(deleteWhere(c, {}, first), StoreStatus::Ok);
+        QCOMPARE(names(), QStringList{});
+        QStringList left;
+        for (const auto& row : w.rows(TableId::Part))
+            left << row.value(QStringLiteral("CODPART"));
+        QCOMPARE(left, (QStringList{QStringLiteral("0020001"), QStringLiteral("0100001")}));
+    }
+
+    // An association's enrollments are read through the leading part of their association's
+    // name, and only the rows whose whole name is the association's are visited.
+    void anAssociationsEnrollmentsAreThoseOfItsWholeName()
+    {
+        const QString assoc = QString(kAssociationNameLength, QLatin1Char('A'));
+        TestWorld w;
+        w.enroll(QStringLiteral("BLSD"), QStringLiteral("01/03/2020"), QStringLiteral("0010001"),
+                 QStringLiteral("ROSSI MARIO"), assoc);
+        w.enroll(QStringLiteral("BLSD"), QStringLiteral("01/03/2020"), QStringLiteral("0020001"),
+                 QStringLiteral("NERI ELSA"), assoc + QStringLiteral(" BIS"));
+        w.enroll(QStringLiteral("BLSD"), QStringLiteral("01/03/2020"), QStringLiteral("0030001"),
+                 QStringLiteral("GIALLI PIA"), QStringLiteral("CROCE VERDE"));
+        w.enroll(QStringLiteral("BLS"), QStringLiteral("01/04/2020"), QStringLiteral("0010001"),
+                 QStringLiteral("ROSSI MARIO"), assoc);
+        const auto store = w.openStore();
+        Cursor& c = store->Data4;
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        const LeadingMatch leading{fields::PRESASS, kAssociationNameLength, assoc};
+        QStringList walked;
+        QCOMPARE(c.walkMatching({{fields::PRESASS, assoc}}, leading,
+                                [&](Cursor& row) { walked << row.field(fields::PRESCORSO); }),
+                 StoreStatus::Ok);
+        QCOMPARE(walked, (QStringList{QStringLiteral("BLSD"), QStringLiteral("BLS")}));
+        QCOMPARE(deleteWhere(c, {{fields::PRESASS, assoc}}, leading), StoreStatus::Ok);
+        QStringList left;
+        for (const auto& row : w.rows(TableId::Presenze))
+            left << row.value(QStringLiteral("PRESNOME"));
+        QCOMPARE(left, (QStringList{QStringLiteral("NERI ELSA"), QStringLiteral("GIALLI PIA")}));
+    }
+
     // What this desk read empty stays empty until its refresh, whatever the other desk adds.
     void anEmptyReadingStaysEmptyUntilRefresh()
     {

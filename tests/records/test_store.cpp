@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -367,6 +368,77 @@ private slots:
     }
     // A desk that died in the middle of a commit leaves a journal beside the file: the
     // next start rolls it back and opens the archive as it was before that change.
+    // An archive of ours from before the volunteers and enrollments were indexed by
+    // association gets the indexes at its next start, and an association's volunteers are
+    // then read through it.
+    void anOlderArchiveGetsTheAssociationIndexAtStart()
+    {
+        TestWorld w;
+        w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI"));
+        w.addVolunteer(QStringLiteral("0020001"), QStringLiteral("BIANCHI"));
+        w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("VERDI"));
+        w.addVolunteer(QStringLiteral("001"), QStringLiteral("CORTO"));
+        w.addVolunteer(QStringLiteral("01"), QStringLiteral("CORTISSIMO"));
+        const QString part = w.path(QStringLiteral("part.mdb"));
+        const auto withPart = [&](const std::function<void(sqlite3*)>& use) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(part).constData(), &db), SQLITE_OK);
+            use(db);
+            sqlite3_close(db);
+        };
+        const auto planOf = [](sqlite3* db, const char* sql) {
+            QString plan;
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+            sqlite3_finalize(st);
+            return plan;
+        };
+        const char* byAssociation =
+            "EXPLAIN QUERY PLAN SELECT rowid FROM PART WHERE substr(CODPART, 1, 3) = '001' COLLATE BINARY";
+        withPart([&](sqlite3* db) {
+            QVERIFY(planOf(db, byAssociation).contains(QStringLiteral("part_codass")));
+            QCOMPARE(sqlite3_exec(db, "DROP INDEX part_codass", nullptr, nullptr, nullptr), SQLITE_OK);
+            QVERIFY(!planOf(db, byAssociation).contains(QStringLiteral("part_codass")));
+        });
+        {
+            std::unique_ptr<Store> store = w.openStore();
+            QStringList names;
+            Cursor& volunteers = store->Data3;
+            QCOMPARE(volunteers.refresh(), StoreStatus::Ok);
+            QCOMPARE(volunteers.walkMatching(LeadingMatch{QStringLiteral("CODPART"), 3, QStringLiteral("001")},
+                                             [&](Cursor& c) { names << c.field(QStringLiteral("NOMEPART")); }),
+                     StoreStatus::Ok);
+            QCOMPARE(names, (QStringList{QStringLiteral("ROSSI"), QStringLiteral("VERDI"), QStringLiteral("CORTO")}));
+        }
+        withPart([&](sqlite3* db) { QVERIFY(planOf(db, byAssociation).contains(QStringLiteral("part_codass"))); });
+
+        // The enrollments the same way, by the association's name; the desk's lookup of an
+        // enrollment keeps the index it used before.
+        w.enroll(QStringLiteral("BLSD"), QStringLiteral("01/03/2020"), QStringLiteral("0010001"),
+                 QStringLiteral("ROSSI"), QStringLiteral("CROCE VERDE"));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &db), SQLITE_OK);
+        const char* enrollmentsOf =
+            "EXPLAIN QUERY PLAN SELECT rowid FROM PRESENZE WHERE substr(PRESASS, 1, 50) = "
+            "'CROCE VERDE' COLLATE BINARY AND rowid <= 10 ORDER BY rowid";
+        const char* lookup =
+            "EXPLAIN QUERY PLAN SELECT rowid FROM PRESENZE WHERE PRESASS = 'CROCE VERDE' COLLATE "
+            "BINARY AND PRESCOD = '0010001' COLLATE BINARY AND PRESCORSO = 'BLSD' COLLATE BINARY "
+            "AND rowid <= 10 ORDER BY rowid LIMIT 1";
+        QVERIFY(planOf(db, enrollmentsOf).contains(QStringLiteral("presenze_presass")));
+        QVERIFY(!planOf(db, lookup).contains(QStringLiteral("presenze_presass")));
+        QCOMPARE(sqlite3_exec(db, "DROP INDEX presenze_presass", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        {
+            const auto store = w.openStore();
+        }
+        QCOMPARE(sqlite3_open(QFile::encodeName(w.path(QStringLiteral("PRESENZE.mdb"))).constData(), &db), SQLITE_OK);
+        QVERIFY(planOf(db, enrollmentsOf).contains(QStringLiteral("presenze_presass")));
+        sqlite3_close(db);
+    }
+
     void aJournalLeftByACrashIsRolledBackAtStart()
     {
         TestWorld crashed;
