@@ -24,10 +24,14 @@ std::vector<ReaderKeys*>& instances()
     return all;
 }
 
-bool isReaderCharacter(const QKeyEvent& k)
+// A held key's repeats are no reader's, unless they follow a reader's character within the
+// gap: Qt calls a key repeated when its release and the next press of the same key carry
+// the same millisecond, as a reader's "00" often does. A held key repeats only after the
+// keyboard's delay (hundreds of ms), so its first repeat never follows that quickly.
+bool isReaderCharacter(const QKeyEvent& k, bool afterReaderCharacter = false)
 {
     const QString text = k.text();
-    return text.size() == 1 && text.front().isPrint() && !k.isAutoRepeat()
+    return text.size() == 1 && text.front().isPrint() && (!k.isAutoRepeat() || afterReaderCharacter)
            && !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
@@ -120,7 +124,7 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (type == QEvent::ShortcutOverride) {
         // A key held back must not trigger a shortcut first.
-        if (isReaderCharacter(*key) || suffixOf(*key) != ReaderBurst::Suffix::None) {
+        if (isReaderCharacter(*key, quickAfterHeld(*key)) || suffixOf(*key) != ReaderBurst::Suffix::None) {
             event->accept();
             return true;
         }
@@ -134,8 +138,8 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event)
 bool ReaderKeys::handlePress(QObject* watched, QKeyEvent* key)
 {
     const ulong stamp = key->timestamp();
-    const bool quick = !run_.empty() && stamp >= lastStamp_ && stamp - lastStamp_ < ulong(kGapMs);
-    if (isReaderCharacter(*key)) {
+    const bool quick = quickAfterHeld(*key);
+    if (isReaderCharacter(*key, quick)) {
         if (!run_.empty() && !quick)
             endRun(ReaderBurst::Suffix::None);
         hold(watched, key);
@@ -164,6 +168,12 @@ bool ReaderKeys::handlePress(QObject* watched, QKeyEvent* key)
         return true;
     }
     return false;
+}
+
+bool ReaderKeys::quickAfterHeld(const QKeyEvent& key) const
+{
+    const ulong stamp = key.timestamp();
+    return !run_.empty() && stamp >= lastStamp_ && stamp - lastStamp_ < ulong(kGapMs);
 }
 
 void ReaderKeys::hold(QObject* watched, QKeyEvent* key)

@@ -70,6 +70,8 @@ private:
     };
     static Out keyOut(QObject* receiver, const QKeyEvent& key);
     bool handlePress(QObject* watched, QKeyEvent* key);
+    // The key comes less than the gap after the last key held.
+    bool quickAfterHeld(const QKeyEvent& key) const;
     void hold(QObject* watched, QKeyEvent* key);
     // The keys held are a burst or a person's: handed over or let go, in order.
     void endRun(ReaderBurst::Suffix suffix, QObject* suffixReceiver = nullptr, QKeyEvent* suffixKey = nullptr);

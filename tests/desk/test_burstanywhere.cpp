@@ -293,6 +293,34 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    // A reader's doubled characters often reach Qt marked as a held key's repeats (their
+    // release and next press in one millisecond): the badge is read whole all the same.
+    // A key a person holds down still types its repeats.
+    void aReadersDoubledCharactersAreNoHeldKey()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form4& f4 = s.form4();
+        QVERIFY(openFromMenu(s, "mnpartagg", &f4));
+        StampedKeys keys;
+        keys.markRepeats = true;
+        for (const char suffix : {'\r', char(0)}) {
+            f4.indir->setFocus();
+            keys.burst(kRossi, suffix);
+            QTRY_COMPARE_WITH_TIMEOUT(w.rows(TableId::Letture).size(), suffix ? 1 : 2, 3000);
+            QVERIFY(rossiRegistered(w));
+            QCOMPARE(w.rows(TableId::Letture).back().value(QStringLiteral("LETCOD")), kRossi);
+            QCOMPARE(f4.indir->text(), QString());
+        }
+        QVERIFY(openFromMenu(s, "mnpartagg", &f4));
+        f4.indir->setFocus();
+        keys.hold(QLatin1Char('0'), 9);
+        QTRY_COMPARE(f4.indir->text(), QStringLiteral("0000000000"));
+        QCOMPARE(w.rows(TableId::Letture).size(), 2);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     // The volunteers window's own code box takes a badge as its code, typed.
     void theVolunteersCodeBoxTakesTheBadgeAsText()
     {

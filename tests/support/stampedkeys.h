@@ -31,14 +31,33 @@ public:
     void burst(const QString& code, char suffix = '\r', bool wait = true)
     {
         ulong at = stampNow();
-        for (const QChar c : code)
-            send(keyOf(c), QString(c), Qt::NoModifier, at += 2);
+        QChar previous;
+        for (const QChar c : code) {
+            send(keyOf(c), QString(c), Qt::NoModifier, at += 2, markRepeats && c == previous);
+            previous = c;
+        }
         if (suffix == '\r')
             send(Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, at += 2);
         else if (suffix == '\t')
             send(Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier, at += 2);
         if (wait)
             QTest::qWait(150);
+    }
+
+    // Qt's xcb calls a key repeated when its release and the next press of the same key
+    // carry the same millisecond: with this set, a burst's doubled characters come so.
+    bool markRepeats = false;
+
+    // A person holding a key down: its press, then after the keyboard's delay its
+    // repeats, 40 ms apart, marked as repeats.
+    void hold(QChar c, int repeats)
+    {
+        character(c);
+        QTest::qWait(500);
+        for (int i = 0; i < repeats; ++i) {
+            send(keyOf(c), QString(c), Qt::NoModifier, stampNow(), true);
+            QTest::qWait(40);
+        }
     }
 
     // A person typing: gapMs between the keys, in real time as on their stamps.
@@ -70,13 +89,13 @@ private:
             return QApplication::activeWindow()->windowHandle();
         return fallback_ ? fallback_->windowHandle() : nullptr;
     }
-    void send(int key, const QString& text, Qt::KeyboardModifiers modifiers, ulong stamp)
+    void send(int key, const QString& text, Qt::KeyboardModifiers modifiers, ulong stamp, bool repeated = false)
     {
         const QPointer<QObject> to(target());
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             if (!to)
                 return;
-            QKeyEvent event(type, key, modifiers, text);
+            QKeyEvent event(type, key, modifiers, text, repeated);
             event.setTimestamp(stamp);
             QApplication::sendEvent(to, &event);
         }
