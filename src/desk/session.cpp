@@ -98,21 +98,23 @@ Session::~Session()
 }
 
 template <typename W, typename... Parts>
-static W& lazy(std::unique_ptr<W>& slot, Parts&... parts)
+static W& lazy(QWidget* desk, std::unique_ptr<W>& slot, Parts&... parts)
 {
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<W>(parts...);
+        ActivationTracker::keepAbove(slot.get(), desk);
+    }
     return *slot;
 }
 
 Form2& Session::form2()
 {
-    return lazy(form2_, workspace(), services());
+    return lazy(form1_.get(), form2_, workspace(), services());
 }
 Form3& Session::form3()
 {
     if (!form3_) {
-        lazy(form3_, workspace(), services());
+        lazy(form1_.get(), form3_, workspace(), services());
         QObject::connect(form3_.get(), &Form3::volunteersChanged, [this] {
             if (form4_)
                 form4_->caricapartecipanti();
@@ -122,39 +124,39 @@ Form3& Session::form3()
 }
 Form4& Session::form4()
 {
-    return lazy(form4_, workspace(), services(), navigator());
+    return lazy(form1_.get(), form4_, workspace(), services(), navigator());
 }
 Form6& Session::form6()
 {
-    return lazy(form6_, workspace(), services(), deskView());
+    return lazy(form1_.get(), form6_, workspace(), services(), deskView());
 }
 Form7& Session::form7()
 {
-    return lazy(form7_, workspace(), services(), deskView());
+    return lazy(form1_.get(), form7_, workspace(), services(), deskView());
 }
 Form8& Session::form8()
 {
-    return lazy(form8_, workspace(), services());
+    return lazy(form1_.get(), form8_, workspace(), services());
 }
 Form9& Session::form9()
 {
-    return lazy(form9_, workspace(), services());
+    return lazy(form1_.get(), form9_, workspace(), services());
 }
 Form11& Session::form11()
 {
-    return lazy(form11_, workspace(), services(), navigator());
+    return lazy(form1_.get(), form11_, workspace(), services(), navigator());
 }
 Form13& Session::form13()
 {
-    return lazy(form13_, services());
+    return lazy(form1_.get(), form13_, services());
 }
 Form12& Session::form12()
 {
-    return lazy(form12_, *this);
+    return lazy(form1_.get(), form12_, *this);
 }
 HelpWindow& Session::helpWindow()
 {
-    return lazy(help_, workspace(), services());
+    return lazy(form1_.get(), help_, workspace(), services());
 }
 
 std::vector<QWidget*> Session::windows() const

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace quendra {
 
@@ -47,6 +48,17 @@ void ActivationTracker::showWindow(QWidget* w)
     w->show();
     w->raise();
     w->activateWindow();
+}
+
+void ActivationTracker::keepAbove(QWidget* w, QWidget* mainWindow)
+{
+    // The window system hears of a transient only for a dialog (WM_TRANSIENT_FOR); the
+    // window keeps the buttons of a normal window.
+    w->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                      | Qt::WindowCloseButtonHint);
+    w->winId();
+    mainWindow->winId();
+    w->windowHandle()->setTransientParent(mainWindow->windowHandle());
 }
 
 bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)

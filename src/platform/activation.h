@@ -20,6 +20,9 @@ public:
     void activateNow(QWidget* w);
     // Shows w modeless, raised and active.
     static void showWindow(QWidget* w);
+    // Under a window manager, w stays above mainWindow (as its transient), whichever of
+    // the two has the keyboard. Before w is first shown.
+    static void keepAbove(QWidget* w, QWidget* mainWindow);
     QWidget* lastActive() const { return last_; }
     // No activation runs any more (the program is ending).
     void stop() { stopped_ = true; }

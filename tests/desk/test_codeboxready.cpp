@@ -82,7 +82,7 @@ private slots:
                  Form4& f4 = s.form4();
                  if (openFromMenu(s, "mnpartagg", &f4)) {
                      QTest::mouseClick(f4.findChild<QPushButton*>(QStringLiteral("cmdesci")), Qt::LeftButton);
-                     [[maybe_unused]] const bool back = QTest::qWaitForWindowActive(&s.form1(), 2000);
+                     [[maybe_unused]] const bool back = waitForKeyboard(&s.form1(), 2000);
                  }
              }},
         };

@@ -180,7 +180,7 @@ private slots:
         Session& s = w.open();
         s.form1().findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
         Form12& g = s.form12();
-        QVERIFY(QTest::qWaitForWindowActive(&g, 2000));
+        QVERIFY(waitForKeyboard(&g, 2000));
         QTest::mouseClick(g.cmdesporta, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.launcher.opened.size(), 1);
@@ -229,7 +229,7 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
         f.findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
         Form12& g = s.form12();
-        QVERIFY(QTest::qWaitForWindowActive(&g, 2000));
+        QVERIFY(waitForKeyboard(&g, 2000));
         QVERIFY(g.minimumSizeHint().width() <= window.width());
         g.resize(window);
         QApplication::processEvents();
@@ -289,7 +289,7 @@ private slots:
         readBadge(f, kNeri, Suffix::Return);
         f.findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
         Form12& g = s.form12();
-        QVERIFY(QTest::qWaitForWindowActive(&g, 2000));
+        QVERIFY(waitForKeyboard(&g, 2000));
         QApplication::processEvents();
         QCOMPARE(g.windowTitle(), QStringLiteral("Giornale delle letture"));
         QVERIFY(g.chkcorso->isChecked());

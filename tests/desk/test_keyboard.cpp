@@ -171,7 +171,7 @@ private slots:
         Session& s = w.open();
         Form2& f = s.form2();
         s.showWindow(&f);
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(waitForKeyboard(&f));
         auto* dat1 = f.findChild<QLineEdit*>(QStringLiteral("dat1"));
         auto* cmdins = f.findChild<QPushButton*>(QStringLiteral("cmdins"));
         QVERIFY(dat1 && cmdins);

@@ -400,7 +400,7 @@ private slots:
         const QStringList texts = listRows(ui(f).List1);
         if (!minimum.isEmpty()) {
             f.findChild<QAction*>(QStringLiteral("mnattsvol"))->trigger();
-            QVERIFY(QTest::qWaitForWindowActive(&s.form6(), 2000));
+            QVERIFY(waitForKeyboard(&s.form6(), 2000));
             auto* box = s.form6().findChild<QLineEdit*>(QStringLiteral("tbnumpres"));
             box->setFocus();
             box->selectAll();

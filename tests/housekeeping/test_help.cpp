@@ -175,7 +175,7 @@ private slots:
                   "== Terzo\n@ citt\xc3\xa0 vecchia\nNiente.\n");
         Session& s = w.open();
         HelpWindow& h = openFromMenu(s);
-        QVERIFY(QTest::qWaitForWindowActive(&h, 2000));
+        QVERIFY(waitForKeyboard(&h, 2000));
         QTest::keyClicks(h.txtparola, QStringLiteral("citta"));
         QStringList index;
         for (int i = 0; i < h.lstparole->count(); ++i)
@@ -308,7 +308,7 @@ private slots:
             QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow()->objectName() == window);
             front = QApplication::activeWindow();
         }
-        QVERIFY(QTest::qWaitForWindowActive(front, 2000));
+        QVERIFY(waitForKeyboard(front, 2000));
         QTest::keyClick(front, Qt::Key_F1);
         HelpWindow& h = s.helpWindow();
         QTRY_VERIFY(h.isVisible() && h.isActiveWindow());

@@ -62,7 +62,7 @@ bool openFromMenu(Session& s, const char* action)
     a->trigger();
     QWidget* w = QString::fromLatin1(action) == QLatin1String("mnsetind") ? static_cast<QWidget*>(&s.form9())
                                                                           : static_cast<QWidget*>(&s.form8());
-    if (!QTest::qWaitForWindowActive(w, 2000))
+    if (!waitForKeyboard(w, 2000))
         return false;
     QApplication::processEvents();
     return true;

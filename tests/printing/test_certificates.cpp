@@ -103,7 +103,7 @@ Form6* openFromMenu(Session& s)
 {
     s.form1().findChild<QAction*>(QStringLiteral("mnattsvol"))->trigger();
     Form6* f = &s.form6();
-    if (!QTest::qWaitForWindowActive(f, 2000))
+    if (!waitForKeyboard(f, 2000))
         return nullptr;
     QApplication::processEvents();
     return f;
@@ -317,7 +317,7 @@ private slots:
 
         // Shown again from the main window's menu entry, it is activated anew.
         s.form1().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&s.form1(), 2000));
+        QVERIFY(waitForKeyboard(&s.form1(), 2000));
         QVERIFY(openFromMenu(s));
         QCOMPARE(fileBytes(certificateFile(w)), QByteArray());
         QCOMPARE(f->tbnumpres->text(), QStringLiteral("1"));

@@ -51,7 +51,7 @@ QStringList rows(const QListWidget* list)
 bool openForm7(Session& s)
 {
     s.form1().findChild<QAction*>(QStringLiteral("mnstetic"))->trigger();
-    if (!QTest::qWaitForWindowActive(&s.form7(), 2000))
+    if (!waitForKeyboard(&s.form7(), 2000))
         return false;
     QApplication::processEvents();
     return true;

@@ -20,7 +20,7 @@ bool openFromMenu(Session& s, const char* action, QWidget* window)
     if (!a)
         return false;
     a->trigger();
-    if (!QTest::qWaitForWindowActive(window, 2000))
+    if (!waitForKeyboard(window, 2000))
         return false;
     QApplication::processEvents();
     return true;

@@ -229,7 +229,7 @@ private slots:
         auto moveCursor = [&] {
             trigger(s, before.toLatin1().constData());
             if (before == QLatin1String("mncorsoagg")) {
-                QVERIFY(QTest::qWaitForWindowActive(&s.form2(), 2000));
+                QVERIFY(waitForKeyboard(&s.form2(), 2000));
                 FormCombo* names = s.form2().findChild<FormCombo*>(QStringLiteral("Combo1"));
                 const int i = names->findText(QStringLiteral("BLSD"));
                 names->setCurrentIndex(i);
@@ -249,7 +249,7 @@ private slots:
         // The same for the certificates, opened before the main window is active again.
         moveCursor();
         trigger(s, "mnattsvol");
-        QVERIFY(QTest::qWaitForWindowActive(&s.form6(), 2000));
+        QVERIFY(waitForKeyboard(&s.form6(), 2000));
         QApplication::processEvents();
         const QStringList certificates = rows(s.form6().List1);
         QCOMPARE(certificates.value(2), header10());
@@ -372,7 +372,7 @@ private slots:
         Session& s = w.open();
         trigger(s, "mnassv");
         clickRow(ui(s).List1, 1); // CROCE VERDE
-        QVERIFY(QTest::qWaitForWindowActive(&s.form3(), 2000));
+        QVERIFY(waitForKeyboard(&s.form3(), 2000));
         QApplication::processEvents();
         QCOMPARE(s.state.modoassociazioni, AssociationsOpening::FromList);
         // The padded name as the row holds it, or the stored one once the window found it.

@@ -232,7 +232,7 @@ private slots:
                           Answer::Yes);
         QTest::mouseClick(ui(s).cmdstampa, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
-        QVERIFY(QTest::qWaitForWindowActive(&s.form13(), 2000));
+        QVERIFY(waitForKeyboard(&s.form13(), 2000));
         QCOMPARE(s.form13().lblpredefinita->text(),
                  QStringLiteral("Nessuna stampante predefinita nel sistema: scegliere una stampante per ogni stampa."));
         QVERIFY(!s.pointer.busy());

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QWindow>
 #include <sqlite3.h>
 
 namespace quendra::test {
@@ -304,10 +305,18 @@ void TestWorld::close()
 bool TestWorld::activate(QWidget* w)
 {
     ActivationTracker::showWindow(w);
-    if (!QTest::qWaitForWindowActive(w, 2000))
+    if (!waitForKeyboard(w, 2000))
         return false;
     QApplication::processEvents();
     return true;
+}
+
+bool waitForKeyboard(QWidget* w, int timeoutMs)
+{
+    QWidget* window = w->window();
+    return QTest::qWaitFor(
+        [window] { return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle(); },
+        timeoutMs);
 }
 
 std::unique_ptr<OtherDesk> openOtherDesk(const QString& folder, int busyTimeoutMs)

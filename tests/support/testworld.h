@@ -163,6 +163,10 @@ private:
     std::unique_ptr<Session> session_;
 };
 
+// Waits until w's window has the keyboard. QWindow::isActive (and qWaitForWindowActive)
+// also says so of a window kept above the main window while the main window has it.
+bool waitForKeyboard(QWidget* w, int timeoutMs = 5000);
+
 // Runs sql on one database file with a connection of its own (e.g. a trigger that
 // makes the store refuse a step, as a full disk or a damaged file would).
 bool execOn(const QString& file, const QString& sql);
