@@ -29,7 +29,12 @@ namespace {
 // windows, and the keys and clicks of a user.
 class Desktop {
 public:
-    explicit Desktop(const QString& name) : dpy_(XOpenDisplay(name.toLatin1().constData())) {}
+    explicit Desktop(const QString& name) : dpy_(XOpenDisplay(name.toLatin1().constData()))
+    {
+        // A window listed a moment ago may be gone (a program just stopped): Xlib's own
+        // handler would end the test there.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    }
     ~Desktop()
     {
         if (dpy_)
