@@ -3,7 +3,6 @@
 #include "support/programrun.h"
 
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,7 +14,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <csignal>
 
@@ -205,14 +203,7 @@ private slots:
     void theInstalledProgramStartsOnAnEmptyFolder()
     {
         QTemporaryDir here;
-        // The journal and the queue come a moment after the archive's files: on a busy
-        // machine later than the moment startsOnFolder waits.
-        const auto madeAll = [&](qint64) {
-            const QDeadlineTimer until(30000);
-            while (entries(here.path()).size() < 7 && !until.hasExpired())
-                QThread::msleep(50);
-        };
-        QVERIFY(startsOnFolder(program(), {}, here.path(), here.path(), madeAll));
+        QVERIFY(startsOnFolder(program(), {}, here.path(), here.path()));
         // The five database files, the journal and the desk's queue of readings, empty.
         QCOMPARE(entries(here.path()).size(), 7);
         const ProgramRun demo =
