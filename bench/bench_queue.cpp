@@ -92,7 +92,7 @@ BENCHMARK(BM_QueuedBadge)->Iterations(300)->UseManualTime()->Unit(benchmark::kMi
 // One look at the other desks' changes, when there is none (the usual case).
 void followerCheck(benchmark::State& state, Desk& desk)
 {
-    RosterFollower* follower = desk.form1().follower;
+    RosterFollower* follower = desk.form1().follower();
     std::vector<double> ms;
     int reread = 0;
     for (auto _ : state) {

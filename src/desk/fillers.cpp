@@ -2,7 +2,6 @@
 
 #include "desk/form1.h"
 #include "desk/session.h"
-#include "platform/formcombo.h"
 #include "records/codes.h"
 #include "records/fields.h"
 #include "records/scan.h"
@@ -13,7 +12,7 @@ namespace quendra {
 void caricapartecipanti(Session& s)
 {
     Form1& f = s.form1();
-    const bool all = f.cmbass->text().isEmpty();
+    const bool all = f.association().isEmpty();
     const QString codass = s.Data2().field(fields::CODASS);
     // The volunteers as the volunteer cursor's source delivers them now, read when a box's
     // list is first looked at, by a cursor of its own: the shared one stays where it is.
@@ -35,26 +34,19 @@ void caricapartecipanti(Session& s)
             return out;
         };
     };
-    f.cmbnome->setEntriesOnDemand(column(fields::NOMEPART));
-    f.cmbcod->setEntriesOnDemand(column(fields::CODPART));
+    f.offerVolunteers(column(fields::NOMEPART), column(fields::CODPART));
     s.pointer.normal();
 }
 
 void caricaassociazioni(Session& s)
 {
-    Form1& f = s.form1();
-    f.cmbass->clearAll();
-    f.cmbass->addEntries(columnOf(s.Data2(), fields::ASSOC));
+    s.form1().offerAssociations(columnOf(s.Data2(), fields::ASSOC));
     s.pointer.normal();
 }
 
 void caricacorsi(Session& s)
 {
-    Form1& f = s.form1();
-    const QString kept = f.cmbcorso->text();
-    f.cmbcorso->clearAll();
-    f.cmbcorso->addEntries(columnOf(s.Data1(), fields::CORSO));
-    f.cmbcorso->setText(kept);
+    s.form1().offerCourses(columnOf(s.Data1(), fields::CORSO));
     s.pointer.normal();
 }
 

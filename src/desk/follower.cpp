@@ -46,7 +46,7 @@ bool RosterFollower::idle() const
     if (!s_.store().driver().answersWithoutWaiting())
         return false;
     Form1& f = s_.form1();
-    if (s_.state.modolista != ListMode::Enrolled || f.dayDate().isEmpty() || f.cmbcorso->text().isEmpty())
+    if (s_.state.modolista != ListMode::Enrolled || f.dayDate().isEmpty() || f.course().isEmpty())
         return false;
     // Another window of ours works on the same cursors: reading them again would move their
     // rows under it (an "Annullamento" would then reach an enrollment made after its own
@@ -82,15 +82,16 @@ void RosterFollower::readAgain()
 void RosterFollower::reread(bool coursesChanged)
 {
     Form1& f = s_.form1();
-    QListWidget* list = f.List1;
+    QListWidget* list = &f.mainList();
     // What the operator is looking at, to be found again in the new rows.
     const int row = list->currentRow();
-    const QString currentCode = row >= 0 && row < f.List2->count() ? f.List2->item(row)->text() : QString();
+    const QString currentCode =
+        row >= 0 && row < f.mainListCodes().count() ? f.mainListCodes().item(row)->text() : QString();
     const bool currentSelected = row >= 0 && list->item(row) && list->item(row)->isSelected();
     const int vertical = list->verticalScrollBar()->value();
     const int horizontal = list->horizontalScrollBar()->value();
     QWidget* focus = QApplication::focusWidget();
-    QLineEdit* code = f.cmbcod->lineEdit();
+    QLineEdit* code = f.codeBox().lineEdit();
     const int selStart = code->selectionStart();
     const int selLength = code->selectedText().size();
     const int cursor = code->cursorPosition();
@@ -100,17 +101,17 @@ void RosterFollower::reread(bool coursesChanged)
     const Store::Quiet quiet(s_.store());
     // A course renamed or its days changed: the course cursor stands on it again.
     Cursor& d1 = s_.Data1();
-    if (coursesChanged || d1.bof() || d1.eof() || d1.field(fields::CORSO) != f.cmbcorso->text()) {
+    if (coursesChanged || d1.bof() || d1.eof() || d1.field(fields::CORSO) != f.course()) {
         d1.refresh();
-        scanFor(d1, fields::CORSO, f.cmbcorso->text());
+        scanFor(d1, fields::CORSO, f.course());
     }
     {
         const QSignalBlocker blocker(list);
         listapresenze(s_);
         int again = -1;
         if (!currentCode.isEmpty()) {
-            for (int i = 0; i < f.List2->count(); ++i)
-                if (f.List2->item(i)->text() == currentCode) {
+            for (int i = 0; i < f.mainListCodes().count(); ++i)
+                if (f.mainListCodes().item(i)->text() == currentCode) {
                     again = i;
                     break;
                 }

@@ -163,13 +163,13 @@ Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
     setHelpSection(this, QStringLiteral("Finestra principale (Gestione corsi)"));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Gestione corsi"));
-    pending = new PendingReadings(session);
-    pending->setParent(this);
+    pending_ = new PendingReadings(session);
+    pending_->setParent(this);
     // Every burst of the barcode reader is a reading here, whatever has the keyboard.
     auto* reader = new ReaderKeys;
     reader->setParent(this);
     reader->active = [this] { return isVisible(); };
-    reader->onBurst = [this](const ReaderBurst& burst, QWidget* focus) { return pending->takeBurst(burst, focus); };
+    reader->onBurst = [this](const ReaderBurst& burst, QWidget* focus) { return pending_->takeBurst(burst, focus); };
     buildControls();
     buildMenus();
     s_.activation.watch(this, [this] { activate(); });
@@ -193,7 +193,7 @@ Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
             focusCodeBox(s_);
         });
     };
-    follower = new RosterFollower(s_, this);
+    follower_ = new RosterFollower(s_, this);
     load();
 }
 
@@ -609,13 +609,115 @@ void Form1::exitStoring()
 
 void Form1::rememberChange(const PresenceChange& change)
 {
-    changes.push_back(change);
+    changes_.push_back(change);
     cmdannultima->setEnabled(true);
+}
+
+void Form1::forgetLastChange()
+{
+    changes_.pop_back();
+    cmdannultima->setEnabled(!changes_.empty());
+}
+
+PresenceChange* Form1::queuedChange(const QString& id)
+{
+    for (PresenceChange& c : changes_)
+        if (c.queued == id)
+            return &c;
+    return nullptr;
+}
+
+void Form1::forgetChange(const PresenceChange* change)
+{
+    changes_.erase(changes_.begin() + (change - changes_.data()));
+    cmdannultima->setEnabled(!changes_.empty());
+}
+
+QString Form1::course() const
+{
+    return cmbcorso->text();
+}
+
+QString Form1::courseStart() const
+{
+    return datain->text();
+}
+
+void Form1::setCourseStart(const QString& start)
+{
+    datain->setText(start);
+}
+
+void Form1::setCourse(const QString& course, const QString& start)
+{
+    datain->setText(start);
+    cmbcorso->setText(course);
 }
 
 QString Form1::dayDate() const
 {
     return trimmedDate(dataatt->text());
+}
+
+QString Form1::dayText() const
+{
+    return dataatt->text();
+}
+
+QString Form1::code() const
+{
+    return cmbcod->text();
+}
+
+void Form1::setCode(const QString& code)
+{
+    cmbcod->setText(code);
+}
+
+QString Form1::association() const
+{
+    return cmbass->text();
+}
+
+void Form1::setAssociation(const QString& association)
+{
+    cmbass->setText(association);
+}
+
+QString Form1::volunteerName() const
+{
+    return cmbnome->text();
+}
+
+void Form1::setVolunteerName(const QString& name)
+{
+    cmbnome->setText(name);
+}
+
+void Form1::offerCourses(QStringList courses)
+{
+    const QString kept = cmbcorso->text();
+    cmbcorso->clearAll();
+    cmbcorso->addEntries(std::move(courses));
+    cmbcorso->setText(kept);
+}
+
+void Form1::offerAssociations(QStringList associations)
+{
+    cmbass->clearAll();
+    cmbass->addEntries(std::move(associations));
+}
+
+void Form1::offerVolunteers(std::function<QStringList()> names, std::function<QStringList()> codes)
+{
+    cmbnome->setEntriesOnDemand(std::move(names));
+    cmbcod->setEntriesOnDemand(std::move(codes));
+}
+
+void Form1::showCounts(const QString& enrolled, const QString& present)
+{
+    textiscr->setText(enrolled);
+    textpres->setText(present);
 }
 
 void Form1::showArchiveState(bool writable)
@@ -669,7 +771,7 @@ void Form1::clearRoster()
 
 void Form1::clearUndo()
 {
-    changes.clear();
+    changes_.clear();
     cmdannultima->setEnabled(false);
 }
 

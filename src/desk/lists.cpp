@@ -26,13 +26,6 @@ QString padded(const QString& text, int width)
     return text.leftJustified(width, QLatin1Char(' '), true);
 }
 
-// A list that carries no participant codes: List2 is emptied with it.
-void clearLists(Form1& f)
-{
-    f.List1->clear();
-    f.List2->clear();
-}
-
 } // namespace
 
 void courseList(Session& s)
@@ -41,9 +34,9 @@ void courseList(Session& s)
     s.pointer.hourglass();
     Cursor& d1 = s.Data1();
     d1.refresh();
-    clearLists(f);
+    f.clearRoster();
     walk(d1, [&](Cursor& c) {
-        f.List1->addItem(padded(c.field(fields::CORSO), kColumn) + QLatin1Char(' ') + c.field(fields::DATACORSO));
+        f.mainList().addItem(padded(c.field(fields::CORSO), kColumn) + QLatin1Char(' ') + c.field(fields::DATACORSO));
     });
     s.state.modolista = ListMode::Courses;
     s.pointer.normal();
@@ -56,9 +49,9 @@ void associationList(Session& s)
     Cursor& d2 = s.Data2();
     d2.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
     d2.refresh();
-    clearLists(f);
+    f.clearRoster();
     walk(d2, [&](Cursor& c) {
-        f.List1->addItem(padded(c.field(fields::ASSOC), kColumn) + QLatin1Char(' ') + c.field(fields::LOCASS));
+        f.mainList().addItem(padded(c.field(fields::ASSOC), kColumn) + QLatin1Char(' ') + c.field(fields::LOCASS));
     });
     s.state.modolista = ListMode::Associations;
     s.pointer.normal();
@@ -72,7 +65,7 @@ void listaiscritti(Session& s)
         return;
     int enrolled = 0;
     int present = 0;
-    clearLists(f);
+    f.clearRoster();
     standOnDeskCourse(s);
 
     const Cursor& course = s.Data1();
@@ -80,8 +73,8 @@ void listaiscritti(Session& s)
 
     Cursor& d4 = s.Data4();
     d4.setRecordSource(kEnrollmentsByAssociation);
-    const QString name = f.cmbcorso->text();
-    const bool sameEdition = course.field(fields::DATACORSO) == f.datain->text();
+    const QString name = f.course();
+    const bool sameEdition = course.field(fields::DATACORSO) == f.courseStart();
     QString previous;
     walkCourseEnrollments(d4, name, [&](Cursor& c) {
         if (!sameEdition)
@@ -105,7 +98,7 @@ void listaiscritti(Session& s)
 void courseListRowClicked(Session& s, int row)
 {
     Form1& f = s.form1();
-    const QListWidgetItem* item = f.List1->item(row);
+    const QListWidgetItem* item = f.mainList().item(row);
     if (!item)
         return;
     const QString text = item->text();
@@ -117,9 +110,8 @@ void courseListRowClicked(Session& s, int row)
                && c.field(fields::DATACORSO) == text.mid(kColumn + 1, 10);
     });
     if (found) {
-        f.datain->setText(d1.field(fields::DATACORSO));
-        f.cmbcorso->setText(d1.field(fields::CORSO));
-        clearLists(f);
+        f.setCourse(d1.field(fields::CORSO), d1.field(fields::DATACORSO));
+        f.clearRoster();
         listapresenze(s);
     }
     s.pointer.normal();
@@ -127,7 +119,7 @@ void courseListRowClicked(Session& s, int row)
 
 void associationListRowClicked(Session& s, int row)
 {
-    const QListWidgetItem* item = s.form1().List1->item(row);
+    const QListWidgetItem* item = s.form1().mainList().item(row);
     if (!item)
         return;
     s.state.assocsel = item->text().left(kColumn);

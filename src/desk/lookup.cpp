@@ -63,7 +63,7 @@ private:
 
 BadgeReaderKeys* readerKeys(Form1& f)
 {
-    for (QObject* child : f.cmbcod->children())
+    for (QObject* child : f.codeBox().children())
         if (auto* keys = dynamic_cast<BadgeReaderKeys*>(child))
             return keys;
     return nullptr;
@@ -100,7 +100,7 @@ void installBadgeReaderKeys(FormCombo* cmbcod)
 
 void focusCodeBox(Session& s)
 {
-    FormCombo* box = s.form1().cmbcod;
+    FormCombo* box = &s.form1().codeBox();
     if (leavingCodeBox > 0)
         QTimer::singleShot(0, box, [box] { box->focusAndSelect(); });
     else
@@ -110,9 +110,9 @@ void focusCodeBox(Session& s)
 void codeChanged(Session& s)
 {
     Form1& f = s.form1();
-    if (f.cmbcod->text().size() < kCodeLength)
+    if (f.code().size() < kCodeLength)
         return;
-    if (f.pending->keep(f.cmbcod->text()))
+    if (f.pending().keep(f.code()))
         return;
     // Whatever the outcome, the code box is ready for the next badge.
     struct Ready {
@@ -123,7 +123,7 @@ void codeChanged(Session& s)
     const Store::LockWait wait(s.store(), PendingReadings::kTryMs);
     // Only a badge read into the focused box is followed by a reader's suffix. The window's
     // own focus: just after a box the window may not have the keyboard back yet.
-    const bool typed = f.focusWidget() == f.cmbcod;
+    const bool typed = f.focusWidget() == &f.codeBox();
     const DeskReading reading(s);
     DeskReading::registering(s);
     // Readings wait behind the queue, or the archive is away: the roster as last read
@@ -140,7 +140,7 @@ void codeChanged(Session& s)
         return;
     registerPresence(s, true);
     // Whatever the outcome: the reader's Tab must not take the next badge elsewhere.
-    if (typed && f.cmbcod->text().size() == kCodeLength)
+    if (typed && f.code().size() == kCodeLength)
         if (BadgeReaderKeys* keys = readerKeys(f))
             keys->arm();
 }
@@ -149,7 +149,7 @@ void codeLookup(Session& s)
 {
     DeskReading reading(s);
     Form1& f = s.form1();
-    const QString code = f.cmbcod->text();
+    const QString code = f.code();
     s.pointer.hourglass();
     // A roster click leaves both cursors on its one volunteer; the next badge read must
     // still find every other volunteer.
@@ -158,21 +158,21 @@ void codeLookup(Session& s)
     if (!scanFor(s.Data2(), fields::CODASS, associationPart(code))) {
         reading.lookedUp(false, false);
         // Not the previous volunteer's texts beside a code that is nobody's.
-        f.cmbass->setText(QString());
-        f.cmbnome->setText(QString());
+        f.setAssociation(QString());
+        f.setVolunteerName(QString());
         s.pointer.normal();
         if (!refusedForLostServer(s))
             s.msg(QStringLiteral("Associazione non trovata."));
         return;
     }
-    f.cmbass->setText(s.Data2().field(fields::ASSOC));
+    f.setAssociation(s.Data2().field(fields::ASSOC));
     const bool found = scanFor(s.Data3(), fields::CODPART, code);
     reading.lookedUp(true, found);
     if (found) {
-        f.cmbnome->setText(s.Data3().field(fields::NOMEPART));
+        f.setVolunteerName(s.Data3().field(fields::NOMEPART));
         s.pointer.normal();
     } else {
-        f.cmbnome->setText(QString());
+        f.setVolunteerName(QString());
         s.pointer.normal();
         if (!refusedForLostServer(s))
             s.msg(QStringLiteral("Partecipante non trovato."));
@@ -182,13 +182,13 @@ void codeLookup(Session& s)
 void codeLookupThroughFilters(Session& s)
 {
     Form1& f = s.form1();
-    if (f.cmbcod->text().isEmpty())
+    if (f.code().isEmpty())
         return;
     DeskReading reading(s);
     const LeavingCodeBox leaving;
     // Cutting a longer text runs the trigger through changed().
-    f.cmbcod->setText(f.cmbcod->text().left(kCodeLength));
-    const QString code = f.cmbcod->text();
+    f.setCode(f.code().left(kCodeLength));
+    const QString code = f.code();
     const QString codass = associationPart(code);
     s.pointer.hourglass();
     QString message;
@@ -197,21 +197,21 @@ void codeLookupThroughFilters(Session& s)
     d2.refresh();
     if (!scanFor(d2, fields::CODASS, codass)) {
         reading.lookedUp(false, false);
-        f.cmbass->setText(QString());
-        f.cmbnome->setText(QString());
+        f.setAssociation(QString());
+        f.setVolunteerName(QString());
         message = QStringLiteral("Associazione non trovata.");
     } else {
-        f.cmbass->setText(d2.field(fields::ASSOC));
+        f.setAssociation(d2.field(fields::ASSOC));
         Cursor& d3 = s.Data3();
         d3.setRecordSource(RecordSource::filter(TableId::Part, fields::CODPART, code));
         d3.refresh();
         const bool found = scanFor(d3, fields::CODPART, code.left(kCodeLength));
         reading.lookedUp(true, found);
         if (!found) {
-            f.cmbnome->setText(QString());
+            f.setVolunteerName(QString());
             message = QStringLiteral("Partecipante non trovato.");
         } else
-            f.cmbnome->setText(d3.field(fields::NOMEPART));
+            f.setVolunteerName(d3.field(fields::NOMEPART));
     }
     restoreWholeTables(s);
     s.pointer.normal();
@@ -231,7 +231,7 @@ void associationPicked(Session& s)
     // A roster click that registered nothing leaves both cursors on its one volunteer.
     if (s.Data2().recordSource().isFilter() || s.Data3().recordSource().isFilter())
         restoreWholeTables(s);
-    if (scanFor(s.Data2(), fields::ASSOC, f.cmbass->text())) {
+    if (scanFor(s.Data2(), fields::ASSOC, f.association())) {
         caricapartecipanti(s);
         s.pointer.normal();
     } else {
@@ -243,14 +243,14 @@ void associationPicked(Session& s)
 void namePicked(Session& s)
 {
     Form1& f = s.form1();
-    if (f.cmbass->text().isEmpty()) {
+    if (f.association().isEmpty()) {
         s.msg(QStringLiteral("Scegli l'associazione."));
         return;
     }
     s.pointer.hourglass();
     Cursor& d3 = s.Data3();
-    if (scanFor(d3, fields::NOMEPART, f.cmbnome->text())) {
-        f.cmbcod->setText(d3.field(fields::CODPART));
+    if (scanFor(d3, fields::NOMEPART, f.volunteerName())) {
+        f.setCode(d3.field(fields::CODPART));
         s.pointer.normal();
     } else {
         s.pointer.normal();
@@ -273,7 +273,7 @@ void listRowClicked(Session& s, int row)
         return;
     Form1& f = s.form1();
     // Only rows listed with their participant code beside them bring a volunteer up.
-    if (!isRosterRow(f.List1->item(row)) || row < 0 || row >= f.List2->count())
+    if (!isRosterRow(f.mainList().item(row)) || row < 0 || row >= f.mainListCodes().count())
         return;
     s.pointer.hourglass();
     // An earlier click may have left the association cursor on its volunteer's association
@@ -283,7 +283,7 @@ void listRowClicked(Session& s, int row)
         s.Data2().refresh();
     }
     Cursor& d3 = s.Data3();
-    d3.setRecordSource(RecordSource::filter(TableId::Part, fields::CODPART, f.List2->item(row)->text()));
+    d3.setRecordSource(RecordSource::filter(TableId::Part, fields::CODPART, f.mainListCodes().item(row)->text()));
     d3.refresh();
     if (d3.bof()) {
         s.pointer.normal();
@@ -291,10 +291,10 @@ void listRowClicked(Session& s, int row)
         return;
     }
     ++inRosterClick;
-    f.cmbcod->setText(d3.field(fields::CODPART));
+    f.setCode(d3.field(fields::CODPART));
     --inRosterClick;
     trovaassociazione(s);
-    f.cmbass->setText(s.Data2().field(fields::ASSOC));
+    f.setAssociation(s.Data2().field(fields::ASSOC));
 }
 
 void trovaassociazione(Session& s)

@@ -90,7 +90,7 @@ bool PendingReadings::waitForArchive(const QString& code)
         return false;
     }
     b.waiting = true;
-    s_.form1().lblesito->say(BannerKind::Waiting, QStringLiteral("In attesa dell'archivio…"));
+    s_.form1().banner().say(BannerKind::Waiting, QStringLiteral("In attesa dell'archivio…"));
     next_.start(kRetryMs);
     return true;
 }
@@ -117,8 +117,8 @@ void PendingReadings::readNext()
     }
     b.waiting = false;
     const QString code = b.code;
-    FormCombo* box = s_.form1().cmbcod;
-    if (b.burst && s_.form1().cmbcorso->text().isEmpty()) {
+    FormCombo* box = &s_.form1().codeBox();
+    if (b.burst && s_.form1().course().isEmpty()) {
         refuseWithoutCourse();
     } else if (b.burst && !isReadableCode(code)) {
         refuseRead(code);
@@ -157,7 +157,7 @@ void PendingReadings::refuseRead(const QString& text)
 
 void PendingReadings::refuseWithoutCourse()
 {
-    s_.form1().lblesito->say(BannerKind::Failure, QStringLiteral("Scegliere il corso prima di leggere i tesserini."));
+    s_.form1().banner().say(BannerKind::Failure, QStringLiteral("Scegliere il corso prima di leggere i tesserini."));
     s_.playTone(Tone::Failure);
     focusCodeBox(s_);
 }

@@ -109,20 +109,20 @@ bool DeskQueue::queueBadge()
         s_.msg(QStringLiteral("Manca Corso"));
         return true;
     }
-    const QString code = f.cmbcod->text();
+    const QString code = f.code();
     DeskReading::awayFromArchive(s_);
     const bool sameCourse = roster_.course == choice.course && roster_.start == choice.start;
     const auto it = sameCourse ? roster_.byCode.find(code) : roster_.byCode.end();
     if (it == roster_.byCode.end()) {
         reading.lookedUp(false, false);
-        f.cmbnome->setText(QString());
-        f.cmbass->setText(QString());
+        f.setVolunteerName(QString());
+        f.setAssociation(QString());
         s_.msg(QStringLiteral("non trovato tra gli iscritti letti prima dell'interruzione: presenza non registrata."));
         focusCodeBox(s_);
         return true;
     }
-    f.cmbnome->setText(it->name);
-    f.cmbass->setText(it->assoc);
+    f.setVolunteerName(it->name);
+    f.setAssociation(it->assoc);
     reading.lookedUp(true, true);
     const int k = dayIndexOf(roster_.days, choice.day);
     if (k == 0) {
@@ -299,31 +299,27 @@ void DeskQueue::applied(const QueuedReading& r, Outcome o, const QString& reason
     // The desk's undo list follows what its queued readings became.
     Form1& f = s_.form1();
     // The banner still saying this reading waits says what became of it, without a tone.
-    if (r.kind == QueuedReading::Kind::Presence && f.lblesito->kind() == BannerKind::Queued
-        && f.lblesito->text() == queuedText(whoText(r.line)) + daySuffix(r.line.day)) {
+    if (r.kind == QueuedReading::Kind::Presence && f.banner().kind() == BannerKind::Queued
+        && f.banner().text() == queuedText(whoText(r.line)) + daySuffix(r.line.day)) {
         const QString suffix = daySuffix(r.line.day);
         if (o == Outcome::Applied)
-            f.lblesito->say(BannerKind::Registered, QStringLiteral("Presenza registrata: ") + whoText(r.line) + suffix);
+            f.banner().say(BannerKind::Registered, QStringLiteral("Presenza registrata: ") + whoText(r.line) + suffix);
         else if (o == Outcome::AlreadyPresent)
-            f.lblesito->say(BannerKind::AlreadyPresent, QStringLiteral("Già presente: ") + whoText(r.line) + suffix);
+            f.banner().say(BannerKind::AlreadyPresent, QStringLiteral("Già presente: ") + whoText(r.line) + suffix);
         else if (o == Outcome::NotApplied)
-            f.lblesito->say(
+            f.banner().say(
                 BannerKind::Failure,
                 QStringLiteral("%1 (%2): presenza non registrata, %3.").arg(r.line.name, r.line.code, reason));
     }
-    for (auto it = f.changes.begin(); it != f.changes.end(); ++it) {
-        if (it->queued != r.line.id)
-            continue;
+    if (PresenceChange* c = f.queuedChange(r.line.id)) {
         if (o == Outcome::NotApplied) {
-            f.changes.erase(it);
+            f.forgetChange(c);
         } else {
-            it->queued.clear();
-            it->day = day > 0 ? day : it->day;
-            it->before = o == Outcome::AlreadyPresent ? it->after : held;
+            c->queued.clear();
+            c->day = day > 0 ? day : c->day;
+            c->before = o == Outcome::AlreadyPresent ? c->after : held;
         }
-        break;
     }
-    f.cmdannultima->setEnabled(!f.changes.empty());
 }
 
 bool DeskQueue::drain(bool fromReading)
@@ -367,8 +363,8 @@ bool DeskQueue::drain(bool fromReading)
     }
     showWaiting();
     Form1& f = s_.form1();
-    if (any && f.follower)
-        f.follower->readAgain();
+    if (any && f.follower())
+        f.follower()->readAgain();
     if (waiting() > 0)
         return false;
     if (!notApplied_.isEmpty()) {

@@ -84,7 +84,7 @@ DeskReading::DeskReading(Session& s) : s_(s), state_(s.reading), owner_(state_ =
 {
     if (owner_) {
         state_ = new ReadingState;
-        state_->interrupted = s_.form1().pending->moreBehind();
+        state_->interrupted = s_.form1().pending().moreBehind();
         s_.reading = state_;
     }
 }
@@ -134,7 +134,7 @@ void DeskReading::finish()
             }
         }
         if (!s_.unjournaled.isEmpty())
-            s_.form1().pending->journalLater();
+            s_.form1().pending().journalLater();
     }
     finishBadge();
 }
@@ -144,25 +144,25 @@ void DeskReading::finishBadge()
     // Before the next badge of the queue is read: the journal window shows this one.
     emit s_.form1().readingFinished();
     // Badges read while it ran are read now, one by one.
-    s_.form1().pending->scheduleNext();
+    s_.form1().pending().scheduleNext();
 }
 
 QString DeskReading::who(Session& s)
 {
     Form1& f = s.form1();
-    return QStringLiteral("%1 (%2)").arg(f.cmbnome->text(), f.cmbass->text());
+    return QStringLiteral("%1 (%2)").arg(f.volunteerName(), f.association());
 }
 
 Answer DeskReading::failure(Session& s, const QString& text, Buttons buttons)
 {
     ReadingState& st = *s.reading;
-    const QString code = st.subject ? st.subject->code : s.form1().cmbcod->text();
+    const QString code = st.subject ? st.subject->code : s.form1().code();
     const QString shown = code.isEmpty() ? text : code + QStringLiteral(": ") + text;
     st.failures << shown;
     // On the banner before the box opens: the operator sees it behind the box. The first
     // message tells what went wrong; those after it follow from it.
     if (st.failures.size() == 1)
-        s.form1().lblesito->say(BannerKind::Failure, shown);
+        s.form1().banner().say(BannerKind::Failure, shown);
     if (!st.failureTone) {
         st.failureTone = true;
         s.playTone(Tone::Failure);
@@ -232,13 +232,13 @@ JournalLine DeskReading::line(const QString& outcome, const QString& text) const
     JournalLine l;
     l.time = JournalLine::timeText(state_ ? state_->started : QDateTime::currentDateTime());
     l.host = QSysInfo::machineHostName();
-    l.code = f.cmbcod->text();
+    l.code = f.code();
     const DeskChoice choice = s_.deskChoice();
     l.course = choice.course;
     l.start = choice.start;
     l.day = choice.day;
-    l.name = f.cmbnome->text();
-    l.assoc = f.cmbass->text();
+    l.name = f.volunteerName();
+    l.assoc = f.association();
     l.outcome = outcome;
     l.text = text;
     if (state_) {
@@ -303,7 +303,7 @@ bool DeskReading::hasFailures() const
 
 void DeskReading::conclude(BannerKind kind, const QString& text)
 {
-    s_.form1().lblesito->say(kind, text);
+    s_.form1().banner().say(kind, text);
     if (kind == BannerKind::Registered)
         s_.playTone(Tone::Registered);
     else if (kind == BannerKind::Queued)

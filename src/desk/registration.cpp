@@ -42,11 +42,11 @@ bool failed(Session& s, const QString& text)
 QString findEnrollment(Session& s)
 {
     Form1& f = s.form1();
-    const QString course = f.cmbcorso->text();
-    const QString assoc = f.cmbass->text();
-    const QString code = f.cmbcod->text();
+    const QString course = f.course();
+    const QString assoc = f.association();
+    const QString code = f.code();
     if (!scanFor(s.Data1(), fields::CORSO, course) || !scanFor(s.Data2(), fields::ASSOC, assoc)
-        || !scanFor(s.Data3(), fields::NOMEPART, f.cmbnome->text()))
+        || !scanFor(s.Data3(), fields::NOMEPART, f.volunteerName()))
         return QStringLiteral("Errore. Iscrizione non eseguita.");
     if (!findEnrollment(s.Data4(), assoc, code, course))
         return QStringLiteral("Errore. Iscrizione non trovata.");
@@ -63,9 +63,9 @@ QString capitalized(const QString& text)
 QString lostPresenceText(Session& s, const StoreFailure& failure, bool cancelling)
 {
     Form1& f = s.form1();
-    const QString lost = QStringLiteral("la presenza di %1 (%2) NON è stata %3")
-                             .arg(f.cmbnome->text(), f.cmbcod->text(),
-                                  cancelling ? QStringLiteral("annullata") : QStringLiteral("registrata"));
+    const QString lost =
+        QStringLiteral("la presenza di %1 (%2) NON è stata %3")
+            .arg(f.volunteerName(), f.code(), cancelling ? QStringLiteral("annullata") : QStringLiteral("registrata"));
     if (failure.status == StoreStatus::Unreachable)
         return QStringLiteral("Server dell'archivio non raggiungibile: %1.").arg(lost);
     const QString again =
@@ -111,10 +111,10 @@ PresenceChange changeAtDesk(Session& s, int k, const QString& before, const QStr
 {
     Form1& f = s.form1();
     PresenceChange c;
-    c.course = f.cmbcorso->text();
-    c.assoc = f.cmbass->text();
-    c.code = f.cmbcod->text();
-    c.name = f.cmbnome->text();
+    c.course = f.course();
+    c.assoc = f.association();
+    c.code = f.code();
+    c.name = f.volunteerName();
     const DeskChoice choice = s.deskChoice();
     c.start = choice.start;
     c.date = choice.day;
@@ -168,10 +168,10 @@ bool writePresence(Session& s, bool cancelling, int* k, QString* before, QString
 void showRosterRow(Session& s, const QString& code)
 {
     Form1& f = s.form1();
-    for (int row = 0; row < f.List2->count() && row < f.List1->count(); ++row) {
-        if (!code.isEmpty() && f.List2->item(row)->text() == code) {
-            f.List1->setCurrentRow(row);
-            f.List1->scrollToItem(f.List1->item(row));
+    for (int row = 0; row < f.mainListCodes().count() && row < f.mainList().count(); ++row) {
+        if (!code.isEmpty() && f.mainListCodes().item(row)->text() == code) {
+            f.mainList().setCurrentRow(row);
+            f.mainList().scrollToItem(f.mainList().item(row));
             return;
         }
     }
@@ -194,7 +194,7 @@ bool refusedForLostServer(Session& s)
     }
     DeskReading::markRefusedForLostServer(s);
     Form1& f = s.form1();
-    const QString code = f.cmbcod->text();
+    const QString code = f.code();
     QString name;
     const Cursor& volunteers = s.Data3();
     if (volunteers.field(fields::CODPART) == code) {
@@ -203,16 +203,16 @@ bool refusedForLostServer(Session& s)
         // The lookup could not read the archive: the boxes would still show the previous
         // volunteer. The roster read before the server went away knows the course's own.
         QString association;
-        for (int row = 0; row < f.List1->count(); ++row) {
-            const QListWidgetItem* item = f.List1->item(row);
+        for (int row = 0; row < f.mainList().count(); ++row) {
+            const QListWidgetItem* item = f.mainList().item(row);
             if (item->data(kRosterCodeRole).toString() == code) {
                 name = item->data(kRosterNameRole).toString();
                 association = item->data(kRosterAssociationRole).toString();
                 break;
             }
         }
-        f.cmbnome->setText(name);
-        f.cmbass->setText(association);
+        f.setVolunteerName(name);
+        f.setAssociation(association);
         if (s.reading)
             DeskReading(s).lookedUp(!association.isEmpty(), !name.isEmpty());
     }
@@ -230,7 +230,7 @@ QString notCourseDayText(const QString& day, const QString& course)
 void checkCourseDay(Session& s)
 {
     Form1& f = s.form1();
-    const QString course = f.cmbcorso->text();
+    const QString course = f.course();
     const QString day = f.dayDate();
     // The course cursor stands on the chosen course once it was picked; a name typed by
     // hand and never chosen is not known yet, and the cursor is left where it is.
@@ -240,14 +240,14 @@ void checkCourseDay(Session& s)
                                 ? notCourseDayText(day, course) + QLatin1Char('.')
                                 : QString();
     // A reading's "not a course day" that the date or course now chosen contradicts goes too.
-    const bool staleReading = f.lblesito->kind() == BannerKind::Failure
-                              && f.lblesito->text().startsWith(QStringLiteral("La data "))
-                              && f.lblesito->text().contains(QStringLiteral(" non è un giorno del corso "));
+    const bool staleReading = f.banner().kind() == BannerKind::Failure
+                              && f.banner().text().startsWith(QStringLiteral("La data "))
+                              && f.banner().text().contains(QStringLiteral(" non è un giorno del corso "));
     if (!warning.isEmpty())
-        f.lblesito->say(BannerKind::Failure, warning);
-    else if ((!f.dayWarning.isEmpty() && f.lblesito->text() == f.dayWarning) || staleReading)
-        f.lblesito->blank();
-    f.dayWarning = warning;
+        f.banner().say(BannerKind::Failure, warning);
+    else if ((!f.courseDayWarning().isEmpty() && f.banner().text() == f.courseDayWarning()) || staleReading)
+        f.banner().blank();
+    f.setCourseDayWarning(warning);
 }
 
 bool registerPresence(Session& s, bool badge)
@@ -258,11 +258,11 @@ bool registerPresence(Session& s, bool badge)
         s.msg(QStringLiteral("Inserire la data del giorno nel formato GG/MM/AAAA."));
         return false;
     }
-    if (f.cmbcod->text().isEmpty()) {
+    if (f.code().isEmpty()) {
         s.msg(QStringLiteral("Manca codice partecipante."));
         return false;
     }
-    if (f.cmbcorso->text().isEmpty()) {
+    if (f.course().isEmpty()) {
         s.msg(QStringLiteral("Manca Corso"));
         return false;
     }
@@ -286,7 +286,7 @@ bool registerPresence(Session& s, bool badge)
         if (day_ == 0) {
             kind = BannerKind::Failure;
             outcome = QStringLiteral("Non è un giorno del corso");
-            text = notCourseDayText(day, f.cmbcorso->text()) + QStringLiteral(": presenza non registrata.");
+            text = notCourseDayText(day, f.course()) + QStringLiteral(": presenza non registrata.");
         } else if (held == day) {
             kind = BannerKind::AlreadyPresent;
             outcome = QStringLiteral("Già presente");
@@ -301,7 +301,7 @@ bool registerPresence(Session& s, bool badge)
     if (!written && refusedForLostServer(s))
         return false;
     if (!refused.isEmpty() && badge && !reading.hasFailures() && lockedOut(s.store().lastFailure())
-        && f.pending->waitForArchive(f.cmbcod->text())) {
+        && f.pending().waitForArchive(f.code())) {
         focusCodeBox(s);
         return false;
     }
@@ -321,7 +321,7 @@ bool registerPresence(Session& s, bool badge)
     // The roster reads the enrollments again itself (the day's date is filled here), so
     // the badge path reads them no third time.
     listapresenze(s);
-    showRosterRow(s, f.cmbcod->text());
+    showRosterRow(s, f.code());
     focusCodeBox(s);
     return written;
 }
@@ -361,7 +361,7 @@ void cancellation(Session& s)
         reading.notice(QStringLiteral("Presenza annullata."));
     }
     listapresenze(s);
-    showRosterRow(s, f.cmbcod->text());
+    showRosterRow(s, f.code());
     focusCodeBox(s);
 }
 

@@ -76,8 +76,8 @@ public:
     // Whether the list still shows the rows built from source (no other list replaced them).
     bool shows(const Form1& f, const RosterSource& source) const
     {
-        return valid_ && source == source_ && f.List1->count() == static_cast<int>(entries_.size()) + 4
-               && f.List2->count() == f.List1->count() && f.List1->item(0) == title_
+        return valid_ && source == source_ && f.mainList().count() == static_cast<int>(entries_.size()) + 4
+               && f.mainListCodes().count() == f.mainList().count() && f.mainList().item(0) == title_
                && title_->data(kRosterBuildRole).toULongLong() == builds_;
     }
 
@@ -146,8 +146,8 @@ RosterSource rosterSource(Session& s)
 {
     Form1& f = s.form1();
     const Cursor& course = s.Data1();
-    RosterSource source{f.cmbcorso->text(),
-                        f.datain->text(),
+    RosterSource source{f.course(),
+                        f.courseStart(),
                         f.dayDate(),
                         {},
                         s.Data4().recordSource().text(),
@@ -179,7 +179,8 @@ bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& sourc
     const std::deque<Store::Write>& writes = store.lastWrites(TableId::Presenze);
     if (writes.empty() || writes.front().stamp > model.writes() + 1)
         return false;
-    Form1& f = s.form1();
+    QListWidget& list = s.form1().mainList();
+    QListWidget& codes = s.form1().mainListCodes();
     const TableDef& def = tableDef(TableId::Presenze);
     const auto at = [&](const QString& field) { return static_cast<int>(def.fields.indexOf(field)); };
     const int corso = at(fields::PRESCORSO), nome = at(fields::PRESNOME), cod = at(fields::PRESCOD),
@@ -220,20 +221,20 @@ bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& sourc
         const auto redrawn = qScopeGuard([&] { model.decorate(item); });
         // Whether the row at position row comes before this one in the stable sort.
         const auto before = [&](int row) {
-            QListWidgetItem* other = f.List1->item(row);
+            QListWidgetItem* other = list.item(row);
             const int c = compareAlphabetically(other->text(), text);
             return c < 0 || (c == 0 && model.entryOf(other)->order < e->order);
         };
-        const int from = f.List1->row(item);
-        const int last = f.List1->count() - 1;
+        const int from = list.row(item);
+        const int last = list.count() - 1;
         if ((from == 4 || before(from - 1)) && (from == last || !before(from + 1))) {
             FixedPitchList::setRowText(item, text); // its place stays: only this row is drawn again
             continue;
         }
         model.rowMoved();
-        f.List1->takeItem(from);
-        QListWidgetItem* code = f.List2->takeItem(from);
-        int lo = 4, hi = f.List1->count();
+        list.takeItem(from);
+        QListWidgetItem* code = codes.takeItem(from);
+        int lo = 4, hi = list.count();
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
             if (before(mid))
@@ -242,8 +243,8 @@ bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& sourc
                 hi = mid;
         }
         item->setText(text);
-        f.List1->insertItem(lo, item);
-        f.List2->insertItem(lo, code);
+        list.insertItem(lo, item);
+        codes.insertItem(lo, code);
     }
     model.setWrites(now);
     return true;
@@ -253,15 +254,14 @@ bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& sourc
 void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
 {
     Form1& f = s.form1();
-    f.List1->clear();
-    f.List2->clear();
+    f.clearRoster();
 
     const Cursor& course = s.Data1();
     QListWidgetItem* title = addCourseHeading(s);
     addCodedRow(f, QString(), QString());
 
     const QString& day = source.day;
-    const bool sameEdition = course.field(fields::DATACORSO) == f.datain->text();
+    const bool sameEdition = course.field(fields::DATACORSO) == f.courseStart();
     std::vector<RosterRow> rows;
     std::vector<RosterModel::Entry> entries;
     walkCourseEnrollments(s.Data4(), source.course, [&](Cursor& c) {
@@ -283,7 +283,7 @@ void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
     for (const qsizetype i : alphabeticalOrder(texts)) {
         const RosterRow& r = rows[static_cast<size_t>(i)];
         addCodedRow(f, r.text, r.code, r.name, r.association);
-        QListWidgetItem* item = f.List1->item(f.List1->count() - 1);
+        QListWidgetItem* item = f.mainList().item(f.mainList().count() - 1);
         if (r.givenUp)
             markGivenUp(item, source.minimum);
         item->setData(RosterModel::kRosterOrderRole, static_cast<qlonglong>(i));
@@ -327,8 +327,8 @@ QString enrolledListDay(Session& s)
 QListWidgetItem* addCourseHeading(Session& s)
 {
     Form1& f = s.form1();
-    addCodedRow(f, f.cmbcorso->text() + QStringLiteral(" del ") + f.datain->text(), QString());
-    QListWidgetItem* title = f.List1->item(f.List1->count() - 1);
+    addCodedRow(f, f.course() + QStringLiteral(" del ") + f.courseStart(), QString());
+    QListWidgetItem* title = f.mainList().item(f.mainList().count() - 1);
     addCodedRow(f, QString(), QString());
     addCodedRow(f, dayHeaderRow(s.Data1()), QString());
     return title;
@@ -336,11 +336,9 @@ QListWidgetItem* addCourseHeading(Session& s)
 
 void showEnrolledCounts(Session& s, int enrolled, int present)
 {
-    Form1& f = s.form1();
     s.state.numiscritti = QString::number(enrolled);
     s.state.numpresenti = QString::number(present);
-    f.textiscr->setText(s.state.numiscritti);
-    f.textpres->setText(s.state.numpresenti);
+    s.form1().showCounts(s.state.numiscritti, s.state.numpresenti);
 }
 
 void listapresenze(Session& s)
@@ -349,17 +347,17 @@ void listapresenze(Session& s)
     if (enrolledListDay(s).isEmpty())
         return;
     // Before reading: a commit of another desk from now on moves the counters again.
-    if (f.follower)
-        f.follower->rosterRead();
-    RosterModel& model = RosterModel::of(f.List1);
+    if (f.follower())
+        f.follower()->rosterRead();
+    RosterModel& model = RosterModel::of(&f.mainList());
     const RosterSource source = rosterSource(s);
     if (!model.shows(f, source) || !redrawWrittenRows(s, model, source)) {
         buildRoster(s, model, source);
     } else {
         // Only this desk's own writes since, drawn again row by row; the list is left as
         // a new build leaves it, with no row chosen.
-        f.List1->setCurrentItem(nullptr);
-        f.List1->clearSelection();
+        f.mainList().setCurrentItem(nullptr);
+        f.mainList().clearSelection();
         s.Data4().movePastEnd();
     }
     // What the desk knows of the course, for the readings while the archive is away: the
@@ -368,13 +366,13 @@ void listapresenze(Session& s)
         queue->rosterRead(*model.read());
     } else if (queue && s.store().driver().online()) {
         ReadRoster read;
-        read.course = f.cmbcorso->text();
-        read.start = f.datain->text();
+        read.course = f.course();
+        read.start = f.courseStart();
         for (int k = 1; k <= 10; ++k)
             read.days << s.Data1().field(fields::GIORNO(k));
         if (s.Data1().field(fields::DATACORSO) == read.start)
-            for (int i = 0; i < f.List1->count(); ++i) {
-                const QListWidgetItem* item = f.List1->item(i);
+            for (int i = 0; i < f.mainList().count(); ++i) {
+                const QListWidgetItem* item = f.mainList().item(i);
                 const QString code = item->data(kRosterCodeRole).toString();
                 if (!code.isEmpty() && !read.byCode.contains(code))
                     read.byCode.insert(
@@ -389,7 +387,7 @@ void listapresenze(Session& s)
 
 void standOnDeskCourse(Session& s)
 {
-    standOnDeskCourse(s.Data1(), s.form1().cmbcorso->text());
+    standOnDeskCourse(s.Data1(), s.form1().course());
 }
 
 void coursePicked(Session& s)
@@ -397,13 +395,13 @@ void coursePicked(Session& s)
     Form1& f = s.form1();
     s.pointer.hourglass();
     Cursor& d1 = s.Data1();
-    if (!scanFor(d1, fields::CORSO, f.cmbcorso->text())) {
+    if (!scanFor(d1, fields::CORSO, f.course())) {
         s.pointer.normal();
         s.msg(QStringLiteral("Corso non trovato"));
         return;
     }
-    f.datain->setText(d1.field(fields::DATACORSO));
-    f.List1->clear();
+    f.setCourseStart(d1.field(fields::DATACORSO));
+    f.mainList().clear();
     listapresenze(s);
     s.pointer.normal();
     checkCourseDay(s);
@@ -422,8 +420,8 @@ void printList(Session& s)
     p.setFontName(QStringLiteral("courier new"));
     p.setFontSize(10);
     p.setOrientation(2);
-    for (int i = 0; i < f.List1->count(); ++i)
-        p.print(f.List1->item(i)->text());
+    for (int i = 0; i < f.mainList().count(); ++i)
+        p.print(f.mainList().item(i)->text());
     p.endDoc();
     s.pointer.normal();
 }
@@ -436,8 +434,8 @@ void addCodedRow(Form1& f, const QString& text, const QString& code, const QStri
         item->setData(kRosterNameRole, name);
         item->setData(kRosterAssociationRole, association);
     }
-    f.List1->addItem(item);
-    f.List2->addItem(code);
+    f.mainList().addItem(item);
+    f.mainListCodes().addItem(code);
 }
 
 } // namespace quendra

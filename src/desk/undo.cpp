@@ -35,9 +35,9 @@ QString refusalCause(const StoreFailure& failure)
 void undoLastReading(Session& s)
 {
     Form1& f = s.form1();
-    if (f.changes.empty())
+    if (f.changes().empty())
         return;
-    const PresenceChange c = f.changes.back();
+    const PresenceChange c = f.changes().back();
     const Store::LockWait wait(s.store(), PendingReadings::kArchiveWaitMs);
     DeskReading reading(s);
     s.pointer.hourglass();
@@ -47,9 +47,8 @@ void undoLastReading(Session& s)
     if (!c.queued.isEmpty() && queue && queue->withdraw(c.queued)) {
         s.pointer.normal();
         DeskReading::queued(s);
-        f.changes.pop_back();
+        f.forgetLastChange();
         reading.conclude(BannerKind::Cancelled, QStringLiteral("Lettura annullata: ") + who);
-        f.cmdannultima->setEnabled(!f.changes.empty());
         focusCodeBox(s);
         return;
     }
@@ -58,10 +57,9 @@ void undoLastReading(Session& s)
         QString id;
         if (queue->queueUndo(c.day, c.code, c.course, c.assoc, c.name, c.after, c.before, &id)) {
             s.pointer.normal();
-            f.changes.pop_back();
+            f.forgetLastChange();
             reading.conclude(BannerKind::Cancelled,
                              QStringLiteral("Lettura annullata: %1 (in attesa dell'archivio)").arg(who));
-            f.cmdannultima->setEnabled(!f.changes.empty());
             focusCodeBox(s);
             return;
         }
@@ -101,10 +99,10 @@ void undoLastReading(Session& s)
     }
     s.pointer.normal();
     if (written) {
-        f.changes.pop_back();
+        f.forgetLastChange();
         reading.conclude(BannerKind::Cancelled, text);
     } else if (changedMeanwhile) {
-        f.changes.pop_back();
+        f.forgetLastChange();
         const QString refusedText =
             QStringLiteral("Impossibile annullare: la presenza di %1 è stata modificata nel frattempo.").arg(c.name);
         JournalLine refused = line;
@@ -118,8 +116,7 @@ void undoLastReading(Session& s)
         DeskReading::storeRefused(s, failure.file);
         s.msg(QStringLiteral("Impossibile annullare la lettura di %1: %2.").arg(c.name, refusalCause(failure)));
     }
-    f.cmdannultima->setEnabled(!f.changes.empty());
-    if (!f.dataatt->text().isEmpty())
+    if (!f.dayText().isEmpty())
         listapresenze(s);
     showRosterRow(s, c.code);
     focusCodeBox(s);

@@ -185,7 +185,7 @@ private slots:
         QVERIFY(rosterRow(fb, volunteerCode(40)).contains(QLatin1Char('X')));
         QVERIFY(codeBoxReady(fb));
         // Nothing changed elsewhere: its own presence reads the roster no second time.
-        QVERIFY(!fb.follower->check());
+        QVERIFY(!fb.follower()->check());
         ui(fb).List1->setCurrentRow(50);
         const QString current = ui(fb).List2->item(50)->text();
         ui(fb).List1->scrollToBottom();
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(ui(fb).cmbcod->text(), volunteerCode(40));
         QCOMPARE(ui(fb).List2->item(ui(fb).List1->currentRow())->text(), current);
         QCOMPARE(ui(fb).List1->verticalScrollBar()->value(), scrolled);
-        QVERIFY(!fb.follower->check());
+        QVERIFY(!fb.follower()->check());
 
         // An enrollment added elsewhere counts at once too.
         QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"),
@@ -227,9 +227,9 @@ private slots:
         Form1& fb = b->session->form1();
         QVERIFY(TestWorld::activate(&fb));
         const auto rowOf = [&](const QString& code) -> QListWidgetItem* {
-            for (int i = 0; i < fb.List2->count(); ++i)
-                if (fb.List2->item(i)->text() == code)
-                    return fb.List1->item(i);
+            for (int i = 0; i < ui(fb).List2->count(); ++i)
+                if (ui(fb).List2->item(i)->text() == code)
+                    return ui(fb).List1->item(i);
             return nullptr;
         };
         // A mark that only the row drawn at the start carries: a roster built anew has none.
@@ -240,13 +240,13 @@ private slots:
             readBadge(fb, volunteerCode(i), Suffix::Return);
             QVERIFY(rosterRow(fb, volunteerCode(i)).contains(QLatin1Char('X')));
             QVERIFY(rowOf(volunteerCode(2))->data(kMark).toBool());
-            QVERIFY(!fb.follower->check());
+            QVERIFY(!fb.follower()->check());
         }
-        QCOMPARE(fb.textpres->text(), QStringLiteral("3"));
+        QCOMPARE(ui(fb).textpres->text(), QStringLiteral("3"));
 
         readBadge(a.form1(), volunteerCode(1), Suffix::Return);
         QTRY_VERIFY_WITH_TIMEOUT(rosterRow(fb, volunteerCode(1)).contains(QLatin1Char('X')), 1000);
-        QCOMPARE(fb.textpres->text(), QStringLiteral("4"));
+        QCOMPARE(ui(fb).textpres->text(), QStringLiteral("4"));
         for (int i : {40, 41, 42})
             QVERIFY(rosterRow(fb, volunteerCode(i)).contains(QLatin1Char('X')));
         QUENDRA_VERIFY_MESSAGES(w);

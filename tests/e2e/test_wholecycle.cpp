@@ -34,15 +34,6 @@ void pick(FormCombo* box, const QString& text)
     emit box->activated(i);
 }
 
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s in %s", name, qPrintable(w->objectName()));
-    return c;
-}
-
 // Every Code 39 symbol zbar finds on the pages of a PDF rendered at 300 dpi.
 QStringList decode(const QString& pdf, const QString& workDir)
 {
