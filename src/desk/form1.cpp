@@ -110,6 +110,49 @@ void fitText(QWidget* box, const QString& sample)
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(sample) + 2 * box->fontMetrics().averageCharWidth() + 8);
 }
 
+const QString kDateSample = QStringLiteral("00/00/0000");
+const QString kCountSample = QStringLiteral("0000");
+
+// A caption above its box, in the design's bold, that names the box to a screen reader.
+QLabel* caption(QWidget* parent, const QString& name, const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(sansSerif(9.75, true));
+    label->setAlignment(Qt::AlignCenter);
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(text);
+    return label;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QString& tip, const QString& sample)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setToolTip(tip);
+    box->setFont(sansSerif(12));
+    box->setTextMargins(0, 0, 0, 0);
+    fitText(box, sample);
+    return box;
+}
+
+FormCombo* deskCombo(QWidget* parent, const QString& name, const QString& tip)
+{
+    auto* box = new FormCombo(name, parent);
+    box->setToolTip(tip);
+    // The longest name in the list must not widen the window.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+    return box;
+}
+
+QPushButton* deskButton(QWidget* parent, const QString& name, const QString& text, const QString& tip)
+{
+    QPushButton* b = formButton(parent, name, text, tip);
+    b->setMinimumHeight(px(b, 495));
+    return b;
+}
+
 // In the code box Ctrl+Z undoes the last reading instead of the box's typing: the box
 // keeps the key (its line edit would take it before any shortcut) and hands it over.
 class ReadingUndoKey : public QObject {
@@ -205,136 +248,14 @@ void Form1::buildControls()
     central->setObjectName(QStringLiteral("Form1Controls"));
     setCentralWidget(central);
 
-    auto caption = [&](const QString& name, const QString& text, QWidget* buddy) {
-        auto* label = new QLabel(text, central);
-        label->setObjectName(name);
-        label->setFont(sansSerif(9.75, true));
-        label->setAlignment(Qt::AlignCenter);
-        label->setBuddy(buddy);
-        buddy->setAccessibleName(text);
-        return label;
-    };
-    auto textBox = [&](const QString& name, const QString& tip, const QString& sample) {
-        auto* box = new QLineEdit(central);
-        box->setObjectName(name);
-        box->setToolTip(tip);
-        box->setFont(sansSerif(12));
-        box->setTextMargins(0, 0, 0, 0);
-        fitText(box, sample);
-        return box;
-    };
-    auto combo = [&](const QString& name, const QString& tip) {
-        auto* box = new FormCombo(name, central);
-        box->setToolTip(tip);
-        // The longest name in the list must not widen the window.
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(8);
-        return box;
-    };
-    auto button = [&](const QString& name, const QString& text, const QString& tip) {
-        QPushButton* b = formButton(central, name, text, tip);
-        b->setMinimumHeight(px(b, 495));
-        return b;
-    };
-
-    cmbcod = combo(QStringLiteral("cmbcod"),
-                   QStringLiteral("Digitare il codice partecipante o leggerlo con lettore di codice a barre."));
-    cmbcod->setFont(sansSerif(12));
-    cmbcod->setMinimumContentsLength(7);
-    QLabel* label1 = caption(QStringLiteral("Label1"), QStringLiteral("Codice Partecipante:"), cmbcod);
-    cmdregistra = button(QStringLiteral("cmdregistra"), QStringLiteral("Registra"),
-                         QStringLiteral("Premi per registrare la presenza."));
-    cmdann =
-        button(QStringLiteral("cmdann"), QStringLiteral("Annulla"), QStringLiteral("Premi per annullare la presenza"));
-    const QString date = QStringLiteral("00/00/0000");
-    dataatt = textBox(QStringLiteral("dataatt"), QStringLiteral("Data del giorno nel formato GG/MM/AAAA."), date);
-    QLabel* label7 = caption(QStringLiteral("Label7"), QStringLiteral("Data"), dataatt);
-    cmbass = combo(QStringLiteral("cmbass"), QStringLiteral("Associazione di appartenenza del partecipante."));
-    QLabel* label4 = caption(QStringLiteral("Label4"), QStringLiteral("Associazione"), cmbass);
-    cmbnome =
-        combo(QStringLiteral("cmbnome"), QStringLiteral("Scegliere il partecipante di cui registrare la presenza."));
-    QLabel* label5 = caption(QStringLiteral("Label5"), QStringLiteral("Cognome Nome"), cmbnome);
-    cmbcorso = combo(QStringLiteral("cmbcorso"), QStringLiteral("Corso."));
-    QLabel* label6 = caption(QStringLiteral("Label6"), QStringLiteral("Corso"), cmbcorso);
-    datain = textBox(QStringLiteral("datain"), QStringLiteral("Data inizio del corso."), date);
-    QLabel* label8 = caption(QStringLiteral("Label8"), QStringLiteral("Data inizio"), datain);
-    const QString count = QStringLiteral("0000");
-    textiscr = textBox(QStringLiteral("textiscr"), QStringLiteral("Numero degli iscritti al corso."), count);
-    QLabel* label3 = caption(QStringLiteral("Label3"), QStringLiteral("Iscritti"), textiscr);
-    textpres = textBox(QStringLiteral("textpres"), QStringLiteral("Numero dei presenti nel giorno."), count);
-    QLabel* label2 = caption(QStringLiteral("Label2"), QStringLiteral("Presenti"), textpres);
-
-    // Across the window, under the boxes, where the operator looks after each badge.
-    lblesito = new Banner(central);
-    lblesito->setMinimumHeight(lblesito->fontMetrics().height() * 3 / 2);
-    cmdannultima = button(QStringLiteral("cmdannultima"), QStringLiteral("Annulla ultima lettura"),
-                          QStringLiteral("Premere (o Ctrl+Z) per annullare l'ultima lettura registrata o annullata."));
-    cmdannultima->setEnabled(false);
-
-    List1 = new FixedPitchList(central);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(fixedPitchFont());
-    useFixedPitchRows(List1);
-    List1->setAccessibleName(QStringLiteral("Elenco"));
-    List1->setMinimumHeight(4 * List1->fontMetrics().height());
-    List2 = new QListWidget(central);
-    List2->setObjectName(QStringLiteral("List2"));
-    List2->hide();
-
-    cmdstampa =
-        button(QStringLiteral("cmdstampa"), QStringLiteral("Stampa"), QStringLiteral("Premere per stampare la lista."));
-    cmdexit = button(QStringLiteral("cmdexit"), QStringLiteral("Esci"),
-                     QStringLiteral("Premere per chiudere l'applicazione."));
-
-    // The design's rows with their widths in twips (11880 to the whole window); the
-    // boxes keep their natural height and the roster takes every height left.
-    auto* dayColumn = captioned(label7, dataatt);
-    auto* codeRow = designRow({{nullptr, nullptr, 240},
-                               {label1, nullptr, 2535},
-                               {nullptr, nullptr, 105},
-                               {cmbcod, nullptr, 1455},
-                               {nullptr, nullptr, 345},
-                               {cmdregistra, nullptr, 1215},
-                               {nullptr, nullptr, 225},
-                               {cmdann, nullptr, 1215},
-                               {nullptr, nullptr, 465},
-                               {nullptr, dayColumn, 1335},
-                               {nullptr, nullptr, 2745}});
-    // The code, its caption and the two buttons on the line of the day's date box; the
-    // caption keeps to its box however wide the row grows.
-    label1->setMinimumHeight(dataatt->sizeHint().height());
-    label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QWidget* w : std::initializer_list<QWidget*>{label1, cmbcod, cmdregistra, cmdann})
-        codeRow->setAlignment(w, Qt::AlignBottom);
-    auto* personRow = designRow({{nullptr, nullptr, 360},
-                                 {nullptr, captioned(label4, cmbass), 5415},
-                                 {nullptr, nullptr, 585},
-                                 {nullptr, captioned(label5, cmbnome), 5175},
-                                 {nullptr, nullptr, 345}});
-    auto* courseRow = designRow({{nullptr, nullptr, 360},
-                                 {nullptr, captioned(label6, cmbcorso), 6855},
-                                 {nullptr, nullptr, 105},
-                                 {nullptr, captioned(label8, datain), 1335},
-                                 {nullptr, nullptr, 585},
-                                 {nullptr, captioned(label3, textiscr), 975},
-                                 {nullptr, nullptr, 345},
-                                 {nullptr, captioned(label2, textpres), 1095},
-                                 {nullptr, nullptr, 225}});
-    for (QHBoxLayout* row : {codeRow, personRow, courseRow})
-        row->setSpacing(px(central, 90));
-    auto* bannerRow = designRow({{nullptr, nullptr, 120},
-                                 {lblesito, nullptr, 9500},
-                                 {nullptr, nullptr, 105},
-                                 {cmdannultima, nullptr, 2050},
-                                 {nullptr, nullptr, 105}});
-    auto* listRow = designRow({{nullptr, nullptr, 120}, {List1, nullptr, 11655}, {nullptr, nullptr, 105}});
-    auto* buttonRow = designRow({{nullptr, nullptr, 8760},
-                                 {cmdstampa, nullptr, 1095},
-                                 {nullptr, nullptr, 345},
-                                 {cmdexit, nullptr, 1095},
-                                 {nullptr, nullptr, 585}});
-    buttonRow->setSpacing(px(central, 90));
-
+    // The design's rows, top to bottom, with the gaps between them in twips; the boxes keep
+    // their natural height and the roster takes every height left.
+    QHBoxLayout* codeRow = buildCodeRow(central);
+    QHBoxLayout* personRow = buildPersonRow(central);
+    QHBoxLayout* courseRow = buildCourseRow(central);
+    QHBoxLayout* bannerRow = buildBannerRow(central);
+    QHBoxLayout* listRow = buildListRow(central);
+    QHBoxLayout* buttonRow = buildButtonRow(central);
     auto* form = new QVBoxLayout(central);
     form->setObjectName(QStringLiteral("Form1Layout"));
     form->setContentsMargins(0, px(central, 120), 0, px(central, 90));
@@ -364,6 +285,141 @@ void Form1::buildControls()
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
+    connectControls();
+    buildStatusBar();
+    cmbcod->setFocus(Qt::OtherFocusReason);
+}
+
+// The rows' widths are the design's in twips, 11880 to the whole window.
+QHBoxLayout* Form1::buildCodeRow(QWidget* central)
+{
+    cmbcod = deskCombo(central, QStringLiteral("cmbcod"),
+                       QStringLiteral("Digitare il codice partecipante o leggerlo con lettore di codice a barre."));
+    cmbcod->setFont(sansSerif(12));
+    cmbcod->setMinimumContentsLength(7);
+    QLabel* label1 = caption(central, QStringLiteral("Label1"), QStringLiteral("Codice Partecipante:"), cmbcod);
+    cmdregistra = deskButton(central, QStringLiteral("cmdregistra"), QStringLiteral("Registra"),
+                             QStringLiteral("Premi per registrare la presenza."));
+    cmdann = deskButton(central, QStringLiteral("cmdann"), QStringLiteral("Annulla"),
+                        QStringLiteral("Premi per annullare la presenza"));
+    dataatt = textBox(central, QStringLiteral("dataatt"), QStringLiteral("Data del giorno nel formato GG/MM/AAAA."),
+                      kDateSample);
+    QLabel* label7 = caption(central, QStringLiteral("Label7"), QStringLiteral("Data"), dataatt);
+
+    auto* row = designRow({{nullptr, nullptr, 240},
+                           {label1, nullptr, 2535},
+                           {nullptr, nullptr, 105},
+                           {cmbcod, nullptr, 1455},
+                           {nullptr, nullptr, 345},
+                           {cmdregistra, nullptr, 1215},
+                           {nullptr, nullptr, 225},
+                           {cmdann, nullptr, 1215},
+                           {nullptr, nullptr, 465},
+                           {nullptr, captioned(label7, dataatt), 1335},
+                           {nullptr, nullptr, 2745}});
+    // The code, its caption and the two buttons on the line of the day's date box; the
+    // caption keeps to its box however wide the row grows.
+    label1->setMinimumHeight(dataatt->sizeHint().height());
+    label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QWidget* w : std::initializer_list<QWidget*>{label1, cmbcod, cmdregistra, cmdann})
+        row->setAlignment(w, Qt::AlignBottom);
+    row->setSpacing(px(central, 90));
+    return row;
+}
+
+QHBoxLayout* Form1::buildPersonRow(QWidget* central)
+{
+    cmbass =
+        deskCombo(central, QStringLiteral("cmbass"), QStringLiteral("Associazione di appartenenza del partecipante."));
+    QLabel* label4 = caption(central, QStringLiteral("Label4"), QStringLiteral("Associazione"), cmbass);
+    cmbnome = deskCombo(central, QStringLiteral("cmbnome"),
+                        QStringLiteral("Scegliere il partecipante di cui registrare la presenza."));
+    QLabel* label5 = caption(central, QStringLiteral("Label5"), QStringLiteral("Cognome Nome"), cmbnome);
+
+    auto* row = designRow({{nullptr, nullptr, 360},
+                           {nullptr, captioned(label4, cmbass), 5415},
+                           {nullptr, nullptr, 585},
+                           {nullptr, captioned(label5, cmbnome), 5175},
+                           {nullptr, nullptr, 345}});
+    row->setSpacing(px(central, 90));
+    return row;
+}
+
+QHBoxLayout* Form1::buildCourseRow(QWidget* central)
+{
+    cmbcorso = deskCombo(central, QStringLiteral("cmbcorso"), QStringLiteral("Corso."));
+    QLabel* label6 = caption(central, QStringLiteral("Label6"), QStringLiteral("Corso"), cmbcorso);
+    datain = textBox(central, QStringLiteral("datain"), QStringLiteral("Data inizio del corso."), kDateSample);
+    QLabel* label8 = caption(central, QStringLiteral("Label8"), QStringLiteral("Data inizio"), datain);
+    textiscr =
+        textBox(central, QStringLiteral("textiscr"), QStringLiteral("Numero degli iscritti al corso."), kCountSample);
+    QLabel* label3 = caption(central, QStringLiteral("Label3"), QStringLiteral("Iscritti"), textiscr);
+    textpres =
+        textBox(central, QStringLiteral("textpres"), QStringLiteral("Numero dei presenti nel giorno."), kCountSample);
+    QLabel* label2 = caption(central, QStringLiteral("Label2"), QStringLiteral("Presenti"), textpres);
+
+    auto* row = designRow({{nullptr, nullptr, 360},
+                           {nullptr, captioned(label6, cmbcorso), 6855},
+                           {nullptr, nullptr, 105},
+                           {nullptr, captioned(label8, datain), 1335},
+                           {nullptr, nullptr, 585},
+                           {nullptr, captioned(label3, textiscr), 975},
+                           {nullptr, nullptr, 345},
+                           {nullptr, captioned(label2, textpres), 1095},
+                           {nullptr, nullptr, 225}});
+    row->setSpacing(px(central, 90));
+    return row;
+}
+
+// Across the window, under the boxes, where the operator looks after each badge.
+QHBoxLayout* Form1::buildBannerRow(QWidget* central)
+{
+    lblesito = new Banner(central);
+    lblesito->setMinimumHeight(lblesito->fontMetrics().height() * 3 / 2);
+    cmdannultima =
+        deskButton(central, QStringLiteral("cmdannultima"), QStringLiteral("Annulla ultima lettura"),
+                   QStringLiteral("Premere (o Ctrl+Z) per annullare l'ultima lettura registrata o annullata."));
+    cmdannultima->setEnabled(false);
+    return designRow({{nullptr, nullptr, 120},
+                      {lblesito, nullptr, 9500},
+                      {nullptr, nullptr, 105},
+                      {cmdannultima, nullptr, 2050},
+                      {nullptr, nullptr, 105}});
+}
+
+QHBoxLayout* Form1::buildListRow(QWidget* central)
+{
+    List1 = new FixedPitchList(central);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFont(fixedPitchFont());
+    useFixedPitchRows(List1);
+    List1->setAccessibleName(QStringLiteral("Elenco"));
+    List1->setMinimumHeight(4 * List1->fontMetrics().height());
+    // Hidden: the participant code of each List1 row, at the same position.
+    List2 = new QListWidget(central);
+    List2->setObjectName(QStringLiteral("List2"));
+    List2->hide();
+    return designRow({{nullptr, nullptr, 120}, {List1, nullptr, 11655}, {nullptr, nullptr, 105}});
+}
+
+QHBoxLayout* Form1::buildButtonRow(QWidget* central)
+{
+    cmdstampa = deskButton(central, QStringLiteral("cmdstampa"), QStringLiteral("Stampa"),
+                           QStringLiteral("Premere per stampare la lista."));
+    cmdexit = deskButton(central, QStringLiteral("cmdexit"), QStringLiteral("Esci"),
+                         QStringLiteral("Premere per chiudere l'applicazione."));
+    auto* row = designRow({{nullptr, nullptr, 8760},
+                           {cmdstampa, nullptr, 1095},
+                           {nullptr, nullptr, 345},
+                           {cmdexit, nullptr, 1095},
+                           {nullptr, nullptr, 585}});
+    row->setSpacing(px(central, 90));
+    return row;
+}
+
+// What each control does: the desk's procedures behind the events.
+void Form1::connectControls()
+{
     connect(cmbcod, &FormCombo::changed, this, [this] { codeChanged(s_); });
     connect(cmbcod, &FormCombo::clicked, this, [this] { codeLookup(s_); });
     connect(cmbcod, &FormCombo::lostFocus, this, [this] { codeLookupThroughFilters(s_); });
@@ -400,7 +456,10 @@ void Form1::buildControls()
     });
     connect(cmdstampa, &QPushButton::clicked, this, [this] { printList(s_); });
     connect(cmdexit, &QPushButton::clicked, this, [this] { exitStoring(); });
+}
 
+void Form1::buildStatusBar()
+{
     statusBar()->setObjectName(QStringLiteral("statusbar"));
     // Which archive this desk works on: its folder's files, or the office's server.
     const QString server = s_.store().driver().location();
@@ -414,7 +473,6 @@ void Form1::buildControls()
     lblsolalettura->setObjectName(QStringLiteral("lblsolalettura"));
     lblsolalettura->hide();
     statusBar()->addPermanentWidget(lblsolalettura);
-    cmbcod->setFocus(Qt::OtherFocusReason);
 }
 
 QAction* Form1::addItem(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn)

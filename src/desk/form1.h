@@ -13,6 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QAction;
+class QHBoxLayout;
 
 namespace quendra {
 
@@ -137,7 +138,16 @@ private:
     RosterFollower* follower_ = nullptr;
     QString courseDayWarning_;
 
+    // The main window's controls, a row of the design at a time, and what they do.
     void buildControls();
+    QHBoxLayout* buildCodeRow(QWidget* central);
+    QHBoxLayout* buildPersonRow(QWidget* central);
+    QHBoxLayout* buildCourseRow(QWidget* central);
+    QHBoxLayout* buildBannerRow(QWidget* central);
+    QHBoxLayout* buildListRow(QWidget* central);
+    QHBoxLayout* buildButtonRow(QWidget* central);
+    void connectControls();
+    void buildStatusBar();
     void buildMenus();
     void warnOfAnotherDay();
     void confirmDay();
