@@ -42,14 +42,10 @@ void Cursor::setRecordSource(const QString& literal)
     setRecordSource(*parsed);
 }
 
-StoreStatus Cursor::fail(int code)
+StoreStatus Cursor::fail(const EngineResult& refusal)
 {
-    return fail(store_->statusOf(table_, code));
-}
-
-StoreStatus Cursor::fail(StoreStatus status)
-{
-    const StoreFailure failure = store_->failure(status, def().file);
+    const StoreStatus status = refusal.status;
+    const StoreFailure failure = store_->failure(refusal, def().file);
     lastError_ = failure.description;
     if (status == StoreStatus::Locked || status == StoreStatus::Failed || status == StoreStatus::Unreachable)
         store_->report(failure);
@@ -135,8 +131,8 @@ void Cursor::forget() const
     hasNext_ = false;
 }
 
-StoreStatus Cursor::matching(const FieldMatch& match, int limit, std::vector<Row>* out,
-                             const LeadingMatch* leading) const
+EngineResult Cursor::matching(const FieldMatch& match, int limit, std::vector<Row>* out,
+                              const LeadingMatch* leading) const
 {
     Driver& driver = store_->driver(table_);
     QStringList params = readSource_.params();
@@ -155,17 +151,16 @@ StoreStatus Cursor::matching(const FieldMatch& match, int limit, std::vector<Row
     if (limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
     const int n = fieldCount();
-    const int rc = driver.query(sql, params, [&](const RowView& row) {
+    return driver.query(sql, params, [&](const RowView& row) {
         out->push_back(pack(row, n));
         return true;
     });
-    return store_->statusOf(table_, rc);
 }
 
-StoreStatus Cursor::loadAll() const
+EngineResult Cursor::loadAll() const
 {
     if (loaded_)
-        return StoreStatus::Ok;
+        return {};
     // Rows read later than the refresh are still the refresh's: a commit of another desk
     // since then must make the next refresh read again.
     const quint64 stamp = refreshStamp_;
@@ -174,12 +169,13 @@ StoreStatus Cursor::loadAll() const
     const int n = fieldCount();
     QStringList params = readSource_.params();
     const QString sql = boundedSql(driver, &params, {});
-    const int rc = driver.query(sql, params, [&](const RowView& row) {
-        rows.push_back(pack(row, n));
-        return true;
-    });
-    if (rc != 0)
-        return store_->statusOf(table_, rc);
+    if (EngineResult r = driver.query(sql, params,
+                                      [&](const RowView& row) {
+                                          rows.push_back(pack(row, n));
+                                          return true;
+                                      });
+        !r.ok())
+        return r;
     // The row the cursor stood on keeps it standing there.
     size_t pos = 0;
     if (place_ != Place::First) {
@@ -200,20 +196,19 @@ StoreStatus Cursor::loadAll() const
     index_.clear();
     loaded_ = true;
     hasNext_ = false;
-    return StoreStatus::Ok;
+    return {};
 }
 
-StoreStatus Cursor::readHorizon(RowKey* top) const
+EngineResult Cursor::readHorizon(RowKey* top) const
 {
     Driver& driver = store_->driver(table_);
     *top = 0;
-    const int rc = driver.query(
+    return driver.query(
         QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(driver.rowKey(), driver.tableName(def())), {},
         [&](const RowView& row) {
             *top = row.key();
             return false;
         });
-    return store_->statusOf(table_, rc);
 }
 
 QString Cursor::boundedSql(Driver& driver, QStringList* params, const QString& extra, bool ordered) const
@@ -265,7 +260,7 @@ void Cursor::placeOnFirst() const
     }
     std::vector<Row> first;
     const FieldMatch none;
-    if (matching(none, 1, &first) != StoreStatus::Ok) {
+    if (!matching(none, 1, &first).ok()) {
         loadAll();
         return;
     }
@@ -291,8 +286,8 @@ StoreStatus Cursor::refresh()
     const RowKey horizonBefore = horizon_;
     refreshStamp_ = store_->changeStamp(table_);
     {
-        const StoreStatus status = readHorizon(&horizon_);
-        if (status != StoreStatus::Ok) {
+        const EngineResult status = readHorizon(&horizon_);
+        if (!status.ok()) {
             horizon_ = horizonBefore;
             return fail(status);
         }
@@ -303,8 +298,8 @@ StoreStatus Cursor::refresh()
         const bool wasLoaded = loaded_;
         loaded_ = false;
         place_ = Place::First;
-        const StoreStatus status = loadAll();
-        if (status != StoreStatus::Ok) {
+        const EngineResult status = loadAll();
+        if (!status.ok()) {
             loaded_ = wasLoaded; // keeps the rows of the last good refresh
             readSource_ = before;
             horizon_ = horizonBefore;
@@ -313,8 +308,8 @@ StoreStatus Cursor::refresh()
     } else if (source_.inKeyOrder()) {
         // The first row at once (it is cheap in key order); the others when needed.
         std::vector<Row> first;
-        const StoreStatus status = matching({}, 1, &first);
-        if (status != StoreStatus::Ok) {
+        const EngineResult status = matching({}, 1, &first);
+        if (!status.ok()) {
             readSource_ = before;
             horizon_ = horizonBefore;
             return fail(status);
@@ -426,7 +421,7 @@ void Cursor::moveNext()
                 place_ = Place::End;
             return;
         }
-        if (loadAll() != StoreStatus::Ok) {
+        if (!loadAll().ok()) {
             place_ = Place::End;
             return;
         }
@@ -485,7 +480,7 @@ bool Cursor::seek(const FieldMatch& match)
     if (loaded_ && !inSync())
         return scanRows(); // what was read then, not what is stored now
     std::vector<Row> found;
-    if (matching(match, 1, &found) != StoreStatus::Ok) {
+    if (!matching(match, 1, &found).ok()) {
         if (loaded_)
             return scanRows();
         place_ = Place::End;
@@ -569,8 +564,7 @@ StoreStatus Cursor::walkMatched(const FieldMatch& match, const LeadingMatch* lea
     // With a leading part the engine is asked for that alone: beside an equality on the
     // same field it would put the text in the expression's place and miss its index. The
     // other fields are compared here.
-    const StoreStatus status = matching(leading ? FieldMatch{} : match, 0, &rows, leading);
-    if (status != StoreStatus::Ok)
+    if (const EngineResult status = matching(leading ? FieldMatch{} : match, 0, &rows, leading); !status.ok())
         return fail(status);
     // What was read is what is stored: nothing is lost by reading it again later.
     forget();
@@ -646,9 +640,8 @@ StoreStatus Cursor::update()
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(driver.tableName(d), d.fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         RowKey key = 0;
-        const int rc = driver.execute(sql, params, nullptr, &key);
-        if (rc != 0)
-            return fail(rc);
+        if (const EngineResult r = driver.execute(sql, params, nullptr, &key); !r.ok())
+            return fail(r);
         horizon_ = std::max(horizon_, key); // what this desk adds is among its rows
         store_->noteWrite(table_, key, true, false, buffer_);
         if (loaded_) {
@@ -681,9 +674,8 @@ StoreStatus Cursor::update()
                             .arg(driver.tableName(d), sets.join(QStringLiteral(", ")),
                                  driver.keyEquals(static_cast<int>(params.size())));
     int changed = 0;
-    const int rc = driver.execute(sql, params, &changed, nullptr);
-    if (rc != 0)
-        return fail(rc);
+    if (const EngineResult r = driver.execute(sql, params, &changed, nullptr); !r.ok())
+        return fail(r);
     if (changed == 0) {
         // Another desk removed the row since it was read.
         lastError_ = describeStoreStatus(StoreStatus::Failed, d.file);
@@ -724,11 +716,11 @@ StoreStatus Cursor::deleteRow()
     Driver& driver = store_->driver(table_);
     const RowKey key = current()->key;
     int changed = 0;
-    const int rc =
-        driver.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(driver.tableName(d), driver.keyEquals(1)),
-                       {QString::number(key)}, &changed, nullptr);
-    if (rc != 0)
-        return fail(rc);
+    if (const EngineResult r =
+            driver.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(driver.tableName(d), driver.keyEquals(1)),
+                           {QString::number(key)}, &changed, nullptr);
+        !r.ok())
+        return fail(r);
     store_->noteWrite(table_, key, false, true);
     if (loaded_) {
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(pos_));

@@ -116,14 +116,14 @@ private:
     int fieldCount() const { return static_cast<int>(def().fields.size()); }
     const Row* current() const;
     bool onRow() const;
-    StoreStatus fail(int code);
-    StoreStatus fail(StoreStatus status);
+    // Reports the engine's refusal as met, and returns what it means to the store.
+    StoreStatus fail(const EngineResult& refusal);
     // Whether what was read is still what the source would deliver.
     bool inSync() const;
     // Reads every row of the source, keeping the current row current.
-    StoreStatus loadAll() const;
+    EngineResult loadAll() const;
     // The highest key the table holds now: the bound of what a refresh takes in.
-    StoreStatus readHorizon(RowKey* top) const;
+    EngineResult readHorizon(RowKey* top) const;
     // The source's select, limited to the rows of the last refresh.
     QString boundedSql(Driver& driver, QStringList* params, const QString& extra, bool ordered = true) const;
     // Stands on the first row without reading the others, where the order allows.
@@ -132,8 +132,8 @@ private:
     bool rowAfter(RowKey key, Row* next) const;
     bool sourceEmpty() const;
     // Rows of the source matching, in cursor order.
-    StoreStatus matching(const FieldMatch& match, int limit, std::vector<Row>* out,
-                         const LeadingMatch* leading = nullptr) const;
+    EngineResult matching(const FieldMatch& match, int limit, std::vector<Row>* out,
+                          const LeadingMatch* leading = nullptr) const;
     // walkMatching's walk: rowMatches decides over rows read before another desk's commit and
     // over those a leading part delivers.
     StoreStatus walkMatched(const FieldMatch& match, const LeadingMatch* leading,

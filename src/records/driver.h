@@ -25,6 +25,16 @@ public:
     QString text(int field) const { return QString::fromUtf8(utf8(field)); }
 };
 
+// An engine's answer to one call, carried with it to whoever reports it: success, or what
+// the refusal means to the store, why, and the engine's own words (for standard error,
+// never for the message).
+struct EngineResult {
+    StoreStatus status = StoreStatus::Ok;
+    StoreCause cause = StoreCause::Unknown;
+    QString detail;
+    bool ok() const { return status == StoreStatus::Ok; }
+};
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -34,20 +44,10 @@ public:
     // archive of ours lacks.
     virtual void open() = 0;
 
-    // begin() takes the write lock shared by every desk on the archive. Each returns an
-    // engine code: 0 for success, otherwise a code for statusOf().
-    virtual int begin() = 0;
-    virtual int commit() = 0;
+    // begin() takes the write lock shared by every desk on the archive.
+    virtual EngineResult begin() = 0;
+    virtual EngineResult commit() = 0;
     virtual void rollback() = 0;
-    virtual StoreStatus statusOf(int code) const = 0;
-    // Why a code refused, for the message; the engine's own words for it, which go to
-    // standard error only.
-    virtual StoreCause causeOf(int code) const
-    {
-        (void)code;
-        return StoreCause::Unknown;
-    }
-    virtual QString detailOf(int code) const { return QString::number(code); }
     // False when nothing can be written (a read-only folder or files).
     virtual bool writable() { return true; }
     // How long begin() and the writes after it wait for another desk's lock, in ms.
@@ -56,12 +56,12 @@ public:
 
     // Runs a select; onRow returns false to stop early. Parameters are texts bound by
     // position, from 1.
-    virtual int query(const QString& sql, const QStringList& params,
-                      const std::function<bool(const RowView&)>& onRow) = 0;
+    virtual EngineResult query(const QString& sql, const QStringList& params,
+                               const std::function<bool(const RowView&)>& onRow) = 0;
     // Runs an insert, update or delete. inserted is given for an insert alone and receives
     // the new row's key: the caller says what the statement is, no driver reads its text.
-    virtual int execute(const QString& sql, const QStringList& params, int* changed = nullptr,
-                        RowKey* inserted = nullptr) = 0;
+    virtual EngineResult execute(const QString& sql, const QStringList& params, int* changed = nullptr,
+                                 RowKey* inserted = nullptr) = 0;
 
     // Changes whenever another desk has committed to the table since the last look.
     virtual quint64 changeStamp(TableId table) = 0;
@@ -106,17 +106,17 @@ public:
     // The association numbering, where the engine keeps it itself (desks on a server
     // share no folder); otherwise it is the working folder's numbering file.
     virtual bool keepsNumbering() const { return false; }
-    // The numbering's line, or *present false when it was never written; engine code.
-    virtual int readNumbering(QString* line, bool* present)
+    // The numbering's line, or *present false when it was never written.
+    virtual EngineResult readNumbering(QString* line, bool* present)
     {
         *present = false;
         line->clear();
-        return 0;
+        return {};
     }
-    virtual int writeNumbering(const QString& line)
+    virtual EngineResult writeNumbering(const QString& line)
     {
         Q_UNUSED(line);
-        return 0;
+        return {};
     }
 };
 

@@ -13,7 +13,7 @@ NumberingRead readNumbering(Store& store, const QString& filePath, QString* line
     Driver& d = store.driver();
     if (d.keepsNumbering()) {
         bool present = false;
-        if (d.readNumbering(line, &present) != 0)
+        if (!d.readNumbering(line, &present).ok())
             return NumberingRead::Unreadable;
         return present ? NumberingRead::Read : NumberingRead::Missing;
     }
@@ -33,7 +33,7 @@ bool writeNumbering(Store& store, const QString& filePath, const QString& line)
 {
     Driver& d = store.driver();
     if (d.keepsNumbering())
-        return d.writeNumbering(line) == 0;
+        return d.writeNumbering(line).ok();
     return writeFileDurably(filePath, toWindows1252(line + QStringLiteral("\r\n")));
 }
 

@@ -23,12 +23,6 @@ private:
     int row_ = 0;
 };
 
-// An engine code: the store's condition in the low four bits, its cause above them.
-int codeOf(StoreStatus s, StoreCause cause = StoreCause::Unknown)
-{
-    return static_cast<int>(s) | (static_cast<int>(cause) << 4);
-}
-
 StoreCause causeOfSqlState(const QString& s)
 {
     if (s == QLatin1String("53100"))
@@ -115,14 +109,14 @@ QString PostgresDriver::location() const
     return conn_ ? conn_->label() : serverLabel(conninfo_);
 }
 
-int PostgresDriver::code(const PgResult& r)
+EngineResult PostgresDriver::outcome(const PgResult& r)
 {
-    const int c = r.ok() ? 0 : codeOf(r.status(), causeOfSqlState(r.sqlState()));
-    if (c != 0)
-        lastError_ = r.sqlState() + QLatin1Char(' ') + r.error();
-    if (c != 0 && inTransaction_ && !spoiled_)
-        spoiled_ = c; // the server has given the transaction up: it can only roll back
-    return c;
+    if (r.ok())
+        return {};
+    EngineResult refused{r.status(), causeOfSqlState(r.sqlState()), r.sqlState() + QLatin1Char(' ') + r.error()};
+    if (inTransaction_ && spoiled_.ok())
+        spoiled_ = refused; // the server has given the transaction up: it can only roll back
+    return refused;
 }
 
 namespace {
@@ -137,7 +131,7 @@ QHash<QString, quint64> countersOf(const PgResult& r)
 
 } // namespace
 
-int PostgresDriver::lockUp(bool readCounters)
+EngineResult PostgresDriver::lockUp(bool readCounters)
 {
     // The wait of this transaction, which a desk may have made shorter than the session's.
     // Under the lock no other desk moves the counters until this transaction ends.
@@ -147,58 +141,58 @@ int PostgresDriver::lockUp(bool readCounters)
     if (readCounters)
         sql += QStringLiteral("; SELECT tabella, versione FROM %1").arg(QString::fromLatin1(kVersionTable));
     const PgResult r = conn_->run(sql);
-    const int c = code(r);
-    if (c == 0 && readCounters)
+    EngineResult c = outcome(r);
+    if (c.ok() && readCounters)
         countersAtBegin_ = countersOf(r);
     return c;
 }
 
-int PostgresDriver::begin()
+EngineResult PostgresDriver::begin()
 {
-    const int c = lockUp(true);
-    if (c != 0) {
+    if (EngineResult c = lockUp(true); !c.ok()) {
         conn_->run(QStringLiteral("ROLLBACK"));
         return c;
     }
     inTransaction_ = true;
     wrote_ = false;
-    spoiled_ = 0;
+    spoiled_ = {};
     // Lost now, the transaction is lost whole: it must not go on in a new session.
     conn_->setAutoReconnect(false);
-    return 0;
+    return {};
 }
 
-int PostgresDriver::commit()
+EngineResult PostgresDriver::commit()
 {
     if (!inTransaction_)
-        return codeOf(StoreStatus::Failed);
-    int c = spoiled_;
+        return {StoreStatus::Failed, StoreCause::Unknown, QStringLiteral("COMMIT with no transaction")};
+    EngineResult c = spoiled_;
     QHash<QString, quint64> after;
-    if (c == 0 && wrote_) {
+    if (c.ok() && wrote_) {
         // What this transaction's own statements moved the counters to.
         const PgResult r =
             conn_->exec(QStringLiteral("SELECT tabella, versione FROM %1").arg(QString::fromLatin1(kVersionTable)));
-        c = code(r);
-        if (c == 0)
+        c = outcome(r);
+        if (c.ok())
             after = countersOf(r);
     }
-    if (c == 0) {
+    if (c.ok()) {
         const PgResult r = conn_->run(QStringLiteral("COMMIT"));
-        c = code(r);
+        c = outcome(r);
         // A commit of a transaction the server had given up answers "ROLLBACK".
-        if (c == 0 && r.tag() != "COMMIT")
-            c = codeOf(StoreStatus::Failed);
+        if (c.ok() && r.tag() != "COMMIT")
+            c = {StoreStatus::Failed, StoreCause::Unknown,
+                 QStringLiteral("COMMIT answered %1").arg(QString::fromLatin1(r.tag()))};
     }
-    if (c == 0)
+    if (c.ok())
         for (auto it = after.cbegin(); it != after.cend(); ++it) {
             const auto before = countersAtBegin_.constFind(it.key());
             if (before != countersAtBegin_.cend() && it.value() > before.value())
                 ownChanges_[it.key()] += it.value() - before.value();
         }
-    if (c != 0)
+    if (!c.ok())
         conn_->run(QStringLiteral("ROLLBACK"));
     inTransaction_ = false;
-    spoiled_ = 0;
+    spoiled_ = {};
     conn_->setAutoReconnect(true);
     return c;
 }
@@ -210,39 +204,18 @@ void PostgresDriver::rollback()
     if (conn_->connected())
         conn_->run(QStringLiteral("ROLLBACK"));
     inTransaction_ = false;
-    spoiled_ = 0;
+    spoiled_ = {};
     conn_->setAutoReconnect(true);
 }
 
-StoreStatus PostgresDriver::statusOf(int code) const
+EngineResult PostgresDriver::query(const QString& sql, const QStringList& params,
+                                   const std::function<bool(const RowView&)>& onRow)
 {
-    const int status = code & 0xf;
-    if (code < 0 || status > codeOf(StoreStatus::Unreachable))
-        return StoreStatus::Failed;
-    return static_cast<StoreStatus>(status);
-}
-
-StoreCause PostgresDriver::causeOf(int code) const
-{
-    const int cause = code >> 4;
-    if (code < 0 || cause > static_cast<int>(StoreCause::ServerReadOnly))
-        return StoreCause::Unknown;
-    return static_cast<StoreCause>(cause);
-}
-
-QString PostgresDriver::detailOf(int code) const
-{
-    return code == 0 ? QString() : lastError_;
-}
-
-int PostgresDriver::query(const QString& sql, const QStringList& params,
-                          const std::function<bool(const RowView&)>& onRow)
-{
-    if (spoiled_)
+    if (!spoiled_.ok())
         return spoiled_;
     // The whole answer comes at once: a nested query of the visitor is no trouble.
     const PgResult r = conn_->exec(sql, params);
-    if (const int c = code(r); c != 0)
+    if (EngineResult c = outcome(r); !c.ok())
         return c;
     ResultRow row(r);
     for (int i = 0; i < r.rows(); ++i) {
@@ -250,40 +223,38 @@ int PostgresDriver::query(const QString& sql, const QStringList& params,
         if (!onRow(row))
             break;
     }
-    return 0;
+    return {};
 }
 
-int PostgresDriver::write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
+EngineResult PostgresDriver::write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
 {
     wrote_ = wrote_ || inTransaction_;
     const bool insert = inserted != nullptr;
     const PgResult r = conn_->exec(insert ? sql + QStringLiteral(" RETURNING rowid") : sql, params);
-    if (const int c = code(r); c != 0)
+    if (EngineResult c = outcome(r); !c.ok())
         return c;
     if (changed)
         *changed = r.affected();
     if (insert && r.rows() > 0)
         *inserted = r.utf8(0, 0).toLongLong();
-    return 0;
+    return {};
 }
 
-int PostgresDriver::execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
+EngineResult PostgresDriver::execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
 {
-    if (spoiled_)
+    if (!spoiled_.ok())
         return spoiled_;
     if (inTransaction_)
         return write(sql, params, changed, inserted);
     // A write of its own still waits for a desk in the middle of a change, as on the files.
-    if (const int c = lockUp(); c != 0) {
+    if (EngineResult c = lockUp(); !c.ok()) {
         conn_->run(QStringLiteral("ROLLBACK"));
         return c;
     }
-    int c = write(sql, params, changed, inserted);
-    if (c == 0) {
-        const PgResult r = conn_->run(QStringLiteral("COMMIT"));
-        c = code(r);
-    }
-    if (c != 0)
+    EngineResult c = write(sql, params, changed, inserted);
+    if (c.ok())
+        c = outcome(conn_->run(QStringLiteral("COMMIT")));
+    if (!c.ok())
         conn_->run(QStringLiteral("ROLLBACK"));
     return c;
 }
@@ -292,13 +263,13 @@ quint64 PostgresDriver::changeStamp(TableId table)
 {
     quint64 stamp = 0;
     const QString name = tableDef(table).table.toLower();
-    const int c =
+    const EngineResult c =
         query(QStringLiteral("SELECT 0, versione FROM versioni WHERE tabella = $1"), {name}, [&](const RowView& row) {
             stamp = row.utf8(0).toULongLong();
             return false;
         });
     // Unknown: what was read must be read again.
-    if (c != 0)
+    if (!c.ok())
         return (quint64(1) << 39) | ++unknownStamps_;
     return stamp - ownChanges_.value(name);
 }
@@ -308,12 +279,12 @@ std::pair<quint64, quint64> PostgresDriver::changeStamps(TableId first, TableId 
     const QString a = tableDef(first).table.toLower();
     const QString b = tableDef(second).table.toLower();
     std::pair<quint64, quint64> stamps{0, 0};
-    const int c = query(QStringLiteral("SELECT 0, tabella, versione FROM versioni WHERE tabella IN ($1, $2)"), {a, b},
-                        [&](const RowView& row) {
-                            (row.text(0) == a ? stamps.first : stamps.second) = row.utf8(1).toULongLong();
-                            return true;
-                        });
-    if (c != 0) {
+    const EngineResult c = query(QStringLiteral("SELECT 0, tabella, versione FROM versioni WHERE tabella IN ($1, $2)"),
+                                 {a, b}, [&](const RowView& row) {
+                                     (row.text(0) == a ? stamps.first : stamps.second) = row.utf8(1).toULongLong();
+                                     return true;
+                                 });
+    if (!c.ok()) {
         // Unknown: what was read must be read again.
         unknownStamps_ += 2;
         return {(quint64(1) << 39) | (unknownStamps_ - 1), (quint64(1) << 39) | unknownStamps_};
@@ -372,7 +343,7 @@ QString PostgresDriver::foldedOrder(const QString& field) const
     return QStringLiteral("%1 COLLATE %2").arg(field, QString::fromLatin1(kServerNocase));
 }
 
-int PostgresDriver::readNumbering(QString* line, bool* present)
+EngineResult PostgresDriver::readNumbering(QString* line, bool* present)
 {
     *present = false;
     line->clear();
@@ -385,7 +356,7 @@ int PostgresDriver::readNumbering(QString* line, bool* present)
                  });
 }
 
-int PostgresDriver::writeNumbering(const QString& line)
+EngineResult PostgresDriver::writeNumbering(const QString& line)
 {
     return execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ($1) ON CONFLICT ((true)) DO UPDATE SET %2 = $1")
                        .arg(QString::fromLatin1(kNumberingTable), QString::fromLatin1(kNumberingField)),

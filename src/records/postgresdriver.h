@@ -22,15 +22,12 @@ public:
     // Connects (StoreOpenError ServerUnreachable naming the server when it does not
     // answer) and makes what is missing of the archive.
     void open() override;
-    int begin() override;
-    int commit() override;
+    EngineResult begin() override;
+    EngineResult commit() override;
     void rollback() override;
-    StoreStatus statusOf(int code) const override;
-    StoreCause causeOf(int code) const override;
-    // The server's words for the last refusal.
-    QString detailOf(int code) const override;
-    int query(const QString& sql, const QStringList& params, const std::function<bool(const RowView&)>& onRow) override;
-    int execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
+    EngineResult query(const QString& sql, const QStringList& params,
+                       const std::function<bool(const RowView&)>& onRow) override;
+    EngineResult execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
     quint64 changeStamp(TableId table) override;
     std::pair<quint64, quint64> changeStamps(TableId first, TableId second) override;
 
@@ -52,23 +49,23 @@ public:
     void setLockWait(int ms) override { lockTimeoutMs_ = ms > 0 ? ms : 1; }
     bool answersWithoutWaiting() override;
     bool keepsNumbering() const override { return true; }
-    int readNumbering(QString* line, bool* present) override;
-    int writeNumbering(const QString& line) override;
+    EngineResult readNumbering(QString* line, bool* present) override;
+    EngineResult writeNumbering(const QString& line) override;
 
     // "host/database" of the live connection (a service's own host and database too).
     QString location() const override;
 
 private:
-    // A statement's outcome as an engine code; a refusal inside a transaction spoils it.
-    int code(const class PgResult& r);
-    int lockUp(bool readCounters = false);
-    int write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted);
+    // A statement's outcome, with the server's words; a refusal inside a transaction spoils it.
+    EngineResult outcome(const class PgResult& r);
+    EngineResult lockUp(bool readCounters = false);
+    EngineResult write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted);
 
     QString conninfo_;
     int lockTimeoutMs_;
     std::unique_ptr<PgConnection> conn_;
     bool inTransaction_ = false;
-    int spoiled_ = 0; // the code that spoiled the transaction, 0 while it is sound
+    EngineResult spoiled_; // the refusal that spoiled the transaction, success while it is sound
     quint64 unknownStamps_ = 0;
     // The change counters as this desk's transaction found them once it held the write
     // lock, and what the desk's own commits have added to them since it connected: a
@@ -76,7 +73,6 @@ private:
     QHash<QString, quint64> countersAtBegin_;
     QHash<QString, quint64> ownChanges_;
     bool wrote_ = false;
-    QString lastError_;
     // The background try of a lost server: done and its answer.
     struct Ping;
     std::shared_ptr<Ping> ping_;

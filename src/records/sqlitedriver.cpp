@@ -287,7 +287,7 @@ int SqliteDriver::reopenIfNeeded()
 
 int SqliteDriver::noted(int rc)
 {
-    const StoreCause cause = causeOf(rc);
+    const StoreCause cause = sqliteCause(rc);
     if (cause == StoreCause::ReadOnly || cause == StoreCause::PermissionDenied || cause == StoreCause::IoError)
         reopen_ = true;
     return rc;
@@ -467,17 +467,17 @@ void SqliteDriver::setLockWait(int ms)
         sqlite3_busy_timeout(db_, ms);
 }
 
-int SqliteDriver::begin()
+EngineResult SqliteDriver::begin()
 {
     noticeReplacedFiles();
     if (const int rc = reopenIfNeeded(); rc != SQLITE_OK)
-        return rc;
-    return noted(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        return result(rc);
+    return result(noted(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)));
 }
 
-int SqliteDriver::commit()
+EngineResult SqliteDriver::commit()
 {
-    return noted(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
+    return result(noted(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)));
 }
 
 void SqliteDriver::rollback()
@@ -498,11 +498,6 @@ StoreStatus SqliteDriver::statusOf(int rc) const
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return StoreStatus::Locked;
     return StoreStatus::Failed;
-}
-
-StoreCause SqliteDriver::causeOf(int rc) const
-{
-    return sqliteCause(rc);
 }
 
 StoreCause sqliteCause(int rc)
@@ -530,6 +525,14 @@ StoreCause sqliteCause(int rc)
     default:
         return StoreCause::Unknown;
     }
+}
+
+EngineResult SqliteDriver::result(int rc) const
+{
+    const StoreStatus status = statusOf(rc);
+    if (status == StoreStatus::Ok)
+        return {};
+    return {status, sqliteCause(rc), detailOf(rc)};
 }
 
 QString SqliteDriver::detailOf(int rc) const
@@ -574,7 +577,13 @@ SqliteDriver::Cached* SqliteDriver::prepared(const QString& sql, int* rc)
     return &it->second;
 }
 
-int SqliteDriver::query(const QString& sql, const QStringList& params, const std::function<bool(const RowView&)>& onRow)
+EngineResult SqliteDriver::query(const QString& sql, const QStringList& params,
+                                 const std::function<bool(const RowView&)>& onRow)
+{
+    return result(step(sql, params, onRow));
+}
+
+int SqliteDriver::step(const QString& sql, const QStringList& params, const std::function<bool(const RowView&)>& onRow)
 {
     if (!db_ && reopenIfNeeded() != SQLITE_OK)
         return SQLITE_CANTOPEN;
@@ -602,7 +611,12 @@ int SqliteDriver::query(const QString& sql, const QStringList& params, const std
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-int SqliteDriver::execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
+EngineResult SqliteDriver::execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
+{
+    return result(write(sql, params, changed, inserted));
+}
+
+int SqliteDriver::write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted)
 {
     if (db_ && sqlite3_get_autocommit(db_))
         noticeReplacedFiles();

@@ -25,15 +25,13 @@ public:
     SqliteDriver& operator=(const SqliteDriver&) = delete;
 
     void open() override;
-    int begin() override;
-    int commit() override;
+    EngineResult begin() override;
+    EngineResult commit() override;
     void rollback() override;
-    StoreStatus statusOf(int code) const override;
-    StoreCause causeOf(int code) const override;
-    QString detailOf(int code) const override;
     bool writable() override;
-    int query(const QString& sql, const QStringList& params, const std::function<bool(const RowView&)>& onRow) override;
-    int execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
+    EngineResult query(const QString& sql, const QStringList& params,
+                       const std::function<bool(const RowView&)>& onRow) override;
+    EngineResult execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
     quint64 changeStamp(TableId table) override;
 
     QString tableName(const TableDef& def) const override;
@@ -62,6 +60,12 @@ private:
     // them again, so that the desk recovers once the folder is writable.
     int reopenIfNeeded();
     int noted(int rc);
+    // What SQLite's code means to the store, with its words as they are now.
+    StoreStatus statusOf(int rc) const;
+    QString detailOf(int rc) const;
+    EngineResult result(int rc) const;
+    int step(const QString& sql, const QStringList& params, const std::function<bool(const RowView&)>& onRow);
+    int write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted);
     // The file's place on disk (device, inode); zero when it is not there.
     using Identity = std::pair<quint64, quint64>;
     static Identity identityOf(const QString& path);

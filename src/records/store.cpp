@@ -55,31 +55,16 @@ Cursor& Store::cursor(TableId id)
     return Data5;
 }
 
-StoreStatus Store::statusOf(int code) const
+StoreFailure Store::failure(const EngineResult& refusal, const QString& file) const
 {
-    return statusOf(TableId::Corsi, code);
-}
-
-StoreStatus Store::statusOf(TableId table, int code) const
-{
-    const Driver& engine = driver(table);
-    if (code != 0) {
-        lastCode_ = code;
-        lastDriver_ = &engine;
-    }
-    return engine.statusOf(code);
-}
-
-StoreFailure Store::failure(StoreStatus status, const QString& file) const
-{
+    const StoreStatus status = refusal.status;
     StoreCause cause = StoreCause::Unknown;
     if (status == StoreStatus::Failed || status == StoreStatus::Locked) {
-        const Driver& engine = lastDriver_ ? *lastDriver_ : *driver_;
-        cause = engine.causeOf(lastCode_);
+        cause = refusal.cause;
         // The engine's words are English: for whoever reads the program's output, not
         // for the message.
         std::fprintf(stderr, "QUENDRA: %s: %s\n", qUtf8Printable(file.isEmpty() ? QStringLiteral("archivi") : file),
-                     qUtf8Printable(engine.detailOf(lastCode_)));
+                     qUtf8Printable(refusal.detail));
     }
     return {status, file, describeStoreStatus(status, file, cause), cause};
 }
@@ -128,12 +113,10 @@ StoreStatus Store::begin()
 {
     if (depth_++ > 0)
         return StoreStatus::Ok;
-    const int rc = driver_->begin();
-    if (rc != 0) {
+    if (const EngineResult r = driver_->begin(); !r.ok()) {
         depth_ = 0;
-        const StoreStatus status = statusOf(rc);
-        report(failure(status, QString()));
-        return status;
+        report(failure(r, QString()));
+        return r.status;
     }
     return StoreStatus::Ok;
 }
@@ -144,13 +127,11 @@ StoreStatus Store::commit()
         return StoreStatus::Failed;
     if (--depth_ > 0)
         return StoreStatus::Ok;
-    const int rc = driver_->commit();
-    if (rc != 0) {
+    if (const EngineResult r = driver_->commit(); !r.ok()) {
         driver_->rollback();
         ++rollbacks_;
-        const StoreStatus status = statusOf(rc);
-        report(failure(status, QString()));
-        return status;
+        report(failure(r, QString()));
+        return r.status;
     }
     return StoreStatus::Ok;
 }

@@ -51,13 +51,9 @@ public:
     bool inTransaction() const { return depth_ > 0; }
 
     void report(const StoreFailure& failure);
-    // The status of an engine code (of the engine holding table); a refusal is
-    // remembered for failure().
-    StoreStatus statusOf(int code) const;
-    StoreStatus statusOf(TableId table, int code) const;
-    // The Italian description of the refusal last met, with its cause; the engine's own
+    // The Italian description of an engine's refusal, with its cause; the engine's own
     // words go to standard error.
-    StoreFailure failure(StoreStatus status, const QString& file) const;
+    StoreFailure failure(const EngineResult& refusal, const QString& file) const;
     // The last failure reported, even while quiet, and how many there were so far.
     const StoreFailure& lastFailure() const { return lastFailure_; }
     quint64 failureCount() const { return failures_; }
@@ -117,8 +113,6 @@ private:
     std::unique_ptr<Driver> local_;
     int depth_ = 0;
     quint64 rollbacks_ = 0;
-    mutable int lastCode_ = 0;
-    mutable const Driver* lastDriver_ = nullptr;
     int quiet_ = 0;
     StoreFailure lastFailure_;
     quint64 failures_ = 0;
