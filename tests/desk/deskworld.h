@@ -65,17 +65,12 @@ inline void fillDesk(TestWorld& w, const QString& day = QStringLiteral("05/03/20
     w.setLastUsed(kFirstAid, start, day);
 }
 
-// PRESGG1..10 of a volunteer's enrollment in a course, read from disk by a fresh store.
+// The ten days of a volunteer's enrollment in a course, read from disk by a fresh store.
 inline QStringList presences(const TestWorld& w, const QString& code, const QString& course = kFirstAid)
 {
-    for (const Row& r : w.rows(TableId::Presenze)) {
-        if (r.value(QStringLiteral("PRESCOD")) == code && r.value(QStringLiteral("PRESCORSO")) == course) {
-            QStringList out;
-            for (int k = 1; k <= 10; ++k)
-                out << r.value(QStringLiteral("PRESGG%1").arg(k));
-            return out;
-        }
-    }
+    for (const Enrollment& e : w.enrollments())
+        if (e.code == code && e.course == course)
+            return QStringList(e.day.begin(), e.day.end());
     return {};
 }
 

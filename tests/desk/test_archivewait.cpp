@@ -101,12 +101,12 @@ private slots:
         QCOMPARE(bannerWhileWaiting, QStringLiteral("In attesa dell'archivio…"));
         const QList<Row> lines = w.rows(TableId::Letture);
         for (int i = 0; i < codes.size(); ++i) {
-            QCOMPARE(lines[i].value(QStringLiteral("LETCOD")), codes[i]);
+            QCOMPARE(lines[i].value(fields::LETCOD), codes[i]);
             QCOMPARE(presences(w, codes[i]), onDay(1, QStringLiteral("05/03/2020")));
-            QCOMPARE(lines[i].value(QStringLiteral("LETESITO")), QStringLiteral("Presenza registrata"));
+            QCOMPARE(lines[i].value(fields::LETESITO), QStringLiteral("Presenza registrata"));
             if (long_)
-                QVERIFY2(lines[i].value(QStringLiteral("LETTESTO")).contains(QLatin1String("dalla coda")),
-                         qPrintable(lines[i].value(QStringLiteral("LETTESTO"))));
+                QVERIFY2(lines[i].value(fields::LETTESTO).contains(QLatin1String("dalla coda")),
+                         qPrintable(lines[i].value(fields::LETTESTO)));
         }
         QTRY_COMPARE_WITH_TIMEOUT(ui(f).textpres->text(), QStringLiteral("10"), 2000);
         QVERIFY(codeBoxReady(f));

@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("13/03/2020")));
         bool bianchi = false;
         for (const Row& r : w.rows(TableId::Part))
-            bianchi = bianchi || r.value(QStringLiteral("NOMEPART")) == QStringLiteral("BIANCHI ANNA");
+            bianchi = bianchi || r.value(fields::NOMEPART) == QStringLiteral("BIANCHI ANNA");
         QVERIFY(bianchi);
     }
 
@@ -239,8 +239,8 @@ private slots:
         QCOMPARE(w.tones.played, QList<Tone>{Tone::Failure});
         const QList<Row> lines = w.rows(TableId::Letture);
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.front().value(QStringLiteral("LETCOD")), read);
-        QCOMPARE(lines.front().value(QStringLiteral("LETTESTO")), refusal);
+        QCOMPARE(lines.front().value(fields::LETCOD), read);
+        QCOMPARE(lines.front().value(fields::LETTESTO), refusal);
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
         QVERIFY(codeBoxReady(f));
         keys.burst(kRossi, suffix);

@@ -26,11 +26,11 @@ namespace {
 
 const QString kDay1 = QStringLiteral("05/03/2020");
 
-QStringList column(const QList<Row>& rows, const char* field)
+QStringList column(const QList<Row>& rows, const QString& field)
 {
     QStringList out;
     for (const Row& r : rows)
-        out << r.value(QString::fromLatin1(field));
+        out << r.value(field);
     return out;
 }
 
@@ -56,25 +56,25 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
 
         const QList<Row> lines = w.rows(TableId::Letture);
-        QCOMPARE(column(lines, "LETESITO"),
+        QCOMPARE(column(lines, fields::LETESITO),
                  (QStringList{QStringLiteral("Messaggio"), QStringLiteral("Presenza registrata"),
                               QStringLiteral("Già presente"), QStringLiteral("Non è un giorno del corso")}));
-        QCOMPARE(column(lines, "LETCOD"), (QStringList{QStringLiteral("0099999"), kRossi, kRossi, kNeri}));
-        QCOMPARE(column(lines, "LETTESTO").front(),
+        QCOMPARE(column(lines, fields::LETCOD), (QStringList{QStringLiteral("0099999"), kRossi, kRossi, kNeri}));
+        QCOMPARE(column(lines, fields::LETTESTO).front(),
                  QStringLiteral("0099999: Associazione non trovata. | 0099999: Errore. Iscrizione non eseguita."));
-        QCOMPARE(column(lines, "LETTESTO")[1], QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
-        QCOMPARE(column(lines, "LETDATA"), (QStringList{kDay1, kDay1, kDay1, QStringLiteral("25/12/2026")}));
+        QCOMPARE(column(lines, fields::LETTESTO)[1], QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(column(lines, fields::LETDATA), (QStringList{kDay1, kDay1, kDay1, QStringLiteral("25/12/2026")}));
         const Row& registered = lines[1];
-        QCOMPARE(registered.value(QStringLiteral("LETCORSO")), kFirstAid);
-        QCOMPARE(registered.value(QStringLiteral("LETCODATA")), kFirstAidDays[0]);
-        QCOMPARE(registered.value(QStringLiteral("LETNOME")), QStringLiteral("ROSSI MARIO"));
-        QCOMPARE(registered.value(QStringLiteral("LETASS")), kGreen);
-        QCOMPARE(registered.value(QStringLiteral("LETPOSTO")), QSysInfo::machineHostName());
+        QCOMPARE(registered.value(fields::LETCORSO), kFirstAid);
+        QCOMPARE(registered.value(fields::LETCODATA), kFirstAidDays[0]);
+        QCOMPARE(registered.value(fields::LETNOME), QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(registered.value(fields::LETASS), kGreen);
+        QCOMPARE(registered.value(fields::LETPOSTO), QSysInfo::machineHostName());
         static const QRegularExpression time(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$)"));
-        for (const QString& t : column(lines, "LETORA"))
+        for (const QString& t : column(lines, fields::LETORA))
             QVERIFY2(time.match(t).hasMatch(), qPrintable(t));
-        QVERIFY(column(lines, "LETORA") == [&] {
-            QStringList l = column(lines, "LETORA");
+        QVERIFY(column(lines, fields::LETORA) == [&] {
+            QStringList l = column(lines, fields::LETORA);
             l.sort();
             return l;
         }());
@@ -112,9 +112,9 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
 
         const Row bad = w.rows(TableId::Letture).back();
-        QCOMPARE(bad.value(QStringLiteral("LETCOD")), code);
-        QCOMPARE(bad.value(QStringLiteral("LETNOME")), QString());
-        QCOMPARE(bad.value(QStringLiteral("LETASS")), association);
+        QCOMPARE(bad.value(fields::LETCOD), code);
+        QCOMPARE(bad.value(fields::LETNOME), QString());
+        QCOMPARE(bad.value(fields::LETASS), association);
     }
 
     void aPresenceAndItsLineAreCommittedTogether_data()
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(ui(f).lblesito->text(), kRossi + QStringLiteral(": ") + message);
         QCOMPARE(ui(f).lblesito->kind(), BannerKind::Failure);
         QVERIFY(!ui(f).cmdannultima->isEnabled());
-        const QStringList outcomes = column(w.rows(TableId::Letture), "LETESITO");
+        const QStringList outcomes = column(w.rows(TableId::Letture), fields::LETESITO);
         // The line of a refused presence says so; none says it was registered.
         if (refusing == int(TableId::Letture))
             QCOMPARE(outcomes, QStringList());
@@ -156,10 +156,10 @@ private slots:
         readBadge(f, kRossi, Suffix::Return);
         QCOMPARE(presences(w, kRossi), onDay(1, kDay1));
         const QList<Row> lines = w.rows(TableId::Letture);
-        QCOMPARE(column(lines, "LETESITO"),
+        QCOMPARE(column(lines, fields::LETESITO),
                  (QStringList{QStringLiteral("Rifiuto dell'archivio"), QStringLiteral("Presenza registrata")}));
-        QCOMPARE(column(lines, "LETTESTO").front(), kRossi + QStringLiteral(": ") + message);
-        QVERIFY(column(lines, "LETORA").front() < column(lines, "LETORA").back());
+        QCOMPARE(column(lines, fields::LETTESTO).front(), kRossi + QStringLiteral(": ") + message);
+        QVERIFY(column(lines, fields::LETORA).front() < column(lines, fields::LETORA).back());
     }
 
     // Exported under an Italian locale: a workbook every reader opens, its sheet named
@@ -172,11 +172,11 @@ private slots:
         const auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, before.constData()); });
         TestWorld w;
         fillDesk(w);
-        w.addRow(TableId::Letture, {{QStringLiteral("LETORA"), QStringLiteral("2020-04-10 08:00:05.250")},
-                                    {QStringLiteral("LETCOD"), kGialli},
-                                    {QStringLiteral("LETCORSO"), kFirstAid},
-                                    {QStringLiteral("LETCODATA"), kFirstAidDays[0]},
-                                    {QStringLiteral("LETESITO"), QStringLiteral("Presenza registrata")}});
+        w.addRow(TableId::Letture, {{fields::LETORA, QStringLiteral("2020-04-10 08:00:05.250")},
+                                    {fields::LETCOD, kGialli},
+                                    {fields::LETCORSO, kFirstAid},
+                                    {fields::LETCODATA, kFirstAidDays[0]},
+                                    {fields::LETESITO, QStringLiteral("Presenza registrata")}});
         Session& s = w.open();
         s.form1().findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
         Form12& g = s.form12();
@@ -278,11 +278,11 @@ private slots:
     {
         TestWorld w;
         fillDesk(w);
-        w.addRow(TableId::Letture, {{QStringLiteral("LETORA"), QStringLiteral("2020-04-10 08:00:00.000")},
-                                    {QStringLiteral("LETCOD"), kGialli},
-                                    {QStringLiteral("LETCORSO"), kFire},
-                                    {QStringLiteral("LETCODATA"), kFireDays[0]},
-                                    {QStringLiteral("LETESITO"), QStringLiteral("Presenza registrata")}});
+        w.addRow(TableId::Letture, {{fields::LETORA, QStringLiteral("2020-04-10 08:00:00.000")},
+                                    {fields::LETCOD, kGialli},
+                                    {fields::LETCORSO, kFire},
+                                    {fields::LETCODATA, kFireDays[0]},
+                                    {fields::LETESITO, QStringLiteral("Presenza registrata")}});
         Session& s = w.open();
         Form1& f = s.form1();
         readBadge(f, kRossi, Suffix::Return);

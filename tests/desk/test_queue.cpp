@@ -84,8 +84,8 @@ private slots:
                  onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
         const QList<Row> lines = w.rows(TableId::Letture);
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines[0].value(QStringLiteral("LETESITO")), QStringLiteral("Presenza registrata"));
-        QVERIFY(!lines[0].value(QStringLiteral("LETID")).isEmpty());
+        QCOMPARE(lines[0].value(fields::LETESITO), QStringLiteral("Presenza registrata"));
+        QVERIFY(!lines[0].value(fields::LETID).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(rosterRow(again.form1(), kBianchi).contains(QLatin1Char('X')), 1000);
         QVERIFY(!waitingLabel(again.form1())->isVisibleTo(&again.form1()));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(ui(s).lblesito->kind(), BannerKind::Registered);
         QStringList outcomes;
         for (const Row& r : w.rows(TableId::Letture))
-            outcomes << r.value(QStringLiteral("LETESITO"));
+            outcomes << r.value(fields::LETESITO);
         QCOMPARE(outcomes,
                  (QStringList{QStringLiteral("Non registrata dalla coda"), QStringLiteral("Presenza registrata")}));
         QVERIFY(codeBoxReady(s.form1()));

@@ -222,7 +222,7 @@ private slots:
         // The message stays on record.
         const QList<Row> lines = w.rows(TableId::Letture);
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines.front().value(QStringLiteral("LETTESTO")),
+        QCOMPARE(lines.front().value(fields::LETTESTO),
                  QStringLiteral("0099999: Associazione non trovata. | 0099999: Errore. Iscrizione non eseguita."));
     }
 

@@ -44,7 +44,7 @@ private slots:
         QVERIFY(codeBoxReady(f));
         QVERIFY(!s.pointer.busy());
         // The course cursor stays on the course, the enrollment cursor past its last row.
-        QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kFirstAid);
+        QCOMPARE(s.Data1().field(fields::CORSO), kFirstAid);
         QVERIFY(s.Data4().eof());
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -539,7 +539,7 @@ private slots:
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
         QStringList texts;
         for (const Row& r : w.rows(TableId::Letture))
-            texts << r.value(QStringLiteral("LETTESTO"));
+            texts << r.value(fields::LETTESTO);
         QCOMPARE(texts, (QStringList{QStringLiteral("Presenza registrata dalla coda: BIANCHI ANNA (CROCE VERDE)"),
                                      QStringLiteral("Presenza registrata dalla coda: ROSSI MARIO (CROCE VERDE)")}));
         QTRY_VERIFY_WITH_TIMEOUT(rosterRow(f, kRossi).contains(QLatin1Char('X')), 1000);

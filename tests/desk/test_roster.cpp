@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(ui(f).textpres->text(), QStringLiteral("1"));
         QCOMPARE(s.state.numiscritti, QStringLiteral("5"));
         QVERIFY(s.Data4().eof());
-        QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), kFirstAid);
+        QCOMPARE(s.Data1().field(fields::CORSO), kFirstAid);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -161,7 +161,7 @@ private slots:
         // By character code SANTÈ would follow SANTO and ÖZIL follow ZANE. Names equal but
         // for their case keep the order of the table.
         TestWorld w;
-        const QString course = QStringLiteral("CORSO"), day = QStringLiteral("01/02/2021");
+        const QString course = fields::CORSO, day = QStringLiteral("01/02/2021");
         w.addCourse(course, {day});
         w.addAssociation(QStringLiteral("001"), QStringLiteral("ZANE SOCCORSO"));
         w.addAssociation(QStringLiteral("002"), QStringLiteral("ÖSTERREICH HILFE"));

@@ -24,7 +24,7 @@ QStringList outcomes(const TestWorld& w)
 {
     QStringList out;
     for (const Row& r : w.rows(TableId::Letture))
-        out << r.value(QStringLiteral("LETESITO"));
+        out << r.value(fields::LETESITO);
     return out;
 }
 
@@ -139,11 +139,11 @@ private slots:
         pressCtrlZ(ui(f).cmbcod->lineEdit());
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
         const Row undo = w.rows(TableId::Letture).back();
-        QCOMPARE(undo.value(QStringLiteral("LETESITO")), QStringLiteral("Lettura annullata"));
-        QCOMPARE(undo.value(QStringLiteral("LETCOD")), kRossi);
-        QCOMPARE(undo.value(QStringLiteral("LETCORSO")), kFirstAid);
-        QCOMPARE(undo.value(QStringLiteral("LETCODATA")), kDay1);
-        QCOMPARE(undo.value(QStringLiteral("LETDATA")), kDay1);
+        QCOMPARE(undo.value(fields::LETESITO), QStringLiteral("Lettura annullata"));
+        QCOMPARE(undo.value(fields::LETCOD), kRossi);
+        QCOMPARE(undo.value(fields::LETCORSO), kFirstAid);
+        QCOMPARE(undo.value(fields::LETCODATA), kDay1);
+        QCOMPARE(undo.value(fields::LETDATA), kDay1);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -174,9 +174,9 @@ private slots:
         {
             // Another desk cancels ROSSI's presence and writes another date.
             const auto other = w.openStore();
-            QVERIFY(scanFor(other->Data4, QStringLiteral("PRESCOD"), kRossi));
+            QVERIFY(scanFor(other->Data4, fields::PRESCOD, kRossi));
             other->Data4.edit();
-            other->Data4.setField(QStringLiteral("PRESGG1"), QStringLiteral("06/03/2020"));
+            other->Data4.setField(fields::PRESGG(1), QStringLiteral("06/03/2020"));
             QCOMPARE(other->Data4.update(), StoreStatus::Ok);
         }
         const QList<Row> before = w.rows(TableId::Presenze);

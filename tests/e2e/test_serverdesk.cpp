@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(banner(f), QStringLiteral("Presenza registrata: de Santis Rita (PROTEZIONE CIVILE) — 05/03/2020"));
         QStringList outcomes;
         for (const Row& r : w.rows(TableId::Letture))
-            outcomes << r.value(QStringLiteral("LETCOD")) + QLatin1Char(' ') + r.value(QStringLiteral("LETTESTO"));
+            outcomes << r.value(fields::LETCOD) + QLatin1Char(' ') + r.value(fields::LETTESTO);
         outcomes.sort();
         QCOMPARE(outcomes,
                  (QStringList{QStringLiteral("0010001 Presenza registrata: ROSSI MARIO (CROCE VERDE)"),
@@ -438,7 +438,7 @@ private slots:
         insert(a, fa, QStringLiteral("misericordia"));
         QUENDRA_VERIFY_MESSAGES(a);
         QUENDRA_VERIFY_MESSAGES(b);
-        QCOMPARE(rowsText(a.rows(TableId::Associazioni), {QStringLiteral("CODASS"), QStringLiteral("ASSOC")}),
+        QCOMPARE(rowsText(a.rows(TableId::Associazioni), {fields::CODASS, fields::ASSOC}),
                  QStringLiteral("001|CROCE VERDE\n002|ANPAS\n003|MISERICORDIA"));
         PgConnection c(server);
         QCOMPARE(c.run(QStringLiteral("SELECT numass FROM numerazione")).text(0, 0), QStringLiteral("3  "));

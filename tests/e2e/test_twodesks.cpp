@@ -26,9 +26,8 @@ const QString kCourse = QStringLiteral("PRIMO SOCCORSO");
 const QString kStart = QStringLiteral("01/03/2020");
 const QString kAssoc = QStringLiteral("CROCE VERDE");
 
-const QStringList kEnrollmentFields{
-    QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"), QStringLiteral("PRESCOD"), QStringLiteral("PRESNOME"),
-    QStringLiteral("PRESASS"),   QStringLiteral("PRESGG1"),    QStringLiteral("PRESGG2")};
+const QStringList kEnrollmentFields{fields::PRESCORSO, fields::PRESCODATA, fields::PRESCOD,  fields::PRESNOME,
+                                    fields::PRESASS,   fields::PRESGG(1),  fields::PRESGG(2)};
 
 void smallOffice(TestWorld& w)
 {
@@ -279,7 +278,7 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         QVERIFY(w.otherDesk(QStringLiteral("PRESENZE.mdb"), otherDesk));
-        if (otherDesk.contains(QStringLiteral("PRESCORSO")))
+        if (otherDesk.contains(fields::PRESCORSO))
             QVERIFY(w.otherDesk(QStringLiteral("corsi.mdb"),
                                 QStringLiteral("UPDATE CORSI SET CORSO = 'PRIMO SOCCORSO BASE'")));
         if (!message.isEmpty())
@@ -475,7 +474,7 @@ private slots:
         const auto rows = w.rows(TableId::Presenze);
         int rossiRows = 0;
         for (const auto& row : rows)
-            rossiRows += row.value(QStringLiteral("PRESNOME")) == QLatin1String("ROSSI MARIO");
+            rossiRows += row.value(fields::PRESNOME) == QLatin1String("ROSSI MARIO");
         QCOMPARE(rossiRows, enrolledAfter);
         // BIANCHI's enrollment and presence are untouched.
         QCOMPARE(rows.size(), enrolledAfter + 1);

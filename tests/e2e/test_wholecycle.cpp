@@ -109,8 +109,8 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
         const auto volunteers = w.rows(TableId::Part);
         QCOMPARE(volunteers.size(), 2);
-        QCOMPARE(volunteers.at(0).value(QStringLiteral("CODPART")), QStringLiteral("0010001"));
-        QCOMPARE(volunteers.at(1).value(QStringLiteral("CODPART")), QStringLiteral("0010002"));
+        QCOMPARE(volunteers.at(0).value(fields::CODPART), QStringLiteral("0010001"));
+        QCOMPARE(volunteers.at(1).value(fields::CODPART), QStringLiteral("0010002"));
         // The badge of the volunteer shown.
         pick(child<FormCombo>(&vols, "cmbpart"), QStringLiteral("ROSSI MARIO"));
         QCOMPARE(child<QLineEdit>(&vols, "codpart")->text(), QStringLiteral("0010001"));
@@ -154,12 +154,12 @@ private slots:
         QTest::keyClick(ui(desk).cmbcod, Qt::Key_Return);
         QUENDRA_VERIFY_MESSAGES(w);
 
-        const auto enrollments = w.rows(TableId::Presenze);
+        const auto enrollments = w.enrollments();
         QCOMPARE(enrollments.size(), 2);
-        for (const Row& r : enrollments) {
-            const bool mario = r.value(QStringLiteral("PRESCOD")) == QLatin1String("0010001");
-            QCOMPARE(r.value(QStringLiteral("PRESGG2")), mario ? QStringLiteral("12/03/2026") : QString());
-            QCOMPARE(r.value(QStringLiteral("PRESGG1")), QString());
+        for (const Enrollment& e : enrollments) {
+            const bool mario = e.code == QLatin1String("0010001");
+            QCOMPARE(e.day[1], mario ? QStringLiteral("12/03/2026") : QString());
+            QCOMPARE(e.day[0], QString());
         }
         QCOMPARE(ui(desk).textiscr->text(), QStringLiteral("2"));
         QCOMPARE(ui(desk).textpres->text(), QStringLiteral("1"));

@@ -157,11 +157,8 @@ inline QStringList tickedRows(const QListWidget* list)
 inline QStringList enrollments(const TestWorld& w)
 {
     QStringList out;
-    for (const Row& r : w.rows(TableId::Presenze))
-        out << QStringList{r.value(QStringLiteral("PRESCORSO")), r.value(QStringLiteral("PRESCODATA")),
-                           r.value(QStringLiteral("PRESCOD")), r.value(QStringLiteral("PRESNOME")),
-                           r.value(QStringLiteral("PRESASS"))}
-                   .join(QLatin1Char('|'));
+    for (const Enrollment& e : w.enrollments())
+        out << QStringList{e.course, e.start, e.code, e.name, e.association}.join(QLatin1Char('|'));
     return out;
 }
 

@@ -26,7 +26,7 @@ void removeVolunteer(TestWorld& w, const QString& code)
 {
     const auto store = w.openStore();
     store->Data3.refresh();
-    if (scanFor(store->Data3, QStringLiteral("CODPART"), code))
+    if (scanFor(store->Data3, fields::CODPART, code))
         store->Data3.deleteRow();
 }
 
@@ -367,21 +367,19 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(!s.pointer.busy());
 
-        const QList<Row> rows = w.rows(TableId::Presenze);
+        const QList<Enrollment> rows = w.enrollments();
         QCOMPARE(rows.size(), 2);
         // In list order: BIANCHI first.
-        QCOMPARE(rows[0].value(QStringLiteral("PRESNOME")), kBianchi);
-        QCOMPARE(rows[0].value(QStringLiteral("PRESCOD")), QStringLiteral("0010002"));
-        QCOMPARE(rows[1].value(QStringLiteral("PRESNOME")), kVerdi);
-        QCOMPARE(rows[1].value(QStringLiteral("PRESCOD")), QStringLiteral("0010003"));
-        for (const Row& r : rows) {
-            QCOMPARE(r.value(QStringLiteral("PRESCORSO")), kFirstAid);
-            QCOMPARE(r.value(QStringLiteral("PRESCODATA")), kFirstAidStart);
-            QCOMPARE(r.value(QStringLiteral("PRESASS")), kGreen);
-            for (int k = 1; k <= 10; ++k) {
-                QVERIFY(r.contains(QStringLiteral("PRESGG%1").arg(k)));
-                QCOMPARE(r.value(QStringLiteral("PRESGG%1").arg(k)), QString());
-            }
+        QCOMPARE(rows[0].name, kBianchi);
+        QCOMPARE(rows[0].code, QStringLiteral("0010002"));
+        QCOMPARE(rows[1].name, kVerdi);
+        QCOMPARE(rows[1].code, QStringLiteral("0010003"));
+        for (const Enrollment& e : rows) {
+            QCOMPARE(e.course, kFirstAid);
+            QCOMPARE(e.start, kFirstAidStart);
+            QCOMPARE(e.association, kGreen);
+            for (int k = 0; k < kCourseDays; ++k)
+                QCOMPARE(e.day[k], QString());
         }
         QCOMPARE(tickedRows(f->List1), (QStringList{kBianchi, kVerdi})); // ticks stay
         // The ordered source stays on the enrollment cursor for everyone after.

@@ -46,10 +46,10 @@ void fill(TestWorld& w)
         w.enroll(kCourse, QStringLiteral("01/03/2024"), QLatin1String(code), QLatin1String(name), QLatin1String(assoc),
                  {QStringLiteral("01/03/2024")});
     w.setLastUsed(kCourse, QStringLiteral("01/03/2024"), QStringLiteral("01/03/2024"));
-    w.addRow(TableId::Letture, {{QStringLiteral("LETORA"), QStringLiteral("2024-03-01 09:00:00.000")},
-                                {QStringLiteral("LETCOD"), QStringLiteral("0010001")},
-                                {QStringLiteral("LETCORSO"), kCourse},
-                                {QStringLiteral("LETESITO"), QStringLiteral("Presenza registrata")}});
+    w.addRow(TableId::Letture, {{fields::LETORA, QStringLiteral("2024-03-01 09:00:00.000")},
+                                {fields::LETCOD, QStringLiteral("0010001")},
+                                {fields::LETCORSO, kCourse},
+                                {fields::LETESITO, QStringLiteral("Presenza registrata")}});
     QVERIFY(w.setNumbering(kNumbering));
 }
 
@@ -178,8 +178,7 @@ private slots:
         TestWorld w;
         fill(w);
         Session& s = w.open();
-        const RecordSource one =
-            RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), QStringLiteral("0010001"));
+        const RecordSource one = RecordSource::filter(TableId::Part, fields::CODPART, QStringLiteral("0010001"));
         s.Data3().setRecordSource(one);
         s.Data3().refresh();
         QCOMPARE(s.Data3().rowCount(), 1);
@@ -214,8 +213,8 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
         QString code;
         for (const Row& r : w.rows(TableId::Associazioni))
-            if (r.value(QStringLiteral("ASSOC")) == QStringLiteral("MISERICORDIA"))
-                code = r.value(QStringLiteral("CODASS"));
+            if (r.value(fields::ASSOC) == QStringLiteral("MISERICORDIA"))
+                code = r.value(fields::CODASS);
         QCOMPARE(code, QStringLiteral("003"));
         QCOMPARE(w.numbering(), QByteArray("3  \r\n"));
     }
@@ -256,9 +255,9 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
         const QList<Row> last = w.rows(TableId::Tabella1);
         QCOMPARE(last.size(), 1);
-        QCOMPARE(last[0].value(QStringLiteral("CORSO")), QString());
-        QCOMPARE(last[0].value(QStringLiteral("DATAIN")), QString());
-        QCOMPARE(last[0].value(QStringLiteral("DATAATT")), QString());
+        QCOMPARE(last[0].value(fields::CORSO), QString());
+        QCOMPARE(last[0].value(fields::DATAIN), QString());
+        QCOMPARE(last[0].value(fields::DATAATT), QString());
         Form1& f = s.form1();
         QCOMPARE(ui(f).cmbcorso->text(), QString());
         QCOMPARE(ui(f).datain->text(), QString());

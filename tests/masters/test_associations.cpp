@@ -13,12 +13,10 @@ using namespace quendra::test;
 
 namespace {
 
-const QStringList kAssocFields{QStringLiteral("CODASS"), QStringLiteral("ASSOC"),  QStringLiteral("INDASS"),
-                               QStringLiteral("LOCASS"), QStringLiteral("TELASS"), QStringLiteral("MAILASS"),
-                               QStringLiteral("NUMPART")};
-const QStringList kEnrollmentFields{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCOD"), QStringLiteral("PRESNOME"),
-                                    QStringLiteral("PRESASS")};
-const QStringList kVolunteerFields{QStringLiteral("CODPART"), QStringLiteral("NOMEPART")};
+const QStringList kAssocFields{fields::CODASS, fields::ASSOC,   fields::INDASS, fields::LOCASS,
+                               fields::TELASS, fields::MAILASS, fields::NUMPART};
+const QStringList kEnrollmentFields{fields::PRESCORSO, fields::PRESCOD, fields::PRESNOME, fields::PRESASS};
+const QStringList kVolunteerFields{fields::CODPART, fields::NOMEPART};
 
 const QString kDelete = QStringLiteral(
     "L'annullamento dell'associazione elimina anche tutti i volontari e tutte le "
@@ -135,7 +133,7 @@ private slots:
         QCOMPARE(f.cod->text(), QStringLiteral("3  "));
         insert(w, f, QStringLiteral("AVIS"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.rows(TableId::Associazioni).last().value(QStringLiteral("CODASS")), QStringLiteral("004"));
+        QCOMPARE(w.rows(TableId::Associazioni).last().value(fields::CODASS), QStringLiteral("004"));
         QCOMPARE(w.numbering(), QByteArray("4  \r\n"));
     }
 
@@ -164,7 +162,7 @@ private slots:
         Form3& f = open(s);
         insert(w, f, QStringLiteral("CROCE"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.rows(TableId::Associazioni).value(0).value(QStringLiteral("CODASS")), code);
+        QCOMPARE(w.rows(TableId::Associazioni).value(0).value(fields::CODASS), code);
         QCOMPARE(w.numbering(), after);
     }
 
@@ -249,9 +247,9 @@ private slots:
         QString given;
         QStringList codes;
         for (const Row& r : w.rows(TableId::Associazioni)) {
-            codes << r.value(QStringLiteral("CODASS"));
-            if (r.value(QStringLiteral("ASSOC")) == QStringLiteral("NUOVA"))
-                given = r.value(QStringLiteral("CODASS"));
+            codes << r.value(fields::CODASS);
+            if (r.value(fields::ASSOC) == QStringLiteral("NUOVA"))
+                given = r.value(fields::CODASS);
         }
         QCOMPARE(given, code);
         QCOMPARE(codes.size(), QSet<QString>(codes.begin(), codes.end()).size()); // no code twice
@@ -278,7 +276,7 @@ private slots:
         // The next successful insertion gets the code that was refused.
         insert(w, f, QString(50, QLatin1Char('a')));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(rowsText(w.rows(TableId::Associazioni), {QStringLiteral("CODASS"), QStringLiteral("ASSOC")}),
+        QCOMPARE(rowsText(w.rows(TableId::Associazioni), {fields::CODASS, fields::ASSOC}),
                  QStringLiteral("001|CROCE VERDE\n002|") + QString(50, QLatin1Char('A')));
         QCOMPARE(w.numbering(), QByteArray("2  \r\n"));
         QVERIFY(!s.pointer.busy());
@@ -347,7 +345,7 @@ private slots:
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QCOMPARE(rowsText(w.rows(TableId::Associazioni), kAssocFields).split(QLatin1Char('\n')).last(),
                  QStringLiteral("002|") + QString(50, QLatin1Char('N')) + QStringLiteral("|||||0001"));
-        QCOMPARE(w.rows(TableId::Presenze).at(1).value(QStringLiteral("PRESASS")), QString(50, QLatin1Char('N')));
+        QCOMPARE(w.rows(TableId::Presenze).at(1).value(fields::PRESASS), QString(50, QLatin1Char('N')));
         QVERIFY(!s.pointer.busy());
     }
 
@@ -392,7 +390,7 @@ private slots:
         typeInto(f.cmbass, QStringLiteral("CROCE"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QCOMPARE(w.rows(TableId::Associazioni).size(), 2);
-        QCOMPARE(w.rows(TableId::Presenze).at(0).value(QStringLiteral("PRESASS")), QStringLiteral("CROCE"));
+        QCOMPARE(w.rows(TableId::Presenze).at(0).value(fields::PRESASS), QStringLiteral("CROCE"));
     }
 
     // After a "Modifica" the code box shows the counter (empty before any insertion of the
@@ -479,8 +477,7 @@ private slots:
         twoAssociations(w);
         Session& s = w.open();
         // A roster click leaves the volunteer cursor on one volunteer only.
-        s.Data3().setRecordSource(
-            RecordSource::filter(TableId::Part, QStringLiteral("CODPART"), QStringLiteral("0010001")));
+        s.Data3().setRecordSource(RecordSource::filter(TableId::Part, fields::CODPART, QStringLiteral("0010001")));
         s.Data3().refresh();
         Form3& f = open(s);
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
@@ -550,3 +547,4 @@ private slots:
 
 QTEST_MAIN(AssociationsTest)
 #include "test_associations.moc"
+#include "records/fields.h"

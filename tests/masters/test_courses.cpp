@@ -10,13 +10,11 @@ using namespace quendra::test;
 
 namespace {
 
-const QStringList kCourseFields{QStringLiteral("CORSO"),   QStringLiteral("DATACORSO"), QStringLiteral("GIORNO1"),
-                                QStringLiteral("GIORNO2"), QStringLiteral("GIORNO3"),   QStringLiteral("GIORNO4"),
-                                QStringLiteral("GIORNO5"), QStringLiteral("GIORNO6"),   QStringLiteral("GIORNO7"),
-                                QStringLiteral("GIORNO8"), QStringLiteral("GIORNO9"),   QStringLiteral("GIORNO10")};
-const QStringList kEnrollmentFields{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCODATA"),
-                                    QStringLiteral("PRESCOD"),   QStringLiteral("PRESNOME"),
-                                    QStringLiteral("PRESASS"),   QStringLiteral("PRESGG1")};
+const QStringList kCourseFields{fields::CORSO,     fields::DATACORSO, fields::GIORNO(1), fields::GIORNO(2),
+                                fields::GIORNO(3), fields::GIORNO(4), fields::GIORNO(5), fields::GIORNO(6),
+                                fields::GIORNO(7), fields::GIORNO(8), fields::GIORNO(9), fields::GIORNO(10)};
+const QStringList kEnrollmentFields{fields::PRESCORSO, fields::PRESCODATA, fields::PRESCOD,
+                                    fields::PRESNOME,  fields::PRESASS,    fields::PRESGG(1)};
 
 const QString kDelete =
     QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. Vuoi proseguire?");
@@ -128,8 +126,8 @@ private slots:
         typeInto(f.dat[0], QStringLiteral("05/03/20001")); // characters after the tenth are not looked at
         QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Corso inserito"));
         QCOMPARE(w.rows(TableId::Corsi).size(), 2);
-        QCOMPARE(w.rows(TableId::Corsi).at(1).value(QStringLiteral("CORSO")), QString(50, QLatin1Char('B')));
-        QCOMPARE(w.rows(TableId::Corsi).at(1).value(QStringLiteral("GIORNO1")), QStringLiteral("05/03/20001"));
+        QCOMPARE(w.courses().at(1).name, QString(50, QLatin1Char('B')));
+        QCOMPARE(w.courses().at(1).day[0], QStringLiteral("05/03/20001"));
     }
 
     void namesAreStoredWithoutBlanksAroundOrInvisibleCharacters()
@@ -140,7 +138,7 @@ private slots:
         pasteInto(f.Combo1, QStringLiteral(" \u200BPrimo soc\u00ADcorso\uFEFF  "));
         setDates(f, {QStringLiteral("05/03/2020")});
         QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Corso inserito"));
-        QCOMPARE(w.rows(TableId::Corsi).value(0).value(QStringLiteral("CORSO")), QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(w.rows(TableId::Corsi).value(0).value(fields::CORSO), QStringLiteral("PRIMO SOCCORSO"));
     }
 
     void datesAreStoredWithoutBlanksOrTabsAround()
@@ -167,16 +165,16 @@ private slots:
         setDates(f, {QStringLiteral(" 01/03/2020\t"), QStringLiteral("02/03/2020  ")});
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
         bool found = false;
-        for (const Row& r : w.rows(TableId::Corsi)) {
-            if (r.value(QStringLiteral("CORSO")) != QLatin1String("PRIMO SOCCORSO"))
+        for (const Course& c : w.courses()) {
+            if (c.name != QLatin1String("PRIMO SOCCORSO"))
                 continue;
             found = true;
-            QCOMPARE(r.value(QStringLiteral("DATACORSO")), QStringLiteral("01/03/2020"));
-            QCOMPARE(r.value(QStringLiteral("GIORNO2")), QStringLiteral("02/03/2020"));
+            QCOMPARE(c.start, QStringLiteral("01/03/2020"));
+            QCOMPARE(c.day[1], QStringLiteral("02/03/2020"));
         }
         QVERIFY(found);
-        for (const Row& r : w.rows(TableId::Presenze))
-            QVERIFY(!r.value(QStringLiteral("PRESCODATA")).contains(QLatin1Char(' ')));
+        for (const Enrollment& e : w.enrollments())
+            QVERIFY(!e.start.contains(QLatin1Char(' ')));
     }
 
     void insertionRefused_data()
@@ -264,7 +262,7 @@ private slots:
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
         QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields).split(QLatin1Char('\n')).last(),
                  QStringLiteral("ANTINCENDIO|||||||||||"));
-        QCOMPARE(w.rows(TableId::Presenze).at(2).value(QStringLiteral("PRESCODATA")), QString());
+        QCOMPARE(w.rows(TableId::Presenze).at(2).value(fields::PRESCODATA), QString());
         QVERIFY(!s.pointer.busy());
     }
 
@@ -340,9 +338,8 @@ private slots:
         // The cursors were brought back in line with the tables: the course is still there.
         typeInto(f.Combo1, QStringLiteral("PRIMO SOCCORSO 2"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
-        QCOMPARE(w.rows(TableId::Presenze).at(0).value(QStringLiteral("PRESCORSO")),
-                 QStringLiteral("PRIMO SOCCORSO 2"));
-        QCOMPARE(w.rows(TableId::Presenze).at(1).value(QStringLiteral("PRESCORSO")), QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(w.rows(TableId::Presenze).at(0).value(fields::PRESCORSO), QStringLiteral("PRIMO SOCCORSO 2"));
+        QCOMPARE(w.rows(TableId::Presenze).at(1).value(fields::PRESCORSO), QStringLiteral("PRIMO SOCCORSO"));
     }
 
     void deletionAnsweredNoChangesNothing()
@@ -416,3 +413,4 @@ private slots:
 
 QTEST_MAIN(CoursesTest)
 #include "test_courses.moc"
+#include "records/fields.h"

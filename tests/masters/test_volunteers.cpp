@@ -14,10 +14,9 @@ using namespace quendra::test;
 
 namespace {
 
-const QStringList kVolunteerFields{QStringLiteral("CODPART"), QStringLiteral("NOMEPART"), QStringLiteral("INDPART"),
-                                   QStringLiteral("LOCPART"), QStringLiteral("TELPART"),  QStringLiteral("MAILPART")};
-const QStringList kEnrollmentFields{QStringLiteral("PRESCORSO"), QStringLiteral("PRESCOD"), QStringLiteral("PRESNOME"),
-                                    QStringLiteral("PRESASS")};
+const QStringList kVolunteerFields{fields::CODPART, fields::NOMEPART, fields::INDPART,
+                                   fields::LOCPART, fields::TELPART,  fields::MAILPART};
+const QStringList kEnrollmentFields{fields::PRESCORSO, fields::PRESCOD, fields::PRESNOME, fields::PRESASS};
 const QString kDelete = QStringLiteral(
     "L'annullamento del partecipante elimina anche tutte le iscrizioni di quel "
     "partecipante. Vuoi proseguire?");
@@ -27,8 +26,8 @@ const QString kDuplicate = QStringLiteral("Errore. Partecipante già presente");
 QString numpart(const TestWorld& w, const QString& codass)
 {
     for (const Row& r : w.rows(TableId::Associazioni))
-        if (r.value(QStringLiteral("CODASS")) == codass)
-            return r.value(QStringLiteral("NUMPART"));
+        if (r.value(fields::CODASS) == codass)
+            return r.value(fields::NUMPART);
     return QStringLiteral("?");
 }
 
@@ -127,12 +126,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbpart));
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
-        QCOMPARE(s.Data2().field(QStringLiteral("CODASS")), QStringLiteral("006"));
+        QCOMPARE(s.Data2().field(fields::CODASS), QStringLiteral("006"));
         QVERIFY(!s.pointer.busy());
 
         insert(w, f, QStringLiteral("BIANCHI LUCA"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.rows(TableId::Part).last().value(QStringLiteral("CODPART")), QStringLiteral("0060002"));
+        QCOMPARE(w.rows(TableId::Part).last().value(fields::CODPART), QStringLiteral("0060002"));
 
         // The counter only grows: after deleting 0060002 the next code is 0060003.
         QVERIFY(choose(f.cmbpart, QStringLiteral("BIANCHI LUCA")));
@@ -142,7 +141,7 @@ private slots:
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
         insert(w, f, QStringLiteral("NERI ADA"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(rowsText(w.rows(TableId::Part), {QStringLiteral("CODPART"), QStringLiteral("NOMEPART")}),
+        QCOMPARE(rowsText(w.rows(TableId::Part), {fields::CODPART, fields::NOMEPART}),
                  QStringLiteral("0070001|ROSSI MARIO\n0070003|VERDI ANNA\n0060001|ROSSI MARIO\n0060003|NERI ADA"));
         QCOMPARE(numpart(w, QStringLiteral("006")), QStringLiteral("0003"));
         QCOMPARE(numpart(w, QStringLiteral("007")), QStringLiteral("0003"));
@@ -166,14 +165,14 @@ private slots:
         QCOMPARE(f.indir->text(), QStringLiteral("via X"));
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
-        QCOMPARE(s.Data2().field(QStringLiteral("ASSOC")), QStringLiteral("ANPAS"));
+        QCOMPARE(s.Data2().field(fields::ASSOC), QStringLiteral("ANPAS"));
         QVERIFY(!s.pointer.busy());
 
         // The same name in another association is accepted.
         typeInto(f.cmbass, QStringLiteral("croce verde")); // the association is found ignoring case
         insert(w, f, QStringLiteral("ROSSI MARIO"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.rows(TableId::Part).last().value(QStringLiteral("CODPART")), QStringLiteral("0060001"));
+        QCOMPARE(w.rows(TableId::Part).last().value(fields::CODPART), QStringLiteral("0060001"));
     }
 
     void accentedLettersCountAsTheSameNameWhateverTheirCase()
@@ -198,7 +197,7 @@ private slots:
 
         f.cmbpart->setText(QStringLiteral("bianchi àda"));
         QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Partecipante inserito"));
-        QCOMPARE(rowsText(w.rows(TableId::Part), {QStringLiteral("CODPART"), QStringLiteral("NOMEPART")}),
+        QCOMPARE(rowsText(w.rows(TableId::Part), {fields::CODPART, fields::NOMEPART}),
                  QStringLiteral("0080001|NICOLÒ ROSSI\n0080002|BIANCHI ÀDA"));
         QCOMPARE(f.cmbpart->entries(), (QStringList{QStringLiteral("BIANCHI ÀDA"), QStringLiteral("NICOLÒ ROSSI")}));
     }
@@ -351,7 +350,7 @@ private slots:
 
         w.messages.expect(kDelete, Answer::Yes);
         QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Partecipante eliminato"));
-        QCOMPARE(rowsText(w.rows(TableId::Part), {QStringLiteral("CODPART")}), QStringLiteral("0070001"));
+        QCOMPARE(rowsText(w.rows(TableId::Part), {fields::CODPART}), QStringLiteral("0070001"));
         QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), QStringLiteral("A|0070001|ROSSI MARIO|ANPAS"));
         QCOMPARE(f.cmbpart->entries(), QStringList{QStringLiteral("ROSSI MARIO")});
         for (QLineEdit* box : {f.codpart, f.indir, f.loc, f.tel, f.mail})
@@ -520,3 +519,4 @@ private slots:
 
 QTEST_MAIN(VolunteersTest)
 #include "test_volunteers.moc"
+#include "records/fields.h"

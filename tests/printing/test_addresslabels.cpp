@@ -339,7 +339,7 @@ private slots:
         Session& s = w.open();
         w.messages.expect(QStringLiteral("Scegli l'associazione."));
         QVERIFY(openFromMenu(s, "mnstetinvol"));
-        QVERIFY(scanFor(s.Data2(), QStringLiteral("CODASS"), QStringLiteral("001")));
+        QVERIFY(scanFor(s.Data2(), fields::CODASS, QStringLiteral("001")));
         QCOMPARE(s.Data2().deleteRow(), StoreStatus::Ok);
         s.Data2().refresh();
         w.messages.expect(QStringLiteral("Associazione non trovata"));
@@ -374,7 +374,7 @@ private slots:
                          QStringLiteral("I2"));
         Session& s = w.open();
         QVERIFY(openFromMenu(s, "mnstetinas"));
-        QVERIFY(scanFor(s.Data2(), QStringLiteral("CODASS"), QStringLiteral("002")));
+        QVERIFY(scanFor(s.Data2(), fields::CODASS, QStringLiteral("002")));
         QCOMPARE(s.Data2().deleteRow(), StoreStatus::Ok);
         s.Data2().refresh();
         QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, QStringLiteral("Associazione non trovata"));
@@ -432,8 +432,7 @@ private slots:
         w.addAssociation(QStringLiteral("003"), QStringLiteral("GAMMA"));
         Session& s = w.open();
         // As a click on a roster row leaves it.
-        s.Data2().setRecordSource(
-            RecordSource::filter(TableId::Associazioni, QStringLiteral("CODASS"), QStringLiteral("001")));
+        s.Data2().setRecordSource(RecordSource::filter(TableId::Associazioni, fields::CODASS, QStringLiteral("001")));
         s.Data2().refresh();
         QCOMPARE(s.Data2().rowCount(), 1);
         QVERIFY(writeFileDurably(s.state.fileetichette, QByteArray("OLD,LABEL,LEFT, \r\n")));
@@ -457,7 +456,7 @@ private slots:
         // Later scans still see the associations in name order.
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
         s.Data2().refresh();
-        QCOMPARE(s.Data2().field(QStringLiteral("ASSOC")), QStringLiteral("ALFA"));
+        QCOMPARE(s.Data2().field(fields::ASSOC), QStringLiteral("ALFA"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 

@@ -74,7 +74,7 @@ void spoolOf(Session& s, int count)
     QVERIFY(emptySpool(s.state.fileetichette));
     for (int i = 1; i <= count; ++i)
         QVERIFY(appendToSpool(s.state.fileetichette,
-                              badge(QStringLiteral("CORSO"), QStringLiteral("ASS"), QStringLiteral("NOME %1").arg(i),
+                              badge(fields::CORSO, QStringLiteral("ASS"), QStringLiteral("NOME %1").arg(i),
                                     QStringLiteral("001%1").arg(i, 4, 10, QLatin1Char('0')))));
 }
 
@@ -381,12 +381,11 @@ private slots:
         Cursor& d3 = s.Data3();
         d3.refresh();
         for (const QString& code : codes) {
-            QVERIFY(scanFor(d3, QStringLiteral("CODPART"), code));
+            QVERIFY(scanFor(d3, fields::CODPART, code));
             const QString assoc = code.startsWith(QLatin1String("001")) ? QStringLiteral("CROCE VERDE")
                                                                         : QStringLiteral("PUBBLICA ASSISTENZA");
-            QVERIFY(appendToSpool(s.state.fileetichette,
-                                  badge(QStringLiteral(" "), assoc, d3.field(QStringLiteral("NOMEPART")),
-                                        d3.field(QStringLiteral("CODPART")))));
+            QVERIFY(appendToSpool(s.state.fileetichette, badge(QStringLiteral(" "), assoc, d3.field(fields::NOMEPART),
+                                                               d3.field(fields::CODPART))));
         }
         QVERIFY(s.printBadgeSheets(8));
         QCOMPARE(pdf.files().size(), 1);

@@ -216,7 +216,7 @@ private slots:
         // Cancelled elsewhere after the list was built.
         Cursor& d4 = s.Data4();
         d4.refresh();
-        QVERIFY(scanFor(d4, QStringLiteral("PRESCOD"), QStringLiteral("0010002")));
+        QVERIFY(scanFor(d4, fields::PRESCOD, QStringLiteral("0010002")));
         QCOMPARE(d4.deleteRow(), StoreStatus::Ok);
         QUENDRA_CLICK_TOLD(w, s.form7().cmdstampa, QStringLiteral("Partecipante non trovato"));
         QCOMPARE(printedCodes(w.printer.documents().at(0)),

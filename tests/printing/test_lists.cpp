@@ -234,7 +234,7 @@ private slots:
                 const int i = names->findText(QStringLiteral("BLSD"));
                 names->setCurrentIndex(i);
                 emit names->activated(i);
-                QCOMPARE(s.Data1().field(QStringLiteral("CORSO")), QStringLiteral("BLSD"));
+                QCOMPARE(s.Data1().field(fields::CORSO), QStringLiteral("BLSD"));
             } else {
                 QVERIFY(s.Data1().eof());
             }
@@ -418,10 +418,10 @@ private slots:
         QCOMPARE(ui(f).cmbnome->text(), kLongName);
         // The presence goes to that volunteer and to nobody else.
         int marked = 0;
-        for (const Row& r : w.rows(TableId::Presenze)) {
-            if (r[QStringLiteral("PRESGG5")] == kDay) {
+        for (const Enrollment& e : w.enrollments()) {
+            if (e.day[4] == kDay) {
                 ++marked;
-                QCOMPARE(r[QStringLiteral("PRESCOD")], QStringLiteral("0020001"));
+                QCOMPARE(e.code, QStringLiteral("0020001"));
             }
         }
         QCOMPARE(marked, 1);

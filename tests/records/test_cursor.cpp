@@ -22,9 +22,9 @@ private slots:
         c.refresh();
         QVERIFY(c.bof());
         QVERIFY(c.eof());
-        QVERIFY(!scanFor(c, QStringLiteral("CODPART"), QStringLiteral("0010001")));
+        QVERIFY(!scanFor(c, fields::CODPART, QStringLiteral("0010001")));
         QVERIFY(c.bof());
-        QCOMPARE(c.field(QStringLiteral("CODPART")), QString());
+        QCOMPARE(c.field(fields::CODPART), QString());
     }
 
     void firstMatchWinsAndFailedScanEndsPastLastRow()
@@ -36,12 +36,12 @@ private slots:
         Store& store = *owned;
         Cursor& c = store.Data3;
         c.refresh();
-        QVERIFY(scanFor(c, QStringLiteral("NOMEPART"), QStringLiteral("ROSSI MARIO")));
-        QCOMPARE(c.field(QStringLiteral("CODPART")), QStringLiteral("0010001"));
-        QVERIFY(!scanFor(c, QStringLiteral("NOMEPART"), QStringLiteral("rossi mario"))); // scans are exact
+        QVERIFY(scanFor(c, fields::NOMEPART, QStringLiteral("ROSSI MARIO")));
+        QCOMPARE(c.field(fields::CODPART), QStringLiteral("0010001"));
+        QVERIFY(!scanFor(c, fields::NOMEPART, QStringLiteral("rossi mario"))); // scans are exact
         QVERIFY(c.eof());
         QVERIFY(!c.bof());
-        QVERIFY(scanFor(c, QStringLiteral("CODPART"), QStringLiteral("0020001"))); // starts again from the first row
+        QVERIFY(scanFor(c, fields::CODPART, QStringLiteral("0020001"))); // starts again from the first row
     }
 
     void orderedSourceDecidesAmongEqualMatches()
@@ -53,13 +53,13 @@ private slots:
         Store& store = *owned;
         Cursor& c = store.Data2;
         c.refresh();
-        QVERIFY(scanFor(c, QStringLiteral("LOCASS"), QStringLiteral("ROMA")));
-        QCOMPARE(c.field(QStringLiteral("ASSOC")), QStringLiteral("ZETA"));
+        QVERIFY(scanFor(c, fields::LOCASS, QStringLiteral("ROMA")));
+        QCOMPARE(c.field(fields::ASSOC), QStringLiteral("ZETA"));
         c.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
-        QCOMPARE(c.field(QStringLiteral("ASSOC")), QStringLiteral("ZETA")); // rows change only at refresh
+        QCOMPARE(c.field(fields::ASSOC), QStringLiteral("ZETA")); // rows change only at refresh
         c.refresh();
-        QVERIFY(scanFor(c, QStringLiteral("LOCASS"), QStringLiteral("ROMA")));
-        QCOMPARE(c.field(QStringLiteral("ASSOC")), QStringLiteral("ALFA"));
+        QVERIFY(scanFor(c, fields::LOCASS, QStringLiteral("ROMA")));
+        QCOMPARE(c.field(fields::ASSOC), QStringLiteral("ALFA"));
         QCOMPARE(c.recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
     }
 
@@ -72,15 +72,15 @@ private slots:
         Store& store = *owned;
         Cursor& c = store.Data3;
         c.refresh();
-        QVERIFY(scanFor(c, QStringLiteral("CODPART"), QStringLiteral("0010002")));
+        QVERIFY(scanFor(c, fields::CODPART, QStringLiteral("0010002")));
         c.edit();
-        c.setField(QStringLiteral("NOMEPART"), QStringLiteral("CAMBIATO"));
+        c.setField(fields::NOMEPART, QStringLiteral("CAMBIATO"));
         QCOMPARE(c.update(), StoreStatus::Ok);
-        QCOMPARE(c.field(QStringLiteral("CODPART")), QStringLiteral("0010002"));
-        QCOMPARE(c.field(QStringLiteral("NOMEPART")), QStringLiteral("CAMBIATO"));
+        QCOMPARE(c.field(fields::CODPART), QStringLiteral("0010002"));
+        QCOMPARE(c.field(fields::NOMEPART), QStringLiteral("CAMBIATO"));
         c.moveNext();
-        QCOMPARE(c.field(QStringLiteral("CODPART")), QStringLiteral("0010003"));
-        QCOMPARE(w.rows(TableId::Part).at(1).value(QStringLiteral("NOMEPART")), QStringLiteral("CAMBIATO"));
+        QCOMPARE(c.field(fields::CODPART), QStringLiteral("0010003"));
+        QCOMPARE(w.rows(TableId::Part).at(1).value(fields::NOMEPART), QStringLiteral("CAMBIATO"));
     }
 
     void deleteThenMoveNextReachesTheFollowingRow()
@@ -95,14 +95,14 @@ private slots:
         Cursor& c = store.Data4;
         c.refresh();
         walk(c, [](Cursor& row) {
-            if (row.field(QStringLiteral("PRESCORSO")) == QLatin1String("A")) {
+            if (row.field(fields::PRESCORSO) == QLatin1String("A")) {
                 row.edit();
                 QCOMPARE(row.deleteRow(), StoreStatus::Ok);
             }
         });
         const auto left = w.rows(TableId::Presenze);
         QCOMPARE(left.size(), 1);
-        QCOMPARE(left.at(0).value(QStringLiteral("PRESCORSO")), QStringLiteral("B"));
+        QCOMPARE(left.at(0).value(fields::PRESCORSO), QStringLiteral("B"));
         c.refresh();
         QCOMPARE(c.rowCount(), 1);
     }
@@ -114,13 +114,13 @@ private slots:
         Store& store = *owned;
         Cursor& c = store.Data1;
         c.addNew();
-        c.setField(QStringLiteral("CORSO"), QStringLiteral("PRIMO SOCCORSO"));
-        c.setField(QStringLiteral("DATACORSO"), QStringLiteral("05/03/2020"));
+        c.setField(fields::CORSO, QStringLiteral("PRIMO SOCCORSO"));
+        c.setField(fields::DATACORSO, QStringLiteral("05/03/2020"));
         QCOMPARE(c.update(), StoreStatus::Ok);
         c.refresh();
         QVERIFY(!c.bof());
-        QCOMPARE(c.field(QStringLiteral("CORSO")), QStringLiteral("PRIMO SOCCORSO"));
-        QCOMPARE(c.field(QStringLiteral("GIORNO5")), QString()); // unset fields read as empty text
+        QCOMPARE(c.field(fields::CORSO), QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(c.field(fields::GIORNO(5)), QString()); // unset fields read as empty text
     }
 
     void filterIgnoresCaseAndTakesItsValueAsText_data()
@@ -145,7 +145,7 @@ private slots:
         const auto owned = w.openStore();
         Store& store = *owned;
         Cursor& c = store.Data3;
-        c.setRecordSource(RecordSource::filter(TableId::Part, QStringLiteral("NOMEPART"), value));
+        c.setRecordSource(RecordSource::filter(TableId::Part, fields::NOMEPART, value));
         QCOMPARE(c.refresh(), StoreStatus::Ok);
         QCOMPARE(c.rowCount(), matches);
         QCOMPARE(c.bof(), matches == 0);
@@ -182,30 +182,30 @@ private slots:
         Cursor& c = store.Data1;
         c.refresh();
         c.addNew();
-        c.setField(QStringLiteral("CORSO"), QStringLiteral("PRIMO SOCCORSO"));
+        c.setField(fields::CORSO, QStringLiteral("PRIMO SOCCORSO"));
         QCOMPARE(c.update(), StoreStatus::DuplicateKey);
         QVERIFY(!c.lastError().isEmpty());
         c.addNew();
-        c.setField(QStringLiteral("CORSO"), QString(51, QLatin1Char('A')));
+        c.setField(fields::CORSO, QString(51, QLatin1Char('A')));
         QCOMPARE(c.update(), StoreStatus::FieldTooSmall);
         c.addNew();
-        c.setField(QStringLiteral("CORSO"), QString(50, QLatin1Char('A')));
+        c.setField(fields::CORSO, QString(50, QLatin1Char('A')));
         QCOMPARE(c.update(), StoreStatus::Ok);
         QCOMPARE(w.rows(TableId::Corsi).size(), 2);
 
         Cursor& a = store.Data2;
         a.addNew();
-        a.setField(QStringLiteral("ASSOC"), QString(51, QLatin1Char('B')));
+        a.setField(fields::ASSOC, QString(51, QLatin1Char('B')));
         QCOMPARE(a.update(), StoreStatus::FieldTooSmall);
         QCOMPARE(w.rows(TableId::Associazioni).size(), 0);
 
         // An edit refused by the store leaves the stored row as it was.
         c.refresh();
-        QVERIFY(scanFor(c, QStringLiteral("CORSO"), QString(50, QLatin1Char('A'))));
+        QVERIFY(scanFor(c, fields::CORSO, QString(50, QLatin1Char('A'))));
         c.edit();
-        c.setField(QStringLiteral("CORSO"), QStringLiteral("primo soccorso")); // same name in another case
+        c.setField(fields::CORSO, QStringLiteral("primo soccorso")); // same name in another case
         QCOMPARE(c.update(), StoreStatus::DuplicateKey);
-        QCOMPARE(w.rows(TableId::Corsi).at(1).value(QStringLiteral("CORSO")), QString(50, QLatin1Char('A')));
+        QCOMPARE(w.rows(TableId::Corsi).at(1).value(fields::CORSO), QString(50, QLatin1Char('A')));
     }
 
     // Two desks on one archive: after this desk's refresh the other one enrolls VERDI,
@@ -393,7 +393,7 @@ private slots:
             QCOMPARE(store.Data4.deleteRow(), StoreStatus::Ok);
             store.Data1.refresh();
             store.Data1.addNew();
-            store.Data1.setField(QStringLiteral("CORSO"), QStringLiteral("CORSO A"));
+            store.Data1.setField(fields::CORSO, QStringLiteral("CORSO A"));
             QCOMPARE(store.Data1.update(), StoreStatus::DuplicateKey);
             // no commit: the deletion goes back too
         }

@@ -1,6 +1,7 @@
 // The archive's server: the throwaway cluster the tests use, the connection with its
 // bound parameters and its refusals, the schema, and a server lost and back.
 #include "records/archivelocation.h"
+#include "records/fields.h"
 #include "records/pgconnection.h"
 #include "records/serverschema.h"
 #include "throwawayserver.h"
@@ -92,28 +93,23 @@ private slots:
         QTest::addColumn<int>("status");
         const QString course = QStringLiteral("PRIMO SOCCORSO");
         QTest::newRow("same course, other case")
-            << "CORSI"
-            << "CORSO" << course << "primo soccorso" << int(StoreStatus::DuplicateKey);
-        QTest::newRow("accents count") << "CORSI"
-                                       << "CORSO" << course << "PRÌMO SÒCCORSO" << int(StoreStatus::Ok);
-        QTest::newRow("accented letters fold") << "CORSI"
-                                               << "CORSO"
-                                               << "CAFFÈ"
+            << tables::CORSI << fields::CORSO << course << "primo soccorso" << int(StoreStatus::DuplicateKey);
+        QTest::newRow("accents count") << tables::CORSI << fields::CORSO << course << "PRÌMO SÒCCORSO"
+                                       << int(StoreStatus::Ok);
+        QTest::newRow("accented letters fold") << tables::CORSI << fields::CORSO << "CAFFÈ"
                                                << "caffè" << int(StoreStatus::DuplicateKey);
-        QTest::newRow("another course") << "CORSI"
-                                        << "CORSO" << course << "PRIMO SOCCORSO 2" << int(StoreStatus::Ok);
-        QTest::newRow("course of 51") << "CORSI"
-                                      << "CORSO" << course << QString(51, QLatin1Char('X'))
+        QTest::newRow("another course") << tables::CORSI << fields::CORSO << course << "PRIMO SOCCORSO 2"
+                                        << int(StoreStatus::Ok);
+        QTest::newRow("course of 51") << tables::CORSI << fields::CORSO << course << QString(51, QLatin1Char('X'))
                                       << int(StoreStatus::FieldTooSmall);
-        QTest::newRow("course of 50 accented") << "CORSI"
-                                               << "CORSO" << course << QString(50, QChar(0xC8)) << int(StoreStatus::Ok);
-        QTest::newRow("same association") << "ASSOCIAZIONI"
-                                          << "ASSOC" << course << "Primo Soccorso" << int(StoreStatus::DuplicateKey);
-        QTest::newRow("association of 51")
-            << "ASSOCIAZIONI"
-            << "ASSOC" << course << QString(51, QLatin1Char('A')) << int(StoreStatus::FieldTooSmall);
-        QTest::newRow("volunteers' names repeat") << "PART"
-                                                  << "NOMEPART" << course << "primo soccorso" << int(StoreStatus::Ok);
+        QTest::newRow("course of 50 accented")
+            << tables::CORSI << fields::CORSO << course << QString(50, QChar(0xC8)) << int(StoreStatus::Ok);
+        QTest::newRow("same association")
+            << tables::ASSOCIAZIONI << fields::ASSOC << course << "Primo Soccorso" << int(StoreStatus::DuplicateKey);
+        QTest::newRow("association of 51") << tables::ASSOCIAZIONI << fields::ASSOC << course
+                                           << QString(51, QLatin1Char('A')) << int(StoreStatus::FieldTooSmall);
+        QTest::newRow("volunteers' names repeat")
+            << tables::PART << fields::NOMEPART << course << "primo soccorso" << int(StoreStatus::Ok);
     }
 
     void refusalsOfTheNames()

@@ -75,7 +75,7 @@ private slots:
             QVERIFY2(QFile::exists(w.path(QString::fromLatin1(f))), f);
         const auto last = w.rows(TableId::Tabella1);
         QCOMPARE(last.size(), 1);
-        QCOMPARE(last.at(0).value(QStringLiteral("CORSO")), QString());
+        QCOMPARE(last.at(0).value(fields::CORSO), QString());
         // A second opening adds no second row.
         Store again(w.folder());
         QCOMPARE(w.rows(TableId::Tabella1).size(), 1);
@@ -186,7 +186,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         }
-        w.addCourse(QStringLiteral("CORSO"), {QStringLiteral("05/03/2020")});
+        w.addCourse(fields::CORSO, {QStringLiteral("05/03/2020")});
         {
             Store store(w.folder());
             QCOMPARE(store.Data1.rowCount(), 1);
@@ -278,17 +278,17 @@ private slots:
             QCOMPARE(store.Data3.update(), StoreStatus::Ok);
         }
         const Row course = w.rows(TableId::Corsi).value(0);
-        QCOMPARE(course[QStringLiteral("CORSO")], QStringLiteral("PRIMO SOCCORSO"));
-        QCOMPARE(course[QStringLiteral("GIORNO1")], QStringLiteral("01/03/2020"));
-        QCOMPARE(course[QStringLiteral("GIORNO2")], QString());
-        QCOMPARE(course[QStringLiteral("GIORNO10")], QStringLiteral("10/03/2020"));
+        QCOMPARE(course[fields::CORSO], QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(course[fields::GIORNO(1)], QStringLiteral("01/03/2020"));
+        QCOMPARE(course[fields::GIORNO(2)], QString());
+        QCOMPARE(course[fields::GIORNO(10)], QStringLiteral("10/03/2020"));
         const Row enrollment = w.rows(TableId::Presenze).value(0);
-        QCOMPARE(enrollment[QStringLiteral("PRESCOD")], QStringLiteral("0010001"));
-        QCOMPARE(enrollment[QStringLiteral("PRESASS")], QStringLiteral("CROCE VERDE"));
-        QCOMPARE(enrollment[QStringLiteral("PRESGG1")], QString());
-        QCOMPARE(enrollment[QStringLiteral("PRESGG10")], QStringLiteral("10/03/2020"));
-        QCOMPARE(w.rows(TableId::Associazioni).value(0)[QStringLiteral("MAILASS")], QStringLiteral("cv@example.org"));
-        QCOMPARE(w.rows(TableId::Part).value(0)[QStringLiteral("LOCPART")], QStringLiteral("TIRANO"));
+        QCOMPARE(enrollment[fields::PRESCOD], QStringLiteral("0010001"));
+        QCOMPARE(enrollment[fields::PRESASS], QStringLiteral("CROCE VERDE"));
+        QCOMPARE(enrollment[fields::PRESGG(1)], QString());
+        QCOMPARE(enrollment[fields::PRESGG(10)], QStringLiteral("10/03/2020"));
+        QCOMPARE(w.rows(TableId::Associazioni).value(0)[fields::MAILASS], QStringLiteral("cv@example.org"));
+        QCOMPARE(w.rows(TableId::Part).value(0)[fields::LOCPART], QStringLiteral("TIRANO"));
 
         Store again(w.folder());
         again.Data1.refresh();
@@ -312,11 +312,11 @@ private slots:
         Store first(w.folder());
         Store second(w.folder());
         first.Data3.addNew();
-        first.Data3.setField(QStringLiteral("CODPART"), QStringLiteral("0010001"));
+        first.Data3.setField(fields::CODPART, QStringLiteral("0010001"));
         QCOMPARE(first.Data3.update(), StoreStatus::Ok);
         QVERIFY(second.Data3.bof());
         second.Data3.refresh();
-        QCOMPARE(second.Data3.field(QStringLiteral("CODPART")), QStringLiteral("0010001"));
+        QCOMPARE(second.Data3.field(fields::CODPART), QStringLiteral("0010001"));
         // The second desk deletes the row; the first one's stale edit fails instead of
         // writing a row that no longer exists.
         second.Data3.edit();
@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
         store.Data3.edit();
-        store.Data3.setField(QStringLiteral("NOMEPART"), QStringLiteral("VERDI"));
+        store.Data3.setField(fields::NOMEPART, QStringLiteral("VERDI"));
         QCOMPARE(store.Data3.update(), StoreStatus::Locked);
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.at(0).file, QStringLiteral("part.mdb"));
@@ -358,13 +358,13 @@ private slots:
 
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        QCOMPARE(w.rows(TableId::Part).at(0).value(QStringLiteral("NOMEPART")), QStringLiteral("ROSSI"));
+        QCOMPARE(w.rows(TableId::Part).at(0).value(fields::NOMEPART), QStringLiteral("ROSSI"));
         // Once the other program lets go, the same change goes through.
         store.Data3.refresh();
         store.Data3.edit();
-        store.Data3.setField(QStringLiteral("NOMEPART"), QStringLiteral("VERDI"));
+        store.Data3.setField(fields::NOMEPART, QStringLiteral("VERDI"));
         QCOMPARE(store.Data3.update(), StoreStatus::Ok);
-        QCOMPARE(w.rows(TableId::Part).at(0).value(QStringLiteral("NOMEPART")), QStringLiteral("VERDI"));
+        QCOMPARE(w.rows(TableId::Part).at(0).value(fields::NOMEPART), QStringLiteral("VERDI"));
     }
     // A desk that died in the middle of a commit leaves a journal beside the file: the
     // next start rolls it back and opens the archive as it was before that change.
@@ -467,7 +467,7 @@ private slots:
 
         Store store(w.folder());
         QCOMPARE(store.Data3.rowCount(), 1);
-        QCOMPARE(store.Data3.field(QStringLiteral("NOMEPART")), QStringLiteral("ROSSI"));
+        QCOMPARE(store.Data3.field(fields::NOMEPART), QStringLiteral("ROSSI"));
         QVERIFY(!QFile::exists(w.path(QStringLiteral("part.mdb-journal"))));
     }
 };

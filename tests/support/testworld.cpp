@@ -204,43 +204,66 @@ void TestWorld::addRow(TableId table, const Row& values)
     // A session already open sees the row at its next refresh.
 }
 
+namespace {
+
+// A new row of the table, written whole from its typed value.
+template <typename Value>
+void addTyped(const TestWorld& w, TableId table, const Value& value, void (*write)(Cursor&, const Value&))
+{
+    const auto store = w.openStore();
+    Cursor& c = store->cursor(table);
+    c.addNew();
+    write(c, value);
+    if (c.update() != StoreStatus::Ok)
+        qFatal("fixture row refused: %s", qPrintable(c.lastError()));
+}
+
+CourseDays tenDays(const QStringList& dates)
+{
+    CourseDays days;
+    for (int k = 0; k < kCourseDays; ++k)
+        days[k] = dates.value(k);
+    return days;
+}
+
+template <typename Value>
+QList<Value> readAll(const TestWorld& w, TableId table, Value (*read)(const Cursor&))
+{
+    const auto store = w.openStore();
+    Cursor& c = store->cursor(table);
+    c.refresh();
+    QList<Value> out;
+    if (c.bof())
+        return out;
+    for (c.moveFirst(); !c.eof(); c.moveNext())
+        out << read(c);
+    return out;
+}
+
+} // namespace
+
 void TestWorld::addCourse(const QString& name, const QStringList& dates)
 {
-    Row r{{QStringLiteral("CORSO"), name}, {QStringLiteral("DATACORSO"), dates.value(0)}};
-    for (int k = 1; k <= 10; ++k)
-        r[QStringLiteral("GIORNO%1").arg(k)] = dates.value(k - 1);
-    addRow(TableId::Corsi, r);
+    addTyped(*this, TableId::Corsi, Course{name, dates.value(0), tenDays(dates)}, writeCourse);
 }
 
 void TestWorld::addAssociation(const QString& code, const QString& name, const QString& numpart,
                                const QString& locality, const QString& address)
 {
-    addRow(TableId::Associazioni, {{QStringLiteral("CODASS"), code},
-                                   {QStringLiteral("ASSOC"), name},
-                                   {QStringLiteral("NUMPART"), numpart},
-                                   {QStringLiteral("LOCASS"), locality},
-                                   {QStringLiteral("INDASS"), address}});
+    addTyped(*this, TableId::Associazioni, Association{code, name, address, locality, {}, {}, numpart},
+             writeAssociation);
 }
 
 void TestWorld::addVolunteer(const QString& code, const QString& name, const QString& address, const QString& locality)
 {
-    addRow(TableId::Part, {{QStringLiteral("CODPART"), code},
-                           {QStringLiteral("NOMEPART"), name},
-                           {QStringLiteral("INDPART"), address},
-                           {QStringLiteral("LOCPART"), locality}});
+    addTyped(*this, TableId::Part, Volunteer{code, name, address, locality, {}, {}}, writeVolunteer);
 }
 
 void TestWorld::enroll(const QString& course, const QString& startDate, const QString& code, const QString& name,
                        const QString& assoc, const QStringList& presences)
 {
-    Row r{{QStringLiteral("PRESCORSO"), course},
-          {QStringLiteral("PRESCODATA"), startDate},
-          {QStringLiteral("PRESCOD"), code},
-          {QStringLiteral("PRESNOME"), name},
-          {QStringLiteral("PRESASS"), assoc}};
-    for (int k = 1; k <= 10; ++k)
-        r[QStringLiteral("PRESGG%1").arg(k)] = presences.value(k - 1);
-    addRow(TableId::Presenze, r);
+    addTyped(*this, TableId::Presenze, Enrollment{course, startDate, code, name, assoc, tenDays(presences)},
+             writeEnrollment);
 }
 
 void TestWorld::setLastUsed(const QString& course, const QString& start, const QString& day)
@@ -250,10 +273,28 @@ void TestWorld::setLastUsed(const QString& course, const QString& start, const Q
     c.refresh();
     c.moveFirst();
     c.edit();
-    c.setField(QStringLiteral("CORSO"), course);
-    c.setField(QStringLiteral("DATAIN"), start);
-    c.setField(QStringLiteral("DATAATT"), day);
+    writeLastChoice(c, {course, start, day});
     c.update();
+}
+
+QList<Course> TestWorld::courses() const
+{
+    return readAll(*this, TableId::Corsi, readCourse);
+}
+
+QList<Association> TestWorld::associations() const
+{
+    return readAll(*this, TableId::Associazioni, readAssociation);
+}
+
+QList<Volunteer> TestWorld::volunteers() const
+{
+    return readAll(*this, TableId::Part, readVolunteer);
+}
+
+QList<Enrollment> TestWorld::enrollments() const
+{
+    return readAll(*this, TableId::Presenze, readEnrollment);
 }
 
 QList<Row> TestWorld::rows(TableId table) const

@@ -7,6 +7,8 @@
 #include "platform/printerchoice.h"
 #include "platform/recordingprinter.h"
 #include "platform/tones.h"
+#include "records/fields.h"
+#include "records/records.h"
 #include "records/schema.h"
 #include "support/formcontrols.h"
 
@@ -124,6 +126,11 @@ public:
 
     // Every row of a table as it is on disk now, read by a fresh store.
     QList<Row> rows(TableId table) const;
+    // The same, as the typed rows of each table.
+    QList<Course> courses() const;
+    QList<Association> associations() const;
+    QList<Volunteer> volunteers() const;
+    QList<Enrollment> enrollments() const;
 
     // Opens the session and shows the main window active, as the program starts.
     Session& open();

@@ -126,7 +126,7 @@ private slots:
         QVERIFY(!c.run(QStringLiteral("SELECT 1 FROM pg_tables WHERE tablename = 'tabella1'")).rows());
         // A row added afterwards comes after the copied ones.
         QVERIFY(c.run(QStringLiteral("INSERT INTO part (codpart) VALUES ('0010002')")).ok());
-        QCOMPARE(serverRows(c, TableId::Part).last()[QStringLiteral("CODPART")], QStringLiteral("0010002"));
+        QCOMPARE(serverRows(c, TableId::Part).last()[fields::CODPART], QStringLiteral("0010002"));
 
         // Copying again would mix two archives.
         const Run again = archivio({QStringLiteral("copia"), w.folder(), info});
