@@ -9,6 +9,7 @@
 #include "records/names.h"
 #include "records/fields.h"
 #include "records/numbering.h"
+#include "records/records.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
 #include "platform/formwidgets.h"
@@ -105,13 +106,14 @@ void Form3::caricaassociazioni()
 void Form3::showCurrent()
 {
     const Cursor& c = ws_.Data2();
-    cmbass->setText(c.field(kAssoc));
-    indir->setText(c.field(fields::INDASS));
-    loc->setText(c.field(fields::LOCASS));
-    tel->setText(c.field(fields::TELASS));
-    mail->setText(c.field(fields::MAILASS));
-    cod->setText(c.field(kCodass));
-    num->setText(c.field(fields::NUMPART));
+    const Association a = readAssociation(c);
+    cmbass->setText(a.name);
+    indir->setText(a.address);
+    loc->setText(a.locality);
+    tel->setText(a.phone);
+    mail->setText(a.mail);
+    cod->setText(a.code);
+    num->setText(a.volunteers);
 }
 
 void Form3::clearFields()
@@ -168,13 +170,8 @@ std::optional<int> Form3::readNumbering()
 void Form3::fillRecord(const QString& code, const QString& numpart)
 {
     Cursor& c = ws_.Data2();
-    c.setField(kCodass, code);
-    c.setField(kAssoc, cleanName(cmbass->text()).toUpper());
-    c.setField(fields::INDASS, indir->text().toUpper());
-    c.setField(fields::LOCASS, loc->text().toUpper());
-    c.setField(fields::TELASS, tel->text());
-    c.setField(fields::MAILASS, mail->text());
-    c.setField(fields::NUMPART, numpart);
+    writeAssociation(c, {code, cleanName(cmbass->text()).toUpper(), indir->text().toUpper(), loc->text().toUpper(),
+                         tel->text(), mail->text(), numpart});
 }
 
 void Form3::insert()

@@ -10,6 +10,7 @@
 #include "records/codes.h"
 #include "records/names.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 #include "platform/formwidgets.h"
 
@@ -150,15 +151,21 @@ bool Form4::findVolunteer(const QString& name)
     });
 }
 
+Volunteer Form4::entered(const QString& code, const QString& name) const
+{
+    return {code, name, indir->text().toUpper(), loc->text().toUpper(), tel->text().toUpper(), mail->text().toUpper()};
+}
+
 void Form4::showVolunteer()
 {
     const Cursor& c = ws_.Data3();
-    codpart->setText(c.field(kCodpart));
+    const Volunteer v = readVolunteer(c);
+    codpart->setText(v.code);
     codpart->show();
-    indir->setText(c.field(fields::INDPART));
-    loc->setText(c.field(fields::LOCPART));
-    tel->setText(c.field(fields::TELPART));
-    mail->setText(c.field(fields::MAILPART));
+    indir->setText(v.address);
+    loc->setText(v.locality);
+    tel->setText(v.phone);
+    mail->setText(v.mail);
 }
 
 void Form4::volunteerPicked()
@@ -270,12 +277,7 @@ void Form4::insert()
     volunteers.setRecordSource(kAllVolunteers);
     volunteers.refresh();
     volunteers.addNew();
-    volunteers.setField(kCodpart, *code);
-    volunteers.setField(kNome, cleanName(cmbpart->text()).toUpper());
-    volunteers.setField(fields::INDPART, indir->text().toUpper());
-    volunteers.setField(fields::LOCPART, loc->text().toUpper());
-    volunteers.setField(fields::TELPART, tel->text().toUpper());
-    volunteers.setField(fields::MAILPART, mail->text().toUpper());
+    writeVolunteer(volunteers, entered(*code, cleanName(cmbpart->text()).toUpper()));
     st = volunteers.update();
     if (st != StoreStatus::Ok) {
         refuse(windowReports(st) ? duplicate : QString());
@@ -329,14 +331,7 @@ void Form4::modify()
             }
             return st;
         },
-        [&](Cursor& row) {
-            row.setField(kCodpart, codpart->text());
-            row.setField(kNome, newName);
-            row.setField(fields::INDPART, indir->text().toUpper());
-            row.setField(fields::LOCPART, loc->text().toUpper());
-            row.setField(fields::TELPART, tel->text().toUpper());
-            row.setField(fields::MAILPART, mail->text().toUpper());
-        });
+        [&](Cursor& row) { writeVolunteer(row, entered(codpart->text(), newName)); });
     if (!done)
         return;
     ui_.msg(QStringLiteral("Partecipante modificato"));

@@ -2,6 +2,8 @@
 // The volunteers window: codes every new volunteer from its association's counter,
 // refuses a second volunteer of the same name in one association, carries a new name
 // into the enrollments, deletes a volunteer with its enrollments, prints a badge.
+#include "records/records.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -56,6 +58,8 @@ private:
     // Scans the volunteers for name in the current association.
     bool findVolunteer(const QString& name);
     void showVolunteer();
+    // The volunteer the form holds, under code and name (the other fields as typed).
+    Volunteer entered(const QString& code, const QString& name) const;
     void clearAll();
     // Both cursors back on their whole tables, the association one on assocName.
     void wholeTables(const QString& assocName);
