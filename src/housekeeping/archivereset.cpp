@@ -8,6 +8,7 @@
 #include "records/numbering.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
+#include "records/records.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -82,9 +83,7 @@ void emptyLastUsed(Workspace& ws, WindowServices& ui, DeskView& desk)
     if (!d5.bof()) {
         d5.moveFirst();
         d5.edit();
-        d5.setField(fields::CORSO, QString());
-        d5.setField(fields::DATAIN, QString());
-        d5.setField(fields::DATAATT, QString());
+        writeLastChoice(d5, {});
         const StoreStatus st = d5.update();
         d5.refresh();
         if (st != StoreStatus::Ok) {
@@ -93,7 +92,8 @@ void emptyLastUsed(Workspace& ws, WindowServices& ui, DeskView& desk)
         }
         d5.moveFirst();
     }
-    desk.setDeskChoice({d5.field(fields::CORSO), d5.field(fields::DATAIN), d5.field(fields::DATAATT)});
+    const LastChoice last = readLastChoice(d5);
+    desk.setDeskChoice({last.course, last.start, last.day});
     desk.clearRoster();
     ui.pointer.normal();
 }

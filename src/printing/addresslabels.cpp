@@ -8,6 +8,7 @@
 #include "records/codes.h"
 #include "records/fields.h"
 #include "records/scan.h"
+#include "records/records.h"
 
 #include <QListWidget>
 
@@ -92,18 +93,14 @@ void listavolontari(Workspace& ws, Form8& f)
 
 bool accodaassociazione(Workspace& ws, WindowServices& ui)
 {
-    const Cursor& d2 = ws.Data2();
-    return append(
-        ws, ui,
-        LabelRecord{d2.field(fields::ASSOC), d2.field(fields::INDASS), d2.field(fields::LOCASS), QStringLiteral(" ")});
+    const Association a = readAssociation(ws.Data2());
+    return append(ws, ui, LabelRecord{a.name, a.address, a.locality, QStringLiteral(" ")});
 }
 
 bool accodavolontario(Workspace& ws, WindowServices& ui)
 {
-    const Cursor& d3 = ws.Data3();
-    return append(ws, ui,
-                  LabelRecord{d3.field(fields::NOMEPART), d3.field(fields::INDPART), d3.field(fields::LOCPART),
-                              QStringLiteral(" ")});
+    const Volunteer v = readVolunteer(ws.Data3());
+    return append(ws, ui, LabelRecord{v.name, v.address, v.locality, QStringLiteral(" ")});
 }
 
 void stampaindirizzo(Workspace& ws, WindowServices& ui, const LabelRecord& record)

@@ -12,6 +12,7 @@
 #include "records/enrollments.h"
 #include "records/fields.h"
 #include "records/scan.h"
+#include "records/records.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,9 +50,8 @@ QString courseVolunteerRow(const QString& prescod, const QString& presnome)
 bool accodacorso(Workspace& ws, WindowServices& ui)
 {
     ui.pointer.hourglass();
-    Cursor& d4 = ws.Data4();
-    const bool ok = appendToSpool(ws.state.fileetichette, {d4.field(fields::PRESCORSO), d4.field(fields::PRESASS),
-                                                           d4.field(fields::PRESNOME), d4.field(fields::PRESCOD)});
+    const Enrollment e = readEnrollment(ws.Data4());
+    const bool ok = appendToSpool(ws.state.fileetichette, {e.course, e.association, e.name, e.code});
     ui.pointer.normal();
     return ok;
 }
