@@ -27,6 +27,7 @@
 #include "printing/form9.h"
 #include "printing/form13.h"
 #include "desk/lists.h"
+#include "records/codes.h"
 #include "records/datecheck.h"
 #include "records/fields.h"
 #include "records/scan.h"
@@ -210,6 +211,7 @@ Form1::Form1(Session& session) : QMainWindow(nullptr), s_(session)
     pending_->setParent(this);
     // Every burst of the barcode reader is a reading here, whatever has the keyboard.
     auto* reader = new ReaderKeys;
+    reader->readingLength = kCodeLength;
     reader->setParent(this);
     reader->active = [this] { return isVisible(); };
     reader->onBurst = [this](const ReaderBurst& burst, QWidget* focus) { return pending_->takeBurst(burst, focus); };

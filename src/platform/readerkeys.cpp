@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace quendra {
@@ -139,14 +141,24 @@ bool ReaderKeys::handlePress(QObject* watched, QKeyEvent* key)
 {
     const ulong stamp = key->timestamp();
     const bool quick = quickAfterHeld(*key);
+    // Keys of one burst that a busy machine held back for a while.
+    const bool stalled =
+        !run_.empty() && !quick && stamp >= lastStamp_ && stamp - lastStamp_ < ulong(kStallMs) && readingLength > 0;
     if (isReaderCharacter(*key, quick)) {
-        if (!run_.empty() && !quick)
+        if (!run_.empty() && !quick) {
+            if (stalled && mayBridge()) {
+                bridge_ = run_.size();
+                hold(watched, key);
+                return true;
+            }
             endRun(ReaderBurst::Suffix::None);
+        }
         hold(watched, key);
         return true;
     }
     const ReaderBurst::Suffix suffix = suffixOf(*key);
-    if (suffix != ReaderBurst::Suffix::None && quick) {
+    if (suffix != ReaderBurst::Suffix::None
+        && (quick || (stalled && bridge_ == 0 && int(run_.size()) >= kShortestBurst))) {
         swallowedDown_ << key->key();
         endRun(suffix, watched, key);
         return true;
@@ -154,13 +166,15 @@ bool ReaderKeys::handlePress(QObject* watched, QKeyEvent* key)
     if (!run_.empty())
         endRun(ReaderBurst::Suffix::None);
     // The suffix of a burst whose time ran out before it came.
+    const qint64 suffixWait = readingLength > 0 ? kStallMs : kGapMs;
     if (suffix != ReaderBurst::Suffix::None && afterBurst_ && stamp >= lastBurstStamp_
-        && stamp - lastBurstStamp_ < ulong(kGapMs)) {
+        && stamp - lastBurstStamp_ < ulong(suffixWait)) {
         afterBurst_ = false;
         swallowedDown_ << key->key();
         return true;
     }
     afterBurst_ = false;
+    lone_ = false;
     if (!out_.empty()) {
         // Behind keys still to be delivered: it keeps its place.
         swallowedDown_ << key->key();
@@ -176,6 +190,11 @@ bool ReaderKeys::quickAfterHeld(const QKeyEvent& key) const
     return !run_.empty() && stamp >= lastStamp_ && stamp - lastStamp_ < ulong(kGapMs);
 }
 
+bool ReaderKeys::mayBridge() const
+{
+    return readingLength > 0 && bridge_ == 0 && int(run_.size()) < readingLength;
+}
+
 void ReaderKeys::hold(QObject* watched, QKeyEvent* key)
 {
     swallowedDown_ << key->key();
@@ -185,8 +204,10 @@ void ReaderKeys::hold(QObject* watched, QKeyEvent* key)
     lastStamp_ = key->timestamp();
     // The first key of what may be a burst waits at most the gap; the keys after it are
     // a reader's already, or two keys a person pressed together.
-    timer_.start(run_.size() == 1 ? int(kGapMs) : int(2 * kGapMs));
+    // So does the key after a stall, until another follows it quickly.
+    timer_.start(run_.size() == 1 || tentative() ? int(kGapMs) : int(2 * kGapMs));
     armed_.start();
+    sinceKey_.start();
     extended_ = false;
     lateMs_ = 0;
 }
@@ -205,10 +226,17 @@ void ReaderKeys::timeUp()
     }
     // Two or three quick keys are no person's typing either: a busy desk may have split a
     // burst there.
-    if (!extended_ && run_.size() >= 2 && int(run_.size()) < kShortestBurst) {
+    if (!tentative() && !extended_ && run_.size() >= 2 && int(run_.size()) < kShortestBurst) {
         extended_ = true;
         armed_.start();
         timer_.start(int(kGapMs));
+        return;
+    }
+    // A reading not whole yet: the rest may come after a stall.
+    if (!tentative() && readingLength > 0 && bridge_ == 0 && run_.size() >= 2 && int(run_.size()) < readingLength
+        && sinceKey_.elapsed() < kStallMs) {
+        armed_.start();
+        timer_.start(int(kStallMs - sinceKey_.elapsed()));
         return;
     }
     endRun(ReaderBurst::Suffix::None);
@@ -219,10 +247,34 @@ void ReaderKeys::endRun(ReaderBurst::Suffix suffix, QObject* suffixReceiver, QKe
     timer_.stop();
     std::vector<Out> keys = std::move(run_);
     run_.clear();
+    const std::size_t bridge = std::exchange(bridge_, 0);
+    if (bridge != 0 && int(keys.size()) != readingLength) {
+        // No reading cut by a stall: the keys on either side are what they would have been.
+        std::vector<Out> rest(std::make_move_iterator(keys.begin() + std::ptrdiff_t(bridge)),
+                              std::make_move_iterator(keys.end()));
+        keys.resize(bridge);
+        settle(std::move(keys), ReaderBurst::Suffix::None, nullptr, nullptr);
+        settle(std::move(rest), suffix, suffixReceiver, suffixKey);
+    } else {
+        settle(std::move(keys), suffix, suffixReceiver, suffixKey);
+    }
+    schedule();
+}
+
+void ReaderKeys::settle(std::vector<Out> keys, ReaderBurst::Suffix suffix, QObject* suffixReceiver,
+                        QKeyEvent* suffixKey)
+{
     QString text;
     for (const Out& k : keys)
         text += k.key->text();
+    const bool lone = std::exchange(lone_, false);
     if (text.size() >= kShortestBurst) {
+        // Its first key went on alone before a stall: a person does not type one key and
+        // then a reading less that key.
+        const ulong first = keys.front().key->timestamp();
+        if (lone && readingLength > 0 && text.size() == readingLength - 1 && first >= loneStamp_
+            && first - loneStamp_ < ulong(kStallMs))
+            text.prepend(loneText_);
         lastBurstStamp_ = keys.back().key->timestamp();
         afterBurst_ = suffix == ReaderBurst::Suffix::None;
         Out burst;
@@ -231,13 +283,17 @@ void ReaderKeys::endRun(ReaderBurst::Suffix suffix, QObject* suffixReceiver, QKe
         if (suffixKey)
             burst.keys.push_back(keyOut(suffixReceiver, *suffixKey));
         out_.push_back(std::move(burst));
-    } else {
-        for (Out& k : keys)
-            out_.push_back(std::move(k));
-        if (suffixKey)
-            out_.push_back(keyOut(suffixReceiver, *suffixKey));
+        return;
     }
-    schedule();
+    if (keys.size() == 1 && !suffixKey) {
+        lone_ = true;
+        loneText_ = text;
+        loneStamp_ = keys.front().key->timestamp();
+    }
+    for (Out& k : keys)
+        out_.push_back(std::move(k));
+    if (suffixKey)
+        out_.push_back(keyOut(suffixReceiver, *suffixKey));
 }
 
 void ReaderKeys::schedule()

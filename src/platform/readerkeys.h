@@ -37,6 +37,8 @@ public:
     // together); this many or more are a reader's.
     static constexpr int kShortestBurst = 4;
     static constexpr qint64 kGapMs = 50;
+    // A busy machine can stall a reader's keys this long inside one burst.
+    static constexpr qint64 kStallMs = 250;
 
     // Watches the application's keys from now on, ahead of every other filter.
     ReaderKeys();
@@ -48,6 +50,9 @@ public:
     // Whether this watcher reads the keys now (a desk whose window is shown); when not, the
     // keys pass on to the next watcher or to their widgets.
     std::function<bool()> active;
+    // The length of every reading, when they all have one: a shorter burst that a stall cut
+    // in two is put together again, and its suffix may come after a stall too.
+    int readingLength = 0;
 
     // The watcher of the application's keys, if one is installed.
     static ReaderKeys* instance();
@@ -75,6 +80,9 @@ private:
     void hold(QObject* watched, QKeyEvent* key);
     // The keys held are a burst or a person's: handed over or let go, in order.
     void endRun(ReaderBurst::Suffix suffix, QObject* suffixReceiver = nullptr, QKeyEvent* suffixKey = nullptr);
+    void settle(std::vector<Out> keys, ReaderBurst::Suffix suffix, QObject* suffixReceiver, QKeyEvent* suffixKey);
+    bool mayBridge() const;
+    bool tentative() const { return bridge_ != 0 && run_.size() == bridge_ + 1; }
     void timeUp();
     void schedule();
     void deliverNext();
@@ -87,6 +95,15 @@ private:
     QTimer timer_;
     QElapsedTimer armed_;
     bool extended_ = false;
+    QElapsedTimer sinceKey_; // the last key held
+    // Where the run went on after a stall (0: it did not); the key there is the reader's
+    // once another follows it quickly.
+    std::size_t bridge_ = 0;
+    // A single key let go as a person's: the first of a burst when the stall came right
+    // after it.
+    bool lone_ = false;
+    QString loneText_;
+    ulong loneStamp_ = 0;
     qint64 lateMs_ = 0;   // how long the loop kept the timer waiting past its time
     std::deque<Out> out_; // delivered one by one, in order
     bool scheduled_ = false;
