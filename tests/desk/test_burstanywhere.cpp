@@ -142,6 +142,54 @@ private slots:
         }
     }
 
+    // A busy machine stalls a burst in the middle: still one reading, wherever the
+    // keyboard is, and none of its keys reaches another window's box.
+    void aStalledBurstIsStillAReading_data()
+    {
+        QTest::addColumn<bool>("volunteers"); // the keyboard in the volunteers window's name box
+        QTest::addColumn<int>("after");
+        QTest::addColumn<char>("suffix");
+        for (const bool volunteers : {false, true})
+            for (const int after : {1, 3, 5, 7})
+                for (const char suffix : {'\r', '\t'}) {
+                    // Its first key alone goes on to the box before the stall is over.
+                    if (volunteers && after == 1)
+                        continue;
+                    QTest::addRow("%s, after %d (%s)", volunteers ? "volunteers" : "code box", after,
+                                  suffix == '\r' ? "Return" : "Tab")
+                        << volunteers << after << suffix;
+                }
+    }
+    void aStalledBurstIsStillAReading()
+    {
+        QFETCH(bool, volunteers);
+        QFETCH(int, after);
+        QFETCH(char, suffix);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        Form4& f4 = s.form4();
+        if (volunteers) {
+            QVERIFY(openFromMenu(s, "mnpartagg", &f4));
+            QVERIFY(choose(f4.cmbass, kGreen));
+            QVERIFY(choose(f4.cmbpart, QStringLiteral("BIANCHI ANNA")));
+            f4.cmbpart->setFocus();
+            f4.cmbpart->lineEdit()->end(false);
+        }
+        StampedKeys keys(&f);
+        keys.stalledBurst(kRossi, after, 80, suffix);
+        QTRY_VERIFY_WITH_TIMEOUT(rossiRegistered(w), 3000);
+        QCOMPARE(ui(s).lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
+        QCOMPARE(w.rows(TableId::Letture).size(), 1);
+        if (volunteers) {
+            QCOMPARE(f4.cmbpart->text(), QStringLiteral("BIANCHI ANNA"));
+            QVERIFY(f4.isVisible());
+        }
+        QTRY_VERIFY(codeBoxReady(f));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     // A question is never answered by a badge: the badge is read, the question waits.
     void aBurstIntoTheDeletionQuestion()
     {

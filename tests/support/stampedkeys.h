@@ -60,6 +60,30 @@ public:
         }
     }
 
+    // A reader's burst that a busy machine stalls for stallMs after its first `after` keys
+    // (the suffix counted as the last): on their stamps and in when they come.
+    void stalledBurst(const QString& code, int after, int stallMs, char suffix = '\r')
+    {
+        QString keys = code;
+        if (suffix)
+            keys += QLatin1Char(suffix);
+        ulong at = stampNow();
+        for (int i = 0; i < keys.size(); ++i) {
+            if (i == after) {
+                QTest::qWait(stallMs);
+                at += ulong(stallMs);
+            }
+            const QChar c = keys[i];
+            if (c == QLatin1Char('\r'))
+                send(Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, at += 2);
+            else if (c == QLatin1Char('\t'))
+                send(Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier, at += 2);
+            else
+                send(keyOf(c), QString(c), Qt::NoModifier, at += 2);
+        }
+        QTest::qWait(400);
+    }
+
     // A person typing: gapMs between the keys, in real time as on their stamps.
     void type(const QString& text, int gapMs = 60)
     {
