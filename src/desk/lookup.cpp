@@ -188,6 +188,8 @@ void codeLookupThroughFilters(Session& s)
     const LeavingCodeBox leaving;
     // Cutting a longer text runs the trigger through changed().
     f.setCode(f.code().left(kCodeLength));
+    if (!s.store().driver().online())
+        return;
     const QString code = f.code();
     const QString codass = associationPart(code);
     s.pointer.hourglass();
@@ -215,6 +217,10 @@ void codeLookupThroughFilters(Session& s)
     }
     restoreWholeTables(s);
     s.pointer.normal();
+    // The archive's server is away: nothing was found because nothing could be read. The
+    // button that took the focus goes on with the roster as last read.
+    if (!s.store().driver().online())
+        return;
     if (!message.isEmpty())
         s.msg(message);
 }

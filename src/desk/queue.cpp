@@ -38,6 +38,14 @@ QString queuedText(const QString& who)
     return QStringLiteral("In attesa dell'archivio: %1 sarà registrato appena possibile.").arg(who);
 }
 
+QString queuedCancellationText(const QString& who)
+{
+    return QStringLiteral(
+               "In attesa dell'archivio: l'annullamento della presenza di %1 sarà registrato appena "
+               "possibile.")
+        .arg(who);
+}
+
 // As the desk's other outcomes, the banner names a day that is not today.
 QString daySuffix(const QString& day)
 {
@@ -87,6 +95,13 @@ void DeskQueue::showWaiting()
     }
 }
 
+ReadRoster& DeskQueue::roster()
+{
+    if (!roster_)
+        roster_ = live_ ? *live_ : ReadRoster{};
+    return *roster_;
+}
+
 bool DeskQueue::takesReadings() const
 {
     if (!available())
@@ -94,7 +109,7 @@ bool DeskQueue::takesReadings() const
     return queue_->readings() > 0 || !s_.store().driver().online();
 }
 
-bool DeskQueue::queueBadge()
+bool DeskQueue::queueReading(bool cancelling)
 {
     if (!available())
         return false;
@@ -110,23 +125,31 @@ bool DeskQueue::queueBadge()
         return true;
     }
     const QString code = f.code();
+    if (code.isEmpty()) {
+        s_.msg(QStringLiteral("Manca codice partecipante."));
+        return true;
+    }
+    const QString notStored =
+        cancelling ? QStringLiteral("presenza non annullata.") : QStringLiteral("presenza non registrata.");
     DeskReading::awayFromArchive(s_);
-    const bool sameCourse = roster_.course == choice.course && roster_.start == choice.start;
-    const auto it = sameCourse ? roster_.byCode.find(code) : roster_.byCode.end();
-    if (it == roster_.byCode.end()) {
+    ReadRoster& known = roster();
+    const bool sameCourse = known.course == choice.course && known.start == choice.start;
+    const auto it = sameCourse ? known.byCode.find(code) : known.byCode.end();
+    if (it == known.byCode.end()) {
         reading.lookedUp(false, false);
         f.setVolunteerName(QString());
         f.setAssociation(QString());
-        s_.msg(QStringLiteral("non trovato tra gli iscritti letti prima dell'interruzione: presenza non registrata."));
+        s_.msg(
+            QStringLiteral("%1: non trovato tra gli iscritti letti prima dell'interruzione: %2").arg(code, notStored));
         focusCodeBox(s_);
         return true;
     }
     f.setVolunteerName(it->name);
     f.setAssociation(it->assoc);
     reading.lookedUp(true, true);
-    const int k = dayIndexOf(roster_.days, choice.day);
+    const int k = dayIndexOf(known.days, choice.day);
     if (k == 0) {
-        const QString text = notCourseDayText(choice.day, choice.course) + QStringLiteral(": presenza non registrata.");
+        const QString text = notCourseDayText(choice.day, choice.course) + QStringLiteral(": ") + notStored;
         JournalLine line = reading.line(QStringLiteral("Non è un giorno del corso"), text);
         if (!keepJournalLine(line))
             s_.unjournaled << line;
@@ -135,9 +158,10 @@ bool DeskQueue::queueBadge()
         focusCodeBox(s_);
         return true;
     }
-    const QString text = queuedText(DeskReading::who(s_));
+    const QString who = DeskReading::who(s_);
+    const QString text = cancelling ? queuedCancellationText(who) : queuedText(who);
     QueuedReading q;
-    q.kind = QueuedReading::Kind::Presence;
+    q.kind = cancelling ? QueuedReading::Kind::Cancellation : QueuedReading::Kind::Presence;
     q.day = k;
     q.seen = it->presences.value(k - 1);
     q.line = reading.line(QStringLiteral("In attesa dell'archivio"), text);
@@ -153,11 +177,11 @@ bool DeskQueue::queueBadge()
     change.date = choice.day;
     change.day = k;
     change.before = q.seen;
-    change.after = choice.day;
+    change.after = cancelling ? QString() : choice.day;
     change.queued = q.line.id;
     f.rememberChange(change);
     if (it->presences.size() >= k)
-        it->presences[k - 1] = choice.day;
+        it->presences[k - 1] = change.after;
     reading.conclude(BannerKind::Queued, text + daySuffix(choice.day));
     showWaiting();
     kick();
@@ -280,6 +304,9 @@ DeskQueue::Outcome DeskQueue::apply(const QueuedReading& r, QString* reason, int
             if (r.kind == QueuedReading::Kind::Presence) {
                 line.outcome = QStringLiteral("Presenza registrata");
                 line.text = QStringLiteral("Presenza registrata dalla coda: ") + who;
+            } else if (r.kind == QueuedReading::Kind::Cancellation) {
+                line.outcome = QStringLiteral("Presenza annullata");
+                line.text = QStringLiteral("Presenza annullata dalla coda: ") + who;
             } else {
                 line.outcome = QStringLiteral("Lettura annullata");
                 line.text = QStringLiteral("Lettura annullata dalla coda: ") + who;
@@ -310,6 +337,15 @@ void DeskQueue::applied(const QueuedReading& r, Outcome o, const QString& reason
             f.banner().say(
                 BannerKind::Failure,
                 QStringLiteral("%1 (%2): presenza non registrata, %3.").arg(r.line.name, r.line.code, reason));
+    } else if (r.kind == QueuedReading::Kind::Cancellation && f.banner().kind() == BannerKind::Queued
+               && f.banner().text() == queuedCancellationText(whoText(r.line)) + daySuffix(r.line.day)) {
+        if (o == Outcome::Applied)
+            f.banner().say(BannerKind::Cancelled,
+                           QStringLiteral("Presenza annullata: ") + whoText(r.line) + daySuffix(r.line.day));
+        else if (o == Outcome::NotApplied)
+            f.banner().say(
+                BannerKind::Failure,
+                QStringLiteral("%1 (%2): presenza non annullata, %3.").arg(r.line.name, r.line.code, reason));
     }
     if (PresenceChange* c = f.queuedChange(r.line.id)) {
         if (o == Outcome::NotApplied) {
@@ -341,6 +377,7 @@ bool DeskQueue::drain(bool fromReading)
     bool any = false;
     {
         const Store::Quiet quiet(s_.store());
+        Store::Background background(s_.store());
         const Store::LockWait shortWait(s_.store(), kLockWaitMs);
         QElapsedTimer slice;
         slice.start();
@@ -352,6 +389,7 @@ bool DeskQueue::drain(bool fromReading)
                 timer_.start(kRetryMs);
                 break;
             }
+            background.wentWell();
             queue_->remove(r->key);
             applied(*r, o, reason, day, held);
             any = true;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -49,7 +50,10 @@ public:
     // against the roster as last read: refused aloud when its code is not among the
     // enrollments or the day's date is no course day. False when the queue could not
     // take it (the caller refuses it as before).
-    bool queueBadge();
+    bool queueBadge() { return queueReading(false); }
+    // "Annulla" for the main window's volunteer, with the same checks: applied only if the
+    // day still holds what the roster as last read says.
+    bool queueCancellation() { return queueReading(true); }
     // An undo of a change this desk made, for when the archive answers again.
     bool queueUndo(int day, const QString& code, const QString& course, const QString& assoc, const QString& name,
                    const QString& seen, const QString& value, QString* id);
@@ -66,10 +70,16 @@ public:
     // "Esci" with readings waiting says they stay.
     void sayWhatStays();
 
-    // listapresenze has read the roster: its rows are what the desk knows now.
-    void rosterRead(ReadRoster roster) { roster_ = std::move(roster); }
+    // listapresenze has read the enrollments: the roster keeps them, and the queue takes a
+    // copy of its own only when a reading needs it.
+    void rosterRead(const ReadRoster* live)
+    {
+        live_ = live;
+        roster_.reset();
+    }
 
 private:
+    bool queueReading(bool cancelling);
     enum class Outcome { Applied, AlreadyPresent, NotApplied, AlreadyInJournal, Later };
     Outcome apply(const QueuedReading& r, QString* reason, int* day, QString* held);
     void applied(const QueuedReading& r, Outcome o, const QString& reason, int day, const QString& held);
@@ -77,7 +87,9 @@ private:
 
     Session& s_;
     std::unique_ptr<ReadingQueue> queue_;
-    ReadRoster roster_;
+    ReadRoster& roster();
+    const ReadRoster* live_ = nullptr;
+    std::optional<ReadRoster> roster_;
     QTimer timer_;
     QLabel* label_ = nullptr;
     // Cursors of the queue's own, so that applying in the background moves none of the

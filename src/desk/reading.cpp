@@ -50,6 +50,7 @@ struct ReadingState {
     // The reading this one is about, when not the boxes' (an undo of an earlier one).
     std::optional<JournalLine> subject;
     bool registering = false;
+    bool cancelling = false;
     // The association or name box still shows an earlier volunteer's text.
     bool staleAssociation = false;
     bool staleName = false;
@@ -157,7 +158,9 @@ Answer DeskReading::failure(Session& s, const QString& text, Buttons buttons)
 {
     ReadingState& st = *s.reading;
     const QString code = st.subject ? st.subject->code : s.form1().code();
-    const QString shown = code.isEmpty() ? text : code + QStringLiteral(": ") + text;
+    // A text that names the code itself is not given it twice.
+    const QString shown =
+        code.isEmpty() || text.startsWith(code + QStringLiteral(": ")) ? text : code + QStringLiteral(": ") + text;
     st.failures << shown;
     // On the banner before the box opens: the operator sees it behind the box. The first
     // message tells what went wrong; those after it follow from it.
@@ -209,6 +212,17 @@ void DeskReading::registering(Session& s)
 bool DeskReading::isRegistering(Session& s)
 {
     return s.reading && s.reading->registering;
+}
+
+void DeskReading::cancelling(Session& s)
+{
+    if (s.reading)
+        s.reading->cancelling = true;
+}
+
+bool DeskReading::isCancelling(Session& s)
+{
+    return s.reading && s.reading->cancelling;
 }
 
 void DeskReading::markRefusedForLostServer(Session& s)

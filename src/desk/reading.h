@@ -67,6 +67,9 @@ public:
     // The reading registers a presence (the trigger, "Registra"): the queue may take it.
     static void registering(Session& s);
     static bool isRegistering(Session& s);
+    // The reading cancels a presence ("Annulla"): the queue may take it too.
+    static void cancelling(Session& s);
+    static bool isCancelling(Session& s);
 
     // "NOME (ASSOCIAZIONE)" of the volunteer the main window shows.
     static QString who(Session& s);

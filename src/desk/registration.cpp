@@ -189,6 +189,8 @@ bool refusedForLostServer(Session& s)
             return false;
         if (DeskReading::isRegistering(s) && queue->queueBadge())
             return true;
+        if (DeskReading::isCancelling(s) && queue->queueCancellation())
+            return true;
     } else if (s.store().driver().reachable()) {
         return false;
     }
@@ -337,6 +339,13 @@ void cancellation(Session& s)
     const Store::LockWait wait(s.store(), PendingReadings::kArchiveWaitMs);
     DeskReading reading(s);
     Form1& f = s.form1();
+    DeskReading::cancelling(s);
+    // Behind the readings still waiting, or while the archive is away: into the queue too.
+    if (DeskQueue* queue = s.deskQueue()) {
+        queue->drain(true);
+        if (queue->takesReadings() && queue->queueCancellation())
+            return;
+    }
     s.pointer.hourglass();
     int k = 0;
     QString before, notFound, refused;
@@ -352,6 +361,14 @@ void cancellation(Session& s)
     }
     s.Data4().refresh();
     s.pointer.normal();
+    if (!written && refusedForLostServer(s))
+        return;
+    // Another desk kept the archive locked past the wait, or the server was lost before its
+    // connection said so: the cancellation waits in the queue.
+    if (!written && !refused.isEmpty()
+        && (lockedOut(s.store().lastFailure()) || s.store().lastFailure().status == StoreStatus::Unreachable))
+        if (DeskQueue* queue = s.deskQueue(); queue && queue->queueCancellation())
+            return;
     if (!refused.isEmpty())
         s.msg(refused);
     if (written) {

@@ -81,10 +81,13 @@ public:
                && title_->data(kRosterBuildRole).toULongLong() == builds_;
     }
 
-    void built(const RosterSource& source, quint64 writes, QListWidgetItem* title, std::vector<Entry> entries)
+    // read: the enrollments as walked, kept only when the walk read them all.
+    void built(const RosterSource& source, quint64 writes, QListWidgetItem* title, std::vector<Entry> entries,
+               std::optional<ReadRoster> read)
     {
         valid_ = true;
-        read_.reset();
+        if (read)
+            read_ = std::move(*read);
         title->setData(kRosterBuildRole, static_cast<qulonglong>(++builds_));
         source_ = source;
         writes_ = writes;
@@ -121,11 +124,16 @@ public:
     }
     RosterRowDecorator decorator;
 
-    // The rows as the queue was last given them: the same while only rows' marks were
-    // drawn again in place.
-    const std::optional<ReadRoster>& read() const { return read_; }
-    void keepRead(const ReadRoster& read) { read_ = read; }
-    void rowMoved() { read_.reset(); }
+    // The enrollments as last read whole, days included, kept up to date with this desk's
+    // own writes: what the queue checks a reading against while the archive is away. It
+    // reads them in place and takes a copy of its own only then.
+    const ReadRoster& read() const { return read_; }
+    void readAgain(const QString& code, const QString& assoc, const QStringList& days)
+    {
+        const auto it = read_.byCode.constFind(code);
+        if (it != read_.byCode.constEnd() && it->assoc == assoc && it->presences != days)
+            read_.byCode[code].presences = days;
+    }
 
     static constexpr int kRosterOrderRole = Qt::UserRole + 6;
     static constexpr int kRosterBuildRole = Qt::UserRole + 7;
@@ -139,7 +147,7 @@ private:
     QListWidgetItem* title_ = nullptr;
     std::vector<Entry> entries_;
     QHash<RowKey, size_t> byKey_;
-    std::optional<ReadRoster> read_;
+    ReadRoster read_;
 };
 
 RosterSource rosterSource(Session& s)
@@ -202,6 +210,7 @@ bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& sourc
             || w.fields.value(ass) != item->data(kRosterAssociationRole).toString())
             return false;
         const QStringList days = w.fields.mid(gg1, 10);
+        model.readAgain(w.fields.value(cod), w.fields.value(ass), days);
         const QString text = volunteerRosterRow(source.courseRow.mid(1), w.fields.value(nome), days);
         const int here = presentOn(days, source.day);
         model.addPresent(here - e->present);
@@ -231,7 +240,6 @@ bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& sourc
             FixedPitchList::setRowText(item, text); // its place stays: only this row is drawn again
             continue;
         }
-        model.rowMoved();
         list.takeItem(from);
         QListWidgetItem* code = codes.takeItem(from);
         int lo = 4, hi = list.count();
@@ -264,12 +272,20 @@ void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
     const bool sameEdition = course.field(fields::DATACORSO) == f.courseStart();
     std::vector<RosterRow> rows;
     std::vector<RosterModel::Entry> entries;
+    ReadRoster read;
+    read.course = source.course;
+    read.start = f.courseStart();
+    read.days = source.courseRow.mid(1);
+    const quint64 failuresBefore = s.store().failureCount();
     walkCourseEnrollments(s.Data4(), source.course, [&](Cursor& c) {
         if (!sameEdition)
             return;
         QStringList presences;
         for (int k = 1; k <= 10; ++k)
             presences << c.field(fields::PRESGG(k));
+        const QString code = c.field(fields::PRESCOD);
+        if (!read.byCode.contains(code))
+            read.byCode.insert(code, {c.field(fields::PRESNOME), c.field(fields::PRESASS), presences});
         entries.push_back({c.key(), static_cast<int>(entries.size()), presentOn(presences, day), nullptr});
         rows.push_back({volunteerRosterRow(course, c), c.field(fields::PRESCOD), c.field(fields::PRESNOME),
                         c.field(fields::PRESASS),
@@ -290,7 +306,11 @@ void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
         entries[static_cast<size_t>(i)].item = item;
         model.decorate(item);
     }
-    model.built(source, s.store().writeStamp(TableId::Presenze), title, std::move(entries));
+    // A walk the archive broke off is no reading of the enrollments: the last whole one stays.
+    std::optional<ReadRoster> whole;
+    if (s.store().failureCount() == failuresBefore)
+        whole = std::move(read);
+    model.built(source, s.store().writeStamp(TableId::Presenze), title, std::move(entries), std::move(whole));
 }
 
 } // namespace
@@ -361,27 +381,9 @@ void listapresenze(Session& s)
         s.Data4().movePastEnd();
     }
     // What the desk knows of the course, for the readings while the archive is away: the
-    // rows as drawn, with their codes and names.
-    if (DeskQueue* queue = s.deskQueue(); queue && s.store().driver().online() && model.read()) {
-        queue->rosterRead(*model.read());
-    } else if (queue && s.store().driver().online()) {
-        ReadRoster read;
-        read.course = f.course();
-        read.start = f.courseStart();
-        for (int k = 1; k <= 10; ++k)
-            read.days << s.Data1().field(fields::GIORNO(k));
-        if (s.Data1().field(fields::DATACORSO) == read.start)
-            for (int i = 0; i < f.mainList().count(); ++i) {
-                const QListWidgetItem* item = f.mainList().item(i);
-                const QString code = item->data(kRosterCodeRole).toString();
-                if (!code.isEmpty() && !read.byCode.contains(code))
-                    read.byCode.insert(
-                        code, {item->data(kRosterNameRole).toString(), item->data(kRosterAssociationRole).toString(),
-                               QStringList(10, QString())});
-            }
-        model.keepRead(read);
-        queue->rosterRead(std::move(read));
-    }
+    // enrollments as last read, with their codes, names and days.
+    if (DeskQueue* queue = s.deskQueue(); queue && s.store().driver().online())
+        queue->rosterRead(&model.read());
     showEnrolledCounts(s, model.enrolled(), model.present());
 }
 

@@ -63,8 +63,15 @@ StoreFailure Store::failure(const EngineResult& refusal, const QString& file) co
         cause = refusal.cause;
         // The engine's words are English: for whoever reads the program's output, not
         // for the message.
-        std::fprintf(stderr, "QUENDRA: %s: %s\n", qUtf8Printable(file.isEmpty() ? QStringLiteral("archivi") : file),
-                     qUtf8Printable(refusal.detail));
+        const QString said =
+            QStringLiteral("QUENDRA: %1: %2\n").arg(file.isEmpty() ? QStringLiteral("archivi") : file, refusal.detail);
+        const bool locked = cause == StoreCause::Locked || status == StoreStatus::Locked;
+        if (background_ == 0)
+            std::fputs(qUtf8Printable(said), stderr);
+        else if (!locked && said != backgroundSaid_) {
+            backgroundSaid_ = said;
+            std::fputs(qUtf8Printable(said), stderr);
+        }
     }
     return {status, file, describeStoreStatus(status, file, cause), cause};
 }

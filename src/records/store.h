@@ -73,6 +73,21 @@ public:
         Store& store_;
     };
 
+    // Work the desk does by itself in the background (applying its queue, once a second):
+    // another desk's lock is expected there and goes unsaid on standard error; any other
+    // failure is said once, not at every try, until a try goes well.
+    class Background {
+    public:
+        explicit Background(Store& store) : store_(store) { ++store_.background_; }
+        ~Background() { --store_.background_; }
+        Background(const Background&) = delete;
+        Background& operator=(const Background&) = delete;
+        void wentWell() { store_.backgroundSaid_.clear(); }
+
+    private:
+        Store& store_;
+    };
+
     // For its lifetime, writes wait at most ms for another desk's lock (never longer than
     // the store would wait otherwise).
     class LockWait {
@@ -114,6 +129,8 @@ private:
     int depth_ = 0;
     quint64 rollbacks_ = 0;
     int quiet_ = 0;
+    int background_ = 0;
+    mutable QString backgroundSaid_;
     StoreFailure lastFailure_;
     quint64 failures_ = 0;
     std::array<quint64, 6> writes_{};

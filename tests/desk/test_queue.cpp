@@ -8,8 +8,12 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -48,6 +52,57 @@ const QString kBianchiQueued = QStringLiteral(
 QLabel* waitingLabel(Form1& f)
 {
     return f.findChild<QLabel*>(QStringLiteral("lblcoda"));
+}
+
+// What the program writes to standard error while it lives.
+class StandardError {
+public:
+    StandardError()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        if (file_.open())
+            ::dup2(file_.handle(), 2);
+    }
+    ~StandardError()
+    {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    StandardError(const StandardError&) = delete;
+    StandardError& operator=(const StandardError&) = delete;
+    QByteArray text()
+    {
+        std::fflush(stderr);
+        return fileBytes(file_.fileName());
+    }
+
+private:
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+template <class T>
+T* control(Form1& f, const char* name)
+{
+    T* w = f.findChild<T*>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+void pressCtrlZ(Form1& f)
+{
+    QTest::keyClick(control<FormCombo>(f, "cmbcod"), Qt::Key_Z, Qt::ControlModifier);
+}
+
+QStringList journalTexts(const TestWorld& w)
+{
+    QStringList out;
+    for (const Row& r : w.rows(TableId::Letture))
+        out << r.value(QStringLiteral("LETESITO")) + QStringLiteral(" | ") + r.value(QStringLiteral("LETTESTO"));
+    return out;
 }
 
 } // namespace
@@ -144,6 +199,120 @@ private slots:
         QCOMPARE(outcomes,
                  (QStringList{QStringLiteral("Non registrata dalla coda"), QStringLiteral("Presenza registrata")}));
         QVERIFY(codeBoxReady(s.form1()));
+    }
+
+    // "Annulla" while another desk holds the archive waits in the queue like a badge, with
+    // what the day held as the enrollments were last read: here a date other than the
+    // course's, which the cancellation clears and its undo gives back.
+    void annullaWaitsInTheQueueAndIsUndoneToWhatTheDayHeld()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        auto* day = control<QLineEdit>(f, "dataatt");
+        auto* annulla = control<QPushButton>(f, "cmdann");
+        auto* banner = control<Banner>(f, "lblesito");
+        readBadge(f, kBianchi, Suffix::Return);
+        QCOMPARE(presences(w, kBianchi), onDay(1, kFirstAidDays[0], onDay(2, QStringLiteral("13/03/2020"))));
+        // The second course day, whose field holds 13/03/2020 for Bianchi.
+        day->setFocus();
+        day->setText(kFirstAidDays[1]);
+        QTest::keyClick(day, Qt::Key_Return);
+        HeldLock lock(w);
+        QVERIFY(lock.ok());
+        s.store().driver().setLockWait(50);
+        QTest::mouseClick(annulla, Qt::LeftButton);
+        QCOMPARE(banner->text(), QStringLiteral("In attesa dell'archivio: l'annullamento della presenza di BIANCHI "
+                                                "ANNA (CROCE VERDE) sarà registrato appena possibile. — 12/03/2020"));
+        QCOMPARE(banner->kind(), BannerKind::Queued);
+        QCOMPARE(waitingLabel(f)->text(), QStringLiteral("Letture in attesa: 1"));
+        // Behind it: a badge, and a code the enrollments as last read do not hold, refused
+        // aloud with its code in front as on the banner.
+        readBadge(f, kRossi, Suffix::Return);
+        QTRY_COMPARE_WITH_TIMEOUT(waitingLabel(f)->text(), QStringLiteral("Letture in attesa: 2"), 5000);
+        const QString notFound = QStringLiteral(
+            "0020002: non trovato tra gli iscritti letti prima dell'interruzione: presenza non registrata.");
+        w.messages.expect(notFound);
+        readBadge(f, kGialli, Suffix::Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.messages.problems().isEmpty(), 5000);
+        QCOMPARE(banner->text(), notFound);
+        w.messages.expect(QStringLiteral(
+            "0020002: non trovato tra gli iscritti letti prima dell'interruzione: presenza non annullata."));
+        QTest::mouseClick(annulla, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(s.deskQueue()->readings(), 2);
+        QCOMPARE(presences(w, kBianchi), onDay(1, kFirstAidDays[0], onDay(2, QStringLiteral("13/03/2020"))));
+
+        lock.release("ROLLBACK");
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->waiting(), 0, 3000);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(presences(w, kBianchi), onDay(1, kFirstAidDays[0]));
+        QCOMPARE(presences(w, kRossi), onDay(2, kFirstAidDays[1]));
+        const QStringList lines = journalTexts(w);
+        QVERIFY(lines.contains(
+            QStringLiteral("Presenza annullata | Presenza annullata dalla coda: BIANCHI ANNA (CROCE VERDE)")));
+        QVERIFY(lines.indexOf(
+                    QStringLiteral("Presenza annullata | Presenza annullata dalla coda: BIANCHI ANNA (CROCE VERDE)"))
+                < lines.indexOf(
+                    QStringLiteral("Presenza registrata | Presenza registrata dalla coda: ROSSI MARIO (CROCE VERDE)")));
+
+        // Undone, Rossi's presence goes, and Bianchi's day gets back the date it held.
+        pressCtrlZ(f);
+        QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
+        pressCtrlZ(f);
+        QCOMPARE(banner->text(),
+                 QStringLiteral("Ripristinata la presenza di BIANCHI ANNA (CROCE VERDE) del 13/03/2020"));
+        QCOMPARE(presences(w, kBianchi), onDay(1, kFirstAidDays[0], onDay(2, QStringLiteral("13/03/2020"))));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    // A badge queued on a day that holds another date: withdrawn by its undo while it
+    // waits, the day keeps that date; applied and then undone, the day gets it back.
+    void aQueuedBadgeOnADayHoldingAnotherDateIsUndoneToThatDate()
+    {
+        TestWorld w;
+        fillDesk(w, kFirstAidDays[1]);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        auto* banner = control<Banner>(f, "lblesito");
+        const QStringList held = onDay(2, QStringLiteral("13/03/2020"));
+        HeldLock lock(w);
+        QVERIFY(lock.ok());
+        s.store().driver().setLockWait(50);
+        readBadge(f, kBianchi, Suffix::Return);
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->readings(), 1, 5000);
+        pressCtrlZ(f);
+        QCOMPARE(s.deskQueue()->readings(), 0);
+        readBadge(f, kBianchi, Suffix::Return);
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->readings(), 1, 5000);
+        lock.release("ROLLBACK");
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->waiting(), 0, 3000);
+        QCOMPARE(presences(w, kBianchi), onDay(2, kFirstAidDays[1]));
+        pressCtrlZ(f);
+        QCOMPARE(banner->text(),
+                 QStringLiteral("Ripristinata la presenza di BIANCHI ANNA (CROCE VERDE) del 13/03/2020"));
+        QCOMPARE(presences(w, kBianchi), held);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    // Another desk's lock is what the queue waits out: its tries once a second say nothing.
+    void theTriesBehindAnotherDesksLockSayNothing()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        HeldLock lock(w);
+        QVERIFY(lock.ok());
+        s.store().driver().setLockWait(50);
+        readBadge(s.form1(), kBianchi, Suffix::Return);
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->readings(), 1, 5000);
+        StandardError err;
+        QTest::qWait(3500);
+        QCOMPARE(s.deskQueue()->readings(), 1);
+        QCOMPARE(err.text(), QByteArray());
+        lock.release("ROLLBACK");
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->waiting(), 0, 3000);
     }
 
     void theQueueIsOneDesksOwn()

@@ -318,7 +318,7 @@ private slots:
         QVERIFY(!Watchdog::fired);
         QCOMPARE(boxes.shown,
                  QStringList{QStringLiteral(
-                     "non trovato tra gli iscritti letti prima dell'interruzione: presenza non registrata.")});
+                     "0020002: non trovato tra gli iscritti letti prima dell'interruzione: presenza non registrata.")});
         QCOMPARE(ui(f).lblesito->text(), QStringLiteral("In attesa dell'archivio: NERI LUCA (PROTEZIONE CIVILE) sarà "
                                                         "registrato appena possibile. — 05/03/2020"));
         QCOMPARE(ui(f).cmbnome->text(), QStringLiteral("NERI LUCA"));

@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(waiting->text(), QStringLiteral("Letture in attesa: 1"));
         // Not among the course's enrollments as last read: refused aloud.
         w.messages.expect(
-            QStringLiteral("non trovato tra gli iscritti letti prima dell'interruzione: presenza non "
+            QStringLiteral("0020002: non trovato tra gli iscritti letti prima dell'interruzione: presenza non "
                            "registrata."));
         readBadge(f, kGialli, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
@@ -246,6 +246,46 @@ private slots:
                               QStringLiteral("0020002 0020002: non trovato tra gli iscritti letti prima "
                                              "dell'interruzione: presenza non registrata."),
                               QStringLiteral("0020003 Presenza registrata: de Santis Rita (PROTEZIONE CIVILE)")}));
+    }
+
+    // "Annulla" with the server stopped waits in the queue like a badge and is applied in
+    // order once the server is back.
+    void annullaWithTheServerAwayWaitsInTheQueue()
+    {
+        ThrowawayServer own;
+        QVERIFY2(own.ok(), qPrintable(own.error()));
+        TestWorld w;
+        w.useServer(own.createDatabase());
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        auto* annulla = f.findChild<QPushButton*>(QStringLiteral("cmdann"));
+        auto* waiting = f.findChild<QLabel*>(QStringLiteral("lblcoda"));
+        QVERIFY(annulla && waiting);
+        readBadge(f, kVerdi, Suffix::Return); // present on day 1 from before
+        QVERIFY(own.stop());
+        QTest::mouseClick(annulla, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(banner(f), QStringLiteral("In attesa dell'archivio: l'annullamento della presenza di %1 (CROCE "
+                                           "VERDE) sarà registrato appena possibile. — 05/03/2020")
+                                .arg(kLongName));
+        QCOMPARE(waiting->text(), QStringLiteral("Letture in attesa: 1"));
+        readBadge(f, kBianchi, Suffix::Return);
+        QCOMPARE(waiting->text(), QStringLiteral("Letture in attesa: 2"));
+        QVERIFY(own.start());
+        QTRY_VERIFY_WITH_TIMEOUT(!waiting->isVisibleTo(&f), 5000);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(presences(w, kVerdi), onDay(10, QStringLiteral("30/04/2020")));
+        QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
+        QStringList texts;
+        for (const Row& r : w.rows(TableId::Letture))
+            texts << r.value(QStringLiteral("LETTESTO"));
+        QVERIFY(texts.contains(QStringLiteral("Presenza annullata dalla coda: %1 (CROCE VERDE)").arg(kLongName)));
+        // Applied, it is undone in the archive as any cancellation.
+        QTest::keyClick(f.findChild<FormCombo*>(QStringLiteral("cmbcod")), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(f.findChild<FormCombo*>(QStringLiteral("cmbcod")), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(presences(w, kVerdi), onDay(1, QStringLiteral("05/03/2020"), onDay(10, QStringLiteral("30/04/2020"))));
+        QUENDRA_VERIFY_MESSAGES(w);
     }
 
     // A real standby (pg_basebackup -R) named in quendra.ini: said at start with the way out.
