@@ -125,8 +125,9 @@ bool ReaderKeys::eventFilter(QObject* watched, QEvent* event)
     if (dynamic_cast<ReplayedKey*>(key) || key->timestamp() == 0 || !onBurst || (active && !active()))
         return false;
     if (type == QEvent::ShortcutOverride) {
-        // A key held back must not trigger a shortcut first.
-        if (isReaderCharacter(*key, quickAfterHeld(*key)) || suffixOf(*key) != ReaderBurst::Suffix::None) {
+        // A key held back must not trigger a shortcut first. One that goes straight on
+        // keeps its shortcut check: an open drop-down list takes its Return there.
+        if (takesPress(*key)) {
             event->accept();
             return true;
         }
@@ -193,6 +194,20 @@ bool ReaderKeys::quickAfterHeld(const QKeyEvent& key) const
 bool ReaderKeys::mayBridge() const
 {
     return readingLength > 0 && bridge_ == 0 && int(run_.size()) < readingLength;
+}
+
+bool ReaderKeys::takesPress(const QKeyEvent& key) const
+{
+    if (isReaderCharacter(key, quickAfterHeld(key)))
+        return true;
+    if (suffixOf(key) == ReaderBurst::Suffix::None)
+        return false;
+    // The suffix of a run, or a key behind the run's keys.
+    if (!run_.empty() || !out_.empty())
+        return true;
+    const ulong stamp = key.timestamp();
+    const qint64 suffixWait = readingLength > 0 ? kStallMs : kGapMs;
+    return afterBurst_ && stamp >= lastBurstStamp_ && stamp - lastBurstStamp_ < ulong(suffixWait);
 }
 
 void ReaderKeys::hold(QObject* watched, QKeyEvent* key)

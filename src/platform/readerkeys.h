@@ -77,6 +77,8 @@ private:
     bool handlePress(QObject* watched, QKeyEvent* key);
     // The key comes less than the gap after the last key held.
     bool quickAfterHeld(const QKeyEvent& key) const;
+    // Whether handlePress would keep this key from its widget.
+    bool takesPress(const QKeyEvent& key) const;
     void hold(QObject* watched, QKeyEvent* key);
     // The keys held are a burst or a person's: handed over or let go, in order.
     void endRun(ReaderBurst::Suffix suffix, QObject* suffixReceiver = nullptr, QKeyEvent* suffixKey = nullptr);

@@ -121,6 +121,41 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    void aCourseIsChosenWithTheKeysTheWindowSystemSends_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    // Stamped keys through the window, as xcb delivers them: the drop-down list takes
+    // Return in its shortcut check, before the key itself.
+    void aCourseIsChosenWithTheKeysTheWindowSystemSends()
+    {
+        QFETCH(int, key);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        QApplication::setActiveWindow(&f);
+        ui(f).cmbcorso->setFocus();
+        QWindow* window = f.windowHandle();
+        QTest::keyClick(window, Qt::Key_Down);
+        QAbstractItemView* view = ui(f).cmbcorso->view();
+        QTRY_VERIFY(view->isVisible());
+        QTest::keyClick(window, Qt::Key_Home);
+        QCOMPARE(view->currentIndex().row(), ui(f).cmbcorso->findText(kFire));
+        QTest::keyClick(window, Qt::Key(key));
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(ui(f).cmbcorso->text(), kFire);
+        QCOMPARE(ui(f).datain->text(), kFireDays[0]);
+        QTRY_VERIFY(codeBoxReady(f));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     void theRosterIsBrowsedWithArrowsAndChosenWithReturnOrSpace_data()
     {
         QTest::addColumn<int>("key");
