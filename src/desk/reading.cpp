@@ -74,6 +74,8 @@ Answer showInterruptible(Session& s, ReadingState& st, const QString& text)
         return Answer::Ok;
     QString burst;
     const Answer answer = s.messages().showInterruptible(text, burst);
+    // The operator may have read the box for a while: what follows looks at the archive anew.
+    s.store().lookAgain();
     if (!burst.isEmpty())
         st.interrupted = true;
     return answer;
@@ -84,6 +86,8 @@ Answer showInterruptible(Session& s, ReadingState& st, const QString& text)
 DeskReading::DeskReading(Session& s) : s_(s), state_(s.reading), owner_(state_ == nullptr)
 {
     if (owner_) {
+        // The whole reading asks the archive's change stamps once.
+        s_.store().driver().beginLook();
         state_ = new ReadingState;
         state_->interrupted = s_.form1().pending().moreBehind();
         s_.reading = state_;
@@ -92,8 +96,10 @@ DeskReading::DeskReading(Session& s) : s_(s), state_(s.reading), owner_(state_ =
 
 DeskReading::~DeskReading()
 {
-    if (owner_)
+    if (owner_) {
         finish();
+        s_.store().driver().endLook();
+    }
 }
 
 void DeskReading::finish()
@@ -172,8 +178,11 @@ Answer DeskReading::failure(Session& s, const QString& text, Buttons buttons)
     }
     if (st.interrupted)
         return Answer::Ok;
-    if (buttons != Buttons::Ok)
-        return s.messages().show(text, buttons);
+    if (buttons != Buttons::Ok) {
+        const Answer answer = s.messages().show(text, buttons);
+        s.store().lookAgain();
+        return answer;
+    }
     return showInterruptible(s, st, text);
 }
 

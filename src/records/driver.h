@@ -71,6 +71,14 @@ public:
         return {changeStamp(first), changeStamp(second)};
     }
 
+    // Between beginLook() and endLook() (nested) the change stamps are those of one look
+    // at the archive, taken when the first is asked, or newer ones this desk learnt under
+    // its write lock: a reading asks a server once for them all instead of once per table.
+    // lookAgain() makes the next stamp asked a new look (after a box, time has passed).
+    virtual void beginLook() {}
+    virtual void endLook() {}
+    virtual void lookAgain() {}
+
     // How the engine spells things in SQL.
     virtual QString tableName(const TableDef& def) const = 0;
     virtual QString rowKey() const = 0;

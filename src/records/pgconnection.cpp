@@ -385,6 +385,21 @@ PgResult PgConnection::run(const QString& sql)
     return result(PQexec(conn_, sql.toUtf8().constData()));
 }
 
+std::vector<PgResult> PgConnection::runEach(const QString& sql)
+{
+    std::vector<PgResult> out;
+    if (!connected() && (!autoReconnect_ || !reconnect())) {
+        out.emplace_back(nullptr, true);
+        return out;
+    }
+    if (PQsendQuery(conn_, sql.toUtf8().constData()) == 1)
+        while (PGresult* res = PQgetResult(conn_))
+            out.push_back(result(res));
+    if (out.empty())
+        out.push_back(result(nullptr));
+    return out;
+}
+
 PgResult PgConnection::copyIn(const QString& sql, const std::function<QByteArray()>& nextChunk)
 {
     PgResult started = run(sql);

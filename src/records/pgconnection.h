@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
@@ -64,6 +65,9 @@ public:
     PgResult exec(const QString& sql, const QStringList& params = {});
     // Statements with no parameters, several separated by semicolons allowed.
     PgResult run(const QString& sql);
+    // The same, with the result of each statement, in order, in one round trip; a refusal
+    // ends the list.
+    std::vector<PgResult> runEach(const QString& sql);
 
     // COPY ... FROM STDIN fed by chunks of rows in COPY's text format; an empty chunk ends.
     // An exception from nextChunk cancels the COPY and goes on to the caller.

@@ -167,28 +167,37 @@ EngineResult PostgresDriver::commit()
         return {StoreStatus::Failed, StoreCause::Unknown, QStringLiteral("COMMIT with no transaction")};
     EngineResult c = spoiled_;
     QHash<QString, quint64> after;
-    if (c.ok() && wrote_) {
-        // What this transaction's own statements moved the counters to.
-        const PgResult r =
-            conn_->exec(QStringLiteral("SELECT tabella, versione FROM %1").arg(QString::fromLatin1(kVersionTable)));
-        c = outcome(r);
-        if (c.ok())
-            after = countersOf(r);
+    if (c.ok()) {
+        // With what this transaction's own statements moved the counters to, in the same
+        // round trip as the commit.
+        std::vector<PgResult> results =
+            wrote_ ? conn_->runEach(
+                QStringLiteral("SELECT tabella, versione FROM %1; COMMIT").arg(QString::fromLatin1(kVersionTable)))
+                   : std::vector<PgResult>{};
+        if (!wrote_)
+            results.push_back(conn_->run(QStringLiteral("COMMIT")));
+        for (const PgResult& r : results)
+            if (c.ok())
+                c = outcome(r);
+        if (c.ok() && wrote_)
+            after = countersOf(results.front());
+        // A commit of a transaction the server had given up answers "ROLLBACK".
+        if (c.ok() && (results.size() != (wrote_ ? 2U : 1U) || results.back().tag() != "COMMIT"))
+            c = {StoreStatus::Failed, StoreCause::Unknown,
+                 QStringLiteral("COMMIT answered %1").arg(QString::fromLatin1(results.back().tag()))};
     }
     if (c.ok()) {
-        const PgResult r = conn_->run(QStringLiteral("COMMIT"));
-        c = outcome(r);
-        // A commit of a transaction the server had given up answers "ROLLBACK".
-        if (c.ok() && r.tag() != "COMMIT")
-            c = {StoreStatus::Failed, StoreCause::Unknown,
-                 QStringLiteral("COMMIT answered %1").arg(QString::fromLatin1(r.tag()))};
-    }
-    if (c.ok())
         for (auto it = after.cbegin(); it != after.cend(); ++it) {
             const auto before = countersAtBegin_.constFind(it.key());
             if (before != countersAtBegin_.cend() && it.value() > before.value())
                 ownChanges_[it.key()] += it.value() - before.value();
         }
+        // Taken under the lock, they are newer than the reading's look.
+        if (looks_ > 0) {
+            look_ = wrote_ ? after : countersAtBegin_;
+            looked_ = true;
+        }
+    }
     if (!c.ok())
         conn_->run(QStringLiteral("ROLLBACK"));
     inTransaction_ = false;
@@ -259,18 +268,73 @@ EngineResult PostgresDriver::execute(const QString& sql, const QStringList& para
     return c;
 }
 
+void PostgresDriver::beginLook()
+{
+    if (looks_++ == 0)
+        looked_ = false;
+}
+
+void PostgresDriver::endLook()
+{
+    if (looks_ > 0 && --looks_ == 0) {
+        looked_ = false;
+        look_.clear();
+    }
+}
+
+quint64 PostgresDriver::unknownStamp()
+{
+    // Unknown: what was read must be read again.
+    return (quint64(1) << 39) | ++unknownStamps_;
+}
+
+PostgresDriver::Known PostgresDriver::knownCounter(const QString& table, quint64* counter)
+{
+    if (inTransaction_ && spoiled_.ok()) {
+        // Under the write lock no other desk moves them, and this desk's own writes are
+        // no change of its stamps.
+        const auto it = countersAtBegin_.constFind(table);
+        if (it != countersAtBegin_.cend()) {
+            *counter = it.value();
+            return Known::Yes;
+        }
+    }
+    if (looks_ == 0 || !spoiled_.ok())
+        return Known::Ask;
+    if (!looked_) {
+        const PgResult r =
+            conn_->exec(QStringLiteral("SELECT tabella, versione FROM %1").arg(QString::fromLatin1(kVersionTable)));
+        if (!outcome(r).ok())
+            return Known::Unknown;
+        look_ = countersOf(r);
+        looked_ = true;
+    }
+    const auto it = look_.constFind(table);
+    if (it == look_.cend())
+        return Known::Ask;
+    *counter = it.value();
+    return Known::Yes;
+}
+
 quint64 PostgresDriver::changeStamp(TableId table)
 {
     quint64 stamp = 0;
     const QString name = tableDef(table).table.toLower();
+    switch (knownCounter(name, &stamp)) {
+    case Known::Yes:
+        return stamp - ownChanges_.value(name);
+    case Known::Unknown:
+        return unknownStamp();
+    case Known::Ask:
+        break;
+    }
     const EngineResult c =
         query(QStringLiteral("SELECT 0, versione FROM versioni WHERE tabella = $1"), {name}, [&](const RowView& row) {
             stamp = row.utf8(0).toULongLong();
             return false;
         });
-    // Unknown: what was read must be read again.
     if (!c.ok())
-        return (quint64(1) << 39) | ++unknownStamps_;
+        return unknownStamp();
     return stamp - ownChanges_.value(name);
 }
 
@@ -279,15 +343,22 @@ std::pair<quint64, quint64> PostgresDriver::changeStamps(TableId first, TableId 
     const QString a = tableDef(first).table.toLower();
     const QString b = tableDef(second).table.toLower();
     std::pair<quint64, quint64> stamps{0, 0};
+    const Known knownA = knownCounter(a, &stamps.first);
+    const Known knownB = knownA == Known::Unknown ? Known::Unknown : knownCounter(b, &stamps.second);
+    if (knownA == Known::Yes && knownB == Known::Yes)
+        return {stamps.first - ownChanges_.value(a), stamps.second - ownChanges_.value(b)};
+    if (knownA == Known::Unknown || knownB == Known::Unknown) {
+        const quint64 first = unknownStamp();
+        return {first, unknownStamp()};
+    }
     const EngineResult c = query(QStringLiteral("SELECT 0, tabella, versione FROM versioni WHERE tabella IN ($1, $2)"),
                                  {a, b}, [&](const RowView& row) {
                                      (row.text(0) == a ? stamps.first : stamps.second) = row.utf8(1).toULongLong();
                                      return true;
                                  });
     if (!c.ok()) {
-        // Unknown: what was read must be read again.
-        unknownStamps_ += 2;
-        return {(quint64(1) << 39) | (unknownStamps_ - 1), (quint64(1) << 39) | unknownStamps_};
+        const quint64 first = unknownStamp();
+        return {first, unknownStamp()};
     }
     return {stamps.first - ownChanges_.value(a), stamps.second - ownChanges_.value(b)};
 }

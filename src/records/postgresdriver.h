@@ -30,6 +30,9 @@ public:
     EngineResult execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
     quint64 changeStamp(TableId table) override;
     std::pair<quint64, quint64> changeStamps(TableId first, TableId second) override;
+    void beginLook() override;
+    void endLook() override;
+    void lookAgain() override { looked_ = false; }
 
     QString tableName(const TableDef& def) const override;
     QString rowKey() const override;
@@ -60,6 +63,10 @@ private:
     EngineResult outcome(const class PgResult& r);
     EngineResult lockUp(bool readCounters = false);
     EngineResult write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted);
+    // A table's counter as this desk already knows it, without asking the server.
+    enum class Known { Yes, Ask, Unknown };
+    Known knownCounter(const QString& table, quint64* counter);
+    quint64 unknownStamp();
 
     QString conninfo_;
     int lockTimeoutMs_;
@@ -73,6 +80,10 @@ private:
     QHash<QString, quint64> countersAtBegin_;
     QHash<QString, quint64> ownChanges_;
     bool wrote_ = false;
+    // The counters of the look a desk's reading takes (see beginLook), while one is open.
+    int looks_ = 0;
+    bool looked_ = false;
+    QHash<QString, quint64> look_;
     // The background try of a lost server: done and its answer.
     struct Ping;
     std::shared_ptr<Ping> ping_;

@@ -102,6 +102,9 @@ public:
         int before_;
     };
 
+    // The archive's next change stamp asked is a new look (see Driver::beginLook).
+    void lookAgain() { driver_->lookAgain(); }
+
     // Changes when what a cursor read of the table may no longer be what is stored:
     // another desk committed to it, or a change of ours was rolled back.
     quint64 changeStamp(TableId table);

@@ -252,6 +252,35 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(*b);
     }
 
+    // Another desk's presence committed between two badges of this desk is on its roster
+    // as soon as its next badge is drawn, whatever the follower did meanwhile; and what the
+    // desk learnt of the archive during that badge leaves the follower nothing to read.
+    void anotherDesksPresenceIsOnTheRosterAtTheNextBadge()
+    {
+        TestWorld w;
+        sixtyEnrolled(w);
+        Session& a = w.open();
+        auto b = openOtherDesk(w.folder(), 5000);
+        Form1& fb = b->session->form1();
+        QVERIFY(TestWorld::activate(&fb));
+        readBadge(fb, volunteerCode(40), Suffix::Return);
+        QVERIFY(!fb.follower()->check());
+        for (int i : {1, 2}) {
+            QVERIFY(TestWorld::activate(&a.form1()));
+            readBadge(a.form1(), volunteerCode(i), Suffix::Return);
+            QVERIFY(rosterRow(a.form1(), volunteerCode(i)).contains(QLatin1Char('X')));
+            QVERIFY(TestWorld::activate(&fb));
+            readBadge(fb, volunteerCode(40 + i), Suffix::Return);
+            QVERIFY(rosterRow(fb, volunteerCode(i)).contains(QLatin1Char('X')));
+            QVERIFY(rosterRow(fb, volunteerCode(40 + i)).contains(QLatin1Char('X')));
+            QCOMPARE(ui(fb).textpres->text(), QString::number(1 + 2 * i));
+            QVERIFY(!fb.follower()->check());
+        }
+        QVERIFY(ui(fb).lblesito->text().startsWith(QStringLiteral("Presenza registrata: VOLONTARIO 42 (CROCE VERDE)")));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QUENDRA_VERIFY_MESSAGES(*b);
+    }
+
     // The desk registers day 1 with the tables it read at start; meanwhile the other
     // desk registered day 2 for the same volunteer, or renamed the course.
     void registrationOnTheRowAsItIsNow_data()
