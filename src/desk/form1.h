@@ -114,7 +114,7 @@ signals:
     void readingFinished();
 
 private:
-    // The controls, under the specification's names: their object names, by which the
+    // The controls, under their design names: their object names, by which the
     // tests find them.
     FormCombo* cmbcod = nullptr;
     FormCombo* cmbass = nullptr;

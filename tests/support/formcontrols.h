@@ -1,6 +1,6 @@
 #pragma once
-// The windows' controls as a test reaches them: by their object names, the names the
-// specification gives them, as an operator finds them by their captions. The main window
+// The windows' controls as a test reaches them: by their object names, the names of the
+// design, as an operator finds them by their captions. The main window
 // keeps its controls to itself.
 #include "desk/banner.h"
 #include "desk/form1.h"
