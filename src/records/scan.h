@@ -57,6 +57,34 @@ inline QStringList columnOf(Cursor& c, const QString& field)
     return out;
 }
 
+namespace detail {
+using RowVisit = std::function<void(Cursor&)>;
+
+// Reads the record source again, then acts on each row walkRows reaches, stopping at the
+// first refusal of the store; a refused read wins over the acts' status.
+inline StoreStatus actOnWalk(Cursor& c, const std::function<StoreStatus(const RowVisit&)>& walkRows,
+                             const std::function<StoreStatus(Cursor&)>& act)
+{
+    StoreStatus status = c.refresh();
+    if (status == StoreStatus::Ok) {
+        const StoreStatus read = walkRows([&](Cursor& row) {
+            if (status == StoreStatus::Ok)
+                status = act(row);
+        });
+        if (read != StoreStatus::Ok)
+            return read;
+    }
+    return status;
+}
+
+inline StoreStatus rewriteRow(Cursor& row, const RowVisit& change)
+{
+    row.edit();
+    change(row);
+    return row.update();
+}
+} // namespace detail
+
 // Deletes every row that matches, stopping at the first refusal of the store, which it
 // returns (Ok when every matching row went). It reads the record source again first: in
 // a transaction, under the write lock, it then also reaches the rows another desk wrote
@@ -76,32 +104,18 @@ inline StoreStatus deleteWhere(Cursor& c, const std::function<bool(const Cursor&
 // The same for the rows whose fields equal the texts, reading only those.
 inline StoreStatus deleteWhere(Cursor& c, const FieldMatch& match)
 {
-    StoreStatus status = c.refresh();
-    if (status == StoreStatus::Ok) {
-        const StoreStatus read = c.walkMatching(match, [&](Cursor& row) {
-            if (status == StoreStatus::Ok)
-                status = row.deleteRow();
-        });
-        if (read != StoreStatus::Ok)
-            return read;
-    }
-    return status;
+    return detail::actOnWalk(
+        c, [&](const detail::RowVisit& visit) { return c.walkMatching(match, visit); },
+        [](Cursor& row) { return row.deleteRow(); });
 }
 
 // The same for the rows whose fields equal the texts and whose field's leading part
 // equals the text, reading only those.
 inline StoreStatus deleteWhere(Cursor& c, const FieldMatch& match, const LeadingMatch& leading)
 {
-    StoreStatus status = c.refresh();
-    if (status == StoreStatus::Ok) {
-        const StoreStatus read = c.walkMatching(match, leading, [&](Cursor& row) {
-            if (status == StoreStatus::Ok)
-                status = row.deleteRow();
-        });
-        if (read != StoreStatus::Ok)
-            return read;
-    }
-    return status;
+    return detail::actOnWalk(
+        c, [&](const detail::RowVisit& visit) { return c.walkMatching(match, leading, visit); },
+        [](Cursor& row) { return row.deleteRow(); });
 }
 
 // Rewrites every row that matches: change() sets its fields between edit() and update().
@@ -128,36 +142,16 @@ inline StoreStatus rewriteWhere(Cursor& c, const std::function<bool(const Cursor
 inline StoreStatus rewriteWhere(Cursor& c, const FieldMatch& match, const LeadingMatch& leading,
                                 const std::function<void(Cursor&)>& change)
 {
-    StoreStatus status = c.refresh();
-    if (status == StoreStatus::Ok) {
-        const StoreStatus read = c.walkMatching(match, leading, [&](Cursor& row) {
-            if (status != StoreStatus::Ok)
-                return;
-            row.edit();
-            change(row);
-            status = row.update();
-        });
-        if (read != StoreStatus::Ok)
-            return read;
-    }
-    return status;
+    return detail::actOnWalk(
+        c, [&](const detail::RowVisit& visit) { return c.walkMatching(match, leading, visit); },
+        [&](Cursor& row) { return detail::rewriteRow(row, change); });
 }
 
 inline StoreStatus rewriteWhere(Cursor& c, const FieldMatch& match, const std::function<void(Cursor&)>& change)
 {
-    StoreStatus status = c.refresh();
-    if (status == StoreStatus::Ok) {
-        const StoreStatus read = c.walkMatching(match, [&](Cursor& row) {
-            if (status != StoreStatus::Ok)
-                return;
-            row.edit();
-            change(row);
-            status = row.update();
-        });
-        if (read != StoreStatus::Ok)
-            return read;
-    }
-    return status;
+    return detail::actOnWalk(
+        c, [&](const detail::RowVisit& visit) { return c.walkMatching(match, visit); },
+        [&](Cursor& row) { return detail::rewriteRow(row, change); });
 }
 
 } // namespace quendra
