@@ -118,6 +118,10 @@ void ReaderKeys::closeOnBurst(QDialog* box, QString* burst)
 bool ReaderKeys::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        letGoBeforeClick();
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -225,6 +229,21 @@ void ReaderKeys::hold(QObject* watched, QKeyEvent* key)
     sinceKey_.start();
     extended_ = false;
     lateMs_ = 0;
+}
+
+void ReaderKeys::letGoBeforeClick()
+{
+    // A person's keys held back reach their widgets before the click that follows them
+    // (a name typed and "Inserimento" clicked at once); a burst keeps its queued turn.
+    if (run_.empty() && out_.empty())
+        return;
+    if (!run_.empty())
+        endRun(ReaderBurst::Suffix::None);
+    while (!out_.empty() && out_.front().keys.empty()) {
+        Out item = std::move(out_.front());
+        out_.pop_front();
+        replay(item.receiver, *item.key);
+    }
 }
 
 void ReaderKeys::timeUp()

@@ -85,6 +85,7 @@ private:
     void settle(std::vector<Out> keys, ReaderBurst::Suffix suffix, QObject* suffixReceiver, QKeyEvent* suffixKey);
     bool mayBridge() const;
     bool tentative() const { return bridge_ != 0 && run_.size() == bridge_ + 1; }
+    void letGoBeforeClick();
     void timeUp();
     void schedule();
     void deliverNext();

@@ -341,6 +341,43 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    // The watcher holds back a person's last key for a moment, in case it starts a burst:
+    // a click right after it still finds every key typed in its box.
+    void aClickRightAfterTheLastKeyFindsItTyped_data()
+    {
+        QTest::addColumn<bool>("together");
+        QTest::addColumn<int>("clickAfterMs");
+        QTest::newRow("the last key alone") << false << 0;
+        QTest::newRow("the last two keys pressed together") << true << 100;
+    }
+    void aClickRightAfterTheLastKeyFindsItTyped()
+    {
+        QFETCH(bool, together);
+        QFETCH(int, clickAfterMs);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form4& f4 = s.form4();
+        QVERIFY(openFromMenu(s, "mnpartagg", &f4));
+        QVERIFY(choose(f4.cmbass, kGreen));
+        f4.cmbpart->setFocus();
+        StampedKeys keys;
+        keys.type(together ? QStringLiteral("GRECO FRAN") : QStringLiteral("GRECO FRANC"));
+        if (together)
+            keys.character(QLatin1Char('C'));
+        keys.character(QLatin1Char('O'));
+        if (clickAfterMs > 0)
+            QTest::qWait(clickAfterMs);
+        // As the window system hands a click over: to the window, then to the button.
+        w.messages.expect(QStringLiteral("Partecipante inserito"));
+        QTest::mouseClick(f4.windowHandle(), Qt::LeftButton, {}, f4.cmdins->mapTo(&f4, f4.cmdins->rect().center()));
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(w.rows(TableId::Part).last().value(fields::NOMEPART), QStringLiteral("GRECO FRANCO"));
+        QTest::qWait(400);
+        QCOMPARE(f4.cmbpart->text(), QString());
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     // A reader's doubled characters often reach Qt marked as a held key's repeats (their
     // release and next press in one millisecond): the badge is read whole all the same.
     // A key a person holds down still types its repeats.
