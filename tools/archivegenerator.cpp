@@ -206,7 +206,7 @@ DeskCourse deskCourseOf(const QString& folder)
     DeskCourse course{last.course, last.start, last.day, {}};
     store.Data4.refresh();
     store.Data4.walkMatching({{fields::PRESCORSO, course.name}},
-                             [&](Cursor& c) { course.codes << c.field(fields::PRESCOD); });
+                             [&](Cursor& c) { course.codes << readEnrollment(c).code; });
     return course;
 }
 

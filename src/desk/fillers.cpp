@@ -4,6 +4,7 @@
 #include "desk/session.h"
 #include "records/codes.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 #include "records/store.h"
 
@@ -13,7 +14,7 @@ void caricapartecipanti(Session& s)
 {
     Form1& f = s.form1();
     const bool all = f.association().isEmpty();
-    const QString codass = s.Data2().field(fields::CODASS);
+    const QString codass = readAssociation(s.Data2()).code;
     // The volunteers as the volunteer cursor's source delivers them now, read when a box's
     // list is first looked at, by a cursor of its own: the shared one stays where it is.
     const RecordSource source = s.Data3().recordSource();

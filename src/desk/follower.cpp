@@ -5,6 +5,7 @@
 #include "desk/session.h"
 #include "platform/formcombo.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ void RosterFollower::reread(bool coursesChanged)
     const Store::Quiet quiet(s_.store());
     // A course renamed or its days changed: the course cursor stands on it again.
     Cursor& d1 = s_.Data1();
-    if (coursesChanged || d1.bof() || d1.eof() || d1.field(fields::CORSO) != f.course()) {
+    if (coursesChanged || d1.bof() || d1.eof() || readCourse(d1).name != f.course()) {
         d1.refresh();
         scanFor(d1, fields::CORSO, f.course());
     }

@@ -30,6 +30,7 @@
 #include "records/codes.h"
 #include "records/datecheck.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
 #include "statistics/statistica.h"
@@ -585,9 +586,10 @@ void Form1::load()
     d5.refresh();
     if (!d5.bof())
         d5.moveFirst();
-    cmbcorso->setText(d5.field(fields::CORSO));
-    datain->setText(d5.field(fields::DATAIN));
-    dataatt->setText(trimmedDate(d5.field(fields::DATAATT)));
+    const LastChoice last = readLastChoice(d5);
+    cmbcorso->setText(last.course);
+    datain->setText(last.start);
+    dataatt->setText(trimmedDate(last.day));
     s_.state.posalt = 2850;
     s_.state.poslat = 6100;
     warnOfAnotherDay();
@@ -656,9 +658,7 @@ void Form1::exitStoring()
     } else {
         d5.addNew(); // the one row went missing: make it again rather than lose the data
     }
-    d5.setField(fields::CORSO, cmbcorso->text());
-    d5.setField(fields::DATAIN, datain->text());
-    d5.setField(fields::DATAATT, dayDate());
+    writeLastChoice(d5, {cmbcorso->text(), datain->text(), dayDate()});
     d5.update();
     d5.refresh();
     s_.pointer.normal();

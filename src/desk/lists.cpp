@@ -8,7 +8,6 @@
 #include "masters/form3.h"
 #include "platform/formcombo.h"
 #include "records/enrollments.h"
-#include "records/fields.h"
 #include "records/records.h"
 #include "records/scan.h"
 
@@ -36,7 +35,8 @@ void courseList(Session& s)
     d1.refresh();
     f.clearRoster();
     walk(d1, [&](Cursor& c) {
-        f.mainList().addItem(padded(c.field(fields::CORSO), kColumn) + QLatin1Char(' ') + c.field(fields::DATACORSO));
+        const Course course = readCourse(c);
+        f.mainList().addItem(padded(course.name, kColumn) + QLatin1Char(' ') + course.start);
     });
     s.state.modolista = ListMode::Courses;
     s.pointer.normal();
@@ -51,7 +51,8 @@ void associationList(Session& s)
     d2.refresh();
     f.clearRoster();
     walk(d2, [&](Cursor& c) {
-        f.mainList().addItem(padded(c.field(fields::ASSOC), kColumn) + QLatin1Char(' ') + c.field(fields::LOCASS));
+        const Association association = readAssociation(c);
+        f.mainList().addItem(padded(association.name, kColumn) + QLatin1Char(' ') + association.locality);
     });
     s.state.modolista = ListMode::Associations;
     s.pointer.normal();
@@ -68,28 +69,28 @@ void listaiscritti(Session& s)
     f.clearRoster();
     standOnDeskCourse(s);
 
-    const Cursor& course = s.Data1();
     addCourseHeading(s);
+    const Course course = readCourse(s.Data1());
 
     Cursor& d4 = s.Data4();
     d4.setRecordSource(kEnrollmentsByAssociation);
     const QString name = f.course();
-    const bool sameEdition = course.field(fields::DATACORSO) == f.courseStart();
+    const bool sameEdition = course.start == f.courseStart();
     QString previous;
     walkCourseEnrollments(d4, name, [&](Cursor& c) {
         if (!sameEdition)
             return;
-        const QString assoc = c.field(fields::PRESASS);
-        if (assoc != previous) {
+        const Enrollment e = readEnrollment(c);
+        if (e.association != previous) {
             addCodedRow(f, QStringLiteral(" "), QString());
-            addCodedRow(f, assoc, QString());
-            previous = assoc;
+            addCodedRow(f, e.association, QString());
+            previous = e.association;
         }
         ++enrolled;
-        for (const QString& attended : enrollmentDays(c))
+        for (const QString& attended : e.day)
             if (attended == day)
                 ++present;
-        addCodedRow(f, volunteerRosterRow(course, c), c.field(fields::PRESCOD));
+        addCodedRow(f, volunteerRosterRow(course.day, e), e.code);
     });
 
     showEnrolledCounts(s, enrolled, present);
@@ -106,11 +107,12 @@ void courseListRowClicked(Session& s, int row)
     Cursor& d1 = s.Data1();
     d1.refresh();
     const bool found = scanFirst(d1, [&](const Cursor& c) {
-        return padded(c.field(fields::CORSO), kColumn) == text.left(kColumn)
-               && c.field(fields::DATACORSO) == text.mid(kColumn + 1, 10);
+        const Course course = readCourse(c);
+        return padded(course.name, kColumn) == text.left(kColumn) && course.start == text.mid(kColumn + 1, 10);
     });
     if (found) {
-        f.setCourse(d1.field(fields::CORSO), d1.field(fields::DATACORSO));
+        const Course course = readCourse(d1);
+        f.setCourse(course.name, course.start);
         f.clearRoster();
         listapresenze(s);
     }

@@ -12,6 +12,7 @@
 #include "desk/lists.h"
 #include "records/codes.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 
 #include <QApplication>
@@ -165,11 +166,11 @@ void codeLookup(Session& s)
             s.msg(QStringLiteral("Associazione non trovata."));
         return;
     }
-    f.setAssociation(s.Data2().field(fields::ASSOC));
+    f.setAssociation(readAssociation(s.Data2()).name);
     const bool found = scanFor(s.Data3(), fields::CODPART, code);
     reading.lookedUp(true, found);
     if (found) {
-        f.setVolunteerName(s.Data3().field(fields::NOMEPART));
+        f.setVolunteerName(readVolunteer(s.Data3()).name);
         s.pointer.normal();
     } else {
         f.setVolunteerName(QString());
@@ -203,7 +204,7 @@ void codeLookupThroughFilters(Session& s)
         f.setVolunteerName(QString());
         message = QStringLiteral("Associazione non trovata.");
     } else {
-        f.setAssociation(d2.field(fields::ASSOC));
+        f.setAssociation(readAssociation(d2).name);
         Cursor& d3 = s.Data3();
         d3.setRecordSource(RecordSource::filter(TableId::Part, fields::CODPART, code));
         d3.refresh();
@@ -213,7 +214,7 @@ void codeLookupThroughFilters(Session& s)
             f.setVolunteerName(QString());
             message = QStringLiteral("Partecipante non trovato.");
         } else
-            f.setVolunteerName(d3.field(fields::NOMEPART));
+            f.setVolunteerName(readVolunteer(d3).name);
     }
     restoreWholeTables(s);
     s.pointer.normal();
@@ -256,7 +257,7 @@ void namePicked(Session& s)
     s.pointer.hourglass();
     Cursor& d3 = s.Data3();
     if (scanFor(d3, fields::NOMEPART, f.volunteerName())) {
-        f.setCode(d3.field(fields::CODPART));
+        f.setCode(readVolunteer(d3).code);
         s.pointer.normal();
     } else {
         s.pointer.normal();
@@ -297,10 +298,10 @@ void listRowClicked(Session& s, int row)
         return;
     }
     ++inRosterClick;
-    f.setCode(d3.field(fields::CODPART));
+    f.setCode(readVolunteer(d3).code);
     --inRosterClick;
     trovaassociazione(s);
-    f.setAssociation(s.Data2().field(fields::ASSOC));
+    f.setAssociation(readAssociation(s.Data2()).name);
 }
 
 void trovaassociazione(Session& s)
@@ -308,7 +309,7 @@ void trovaassociazione(Session& s)
     s.pointer.hourglass();
     Cursor& d2 = s.Data2();
     d2.setRecordSource(
-        RecordSource::filter(TableId::Associazioni, fields::CODASS, associationPart(s.Data3().field(fields::CODPART))));
+        RecordSource::filter(TableId::Associazioni, fields::CODASS, associationPart(readVolunteer(s.Data3()).code)));
     d2.refresh();
     if (!d2.bof())
         d2.moveFirst();

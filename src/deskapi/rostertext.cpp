@@ -1,7 +1,6 @@
 #include "deskapi/rostertext.h"
 
 #include "records/cursor.h"
-#include "records/fields.h"
 #include "records/records.h"
 
 #include <QStringList>
@@ -10,8 +9,13 @@ namespace quendra {
 
 QString dayHeaderRow(const Cursor& course)
 {
+    return dayHeaderRow(courseDays(course));
+}
+
+QString dayHeaderRow(const CourseDays& course)
+{
     QStringList pieces;
-    for (const QString& day : courseDays(course))
+    for (const QString& day : course)
         pieces << day.left(5);
     // An empty day before a dated one keeps its five characters, so that every later
     // date stands over its own mark column; empty days at the end add only their blanks.
@@ -47,12 +51,15 @@ QString marksOf(const DayOf& dayOf, const PresenceOf& presenceOf, int* attended)
 
 } // namespace
 
+QString presenceMarks(const CourseDays& course, const CourseDays& enrollment, int* attended)
+{
+    return marksOf([&](int k) { return course[static_cast<size_t>(k)]; },
+                   [&](int k) { return enrollment[static_cast<size_t>(k)]; }, attended);
+}
+
 QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* attended)
 {
-    const CourseDays days = courseDays(course);
-    const CourseDays attendedOn = enrollmentDays(enrollment);
-    return marksOf([&](int k) { return days[static_cast<size_t>(k)]; },
-                   [&](int k) { return attendedOn[static_cast<size_t>(k)]; }, attended);
+    return presenceMarks(courseDays(course), enrollmentDays(enrollment), attended);
 }
 
 QString volunteerRosterRow(const QStringList& courseDays, const QString& name, const QStringList& presences)
@@ -61,10 +68,15 @@ QString volunteerRosterRow(const QStringList& courseDays, const QString& name, c
            + marksOf([&](int k) { return courseDays.value(k); }, [&](int k) { return presences.value(k); }, nullptr);
 }
 
+QString volunteerRosterRow(const CourseDays& course, const Enrollment& enrollment)
+{
+    return enrollment.name.leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
+           + presenceMarks(course, enrollment.day);
+}
+
 QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment)
 {
-    return enrollment.field(fields::PRESNOME).leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
-           + presenceMarks(course, enrollment);
+    return volunteerRosterRow(courseDays(course), readEnrollment(enrollment));
 }
 
 } // namespace quendra

@@ -99,13 +99,14 @@ QPushButton* button(const QString& name, const QString& text, const QString& tip
 // name: the first in the volunteer cursor's order.
 bool findVolunteer(Workspace& ws, const QString& name)
 {
-    const QString codass = ws.Data2().field(fields::CODASS);
+    const QString codass = readAssociation(ws.Data2()).code;
     // The first of that name whose code is the association's: the scan by name, from there.
     Cursor& d3 = ws.Data3();
     if (!d3.seek({{fields::NOMEPART, name}}))
         return false;
     while (!d3.eof()) {
-        if (associationPart(d3.field(fields::CODPART)) == codass && d3.field(fields::NOMEPART) == name)
+        const Volunteer v = readVolunteer(d3);
+        if (associationPart(v.code) == codass && v.name == name)
             return true;
         d3.moveNext();
     }
@@ -198,11 +199,12 @@ void Form11::associationPicked()
         ui_.msg(spoolNotWritableText());
     if (scanFor(ws_.Data2(), fields::ASSOC, cmbass->text())) {
         List1->clear();
-        const QString codass = ws_.Data2().field(fields::CODASS);
+        const QString codass = readAssociation(ws_.Data2()).code;
         walk(ws_.Data3(), [&](Cursor& c) {
-            if (associationPart(c.field(fields::CODPART)) != codass)
+            const Volunteer v = readVolunteer(c);
+            if (associationPart(v.code) != codass)
                 return;
-            QListWidgetItem* item = insertSorted(List1, c.field(fields::NOMEPART));
+            QListWidgetItem* item = insertSorted(List1, v.name);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         });
@@ -234,9 +236,9 @@ void Form11::nameClicked(QListWidgetItem* item)
 void Form11::accodaiscritto()
 {
     ui_.pointer.hourglass();
-    const bool queued = appendToSpool(ws_.state.fileetichette,
-                                      {cmbcorso->text(), ws_.Data2().field(fields::ASSOC),
-                                       ws_.Data3().field(fields::NOMEPART), ws_.Data3().field(fields::CODPART)});
+    const Volunteer v = readVolunteer(ws_.Data3());
+    const bool queued =
+        appendToSpool(ws_.state.fileetichette, {cmbcorso->text(), readAssociation(ws_.Data2()).name, v.name, v.code});
     ui_.pointer.normal();
     // A badge that did not reach the spool would be missing from the sheet unnoticed.
     if (!queued)
@@ -298,7 +300,7 @@ void Form11::enroll()
             if (!scanFor(ws_.Data1(), fields::CORSO, course) || !scanFor(ws_.Data2(), fields::ASSOC, assoc)
                 || !findVolunteer(ws_, name))
                 return QStringLiteral("Errore. Iscrizione non eseguita.");
-            const QString start = ws_.Data1().field(fields::DATACORSO);
+            const QString start = readCourse(ws_.Data1()).start;
             Cursor& d4 = ws_.Data4();
             // Another desk may have enrolled the same volunteer since this one read the table.
             d4.refresh();
@@ -309,7 +311,7 @@ void Form11::enroll()
             if (enrolled)
                 return QStringLiteral("Errore. Nominativo già iscritto.");
             d4.addNew();
-            writeEnrollment(d4, Enrollment{course, start, ws_.Data3().field(fields::CODPART), name, assoc, {}});
+            writeEnrollment(d4, Enrollment{course, start, readVolunteer(ws_.Data3()).code, name, assoc, {}});
             // Counting a refused row would claim an enrollment that is not on disk. Locked
             // and failed stores have already told the user.
             const StoreStatus stored = d4.update();

@@ -180,7 +180,7 @@ void Form2::modify()
     bool seenFound = false;
     bool taken = false;
     walk(courses, [&](Cursor& row) {
-        const QString name = row.field(kCorso);
+        const QString name = readCourse(row).name;
         if (!seenFound && name == corsosel) {
             seenFound = true;
             return;

@@ -30,7 +30,6 @@ namespace quendra {
 namespace {
 
 const QString kAssoc = fields::ASSOC;
-const QString kCodass = fields::CODASS;
 constexpr int kMaxName = 50;
 
 // An association's enrollments are read through the index on the leading part of their
@@ -136,10 +135,10 @@ void Form3::activate()
     ui_.pointer.hourglass();
     Cursor& c = ws_.Data2();
     if (scanFirst(c, [&](const Cursor& row) {
-            return row.field(kAssoc).leftJustified(kMaxName, QLatin1Char(' ')) == ws_.state.assocsel;
+            return readAssociation(row).name.leftJustified(kMaxName, QLatin1Char(' ')) == ws_.state.assocsel;
         })) {
         showCurrent();
-        ws_.state.assocsel = c.field(kAssoc);
+        ws_.state.assocsel = readAssociation(c).name;
     }
     ui_.pointer.normal();
 }
@@ -202,7 +201,7 @@ void Form3::insert()
         // kept, a file edited by hand) must not give a code another association holds.
         c.refresh();
         QSet<QString> held;
-        walk(c, [&](Cursor& row) { held.insert(row.field(kCodass)); });
+        walk(c, [&](Cursor& row) { held.insert(readAssociation(row).code); });
         int next = *last + 1;
         while (associationCode(next) && held.contains(*associationCode(next)))
             ++next;
@@ -311,7 +310,7 @@ void Form3::remove()
     const QString assocsel = ws_.state.assocsel;
     if (!standOnPicked(assoc, kAssoc, assocsel, ui_, QStringLiteral("Associazione non trovata")))
         return;
-    const QString codass = assoc.field(kCodass);
+    const QString codass = readAssociation(assoc).code;
     // Every volunteer of the association goes, even while a lookup left the volunteer
     // cursor on one volunteer only.
     if (volunteers.recordSource().isFilter()) {

@@ -27,8 +27,6 @@ namespace quendra {
 namespace {
 
 const QString kAssoc = fields::ASSOC;
-const QString kCodass = fields::CODASS;
-const QString kCodpart = fields::CODPART;
 const QString kNome = fields::NOMEPART;
 
 QString chooseAssociation()
@@ -84,7 +82,7 @@ Form4::Form4(Workspace& ws, WindowServices& ui, Navigator& nav) : QWidget(nullpt
     connect(cmbpart, &FormCombo::clicked, this, [this] { volunteerPicked(); });
 
     ui_.activation.watch(this, [this] { activate(); });
-    codass_ = ws_.Data2().field(kCodass);
+    codass_ = readAssociation(ws_.Data2()).code;
 }
 
 void Form4::hideCode()
@@ -104,8 +102,9 @@ void Form4::addAssociationVolunteers()
 {
     QStringList names;
     walk(ws_.Data3(), [&](Cursor& c) {
-        if (associationPart(c.field(kCodpart)) == codass_)
-            names << c.field(kNome);
+        const Volunteer v = readVolunteer(c);
+        if (associationPart(v.code) == codass_)
+            names << v.name;
     });
     cmbpart->addEntries(names);
 }
@@ -137,7 +136,7 @@ void Form4::associationPicked()
     inserted_.reset();
     Cursor& assoc = ws_.Data2();
     if (scanFor(assoc, kAssoc, cleanName(cmbass->text()))) {
-        codass_ = assoc.field(kCodass);
+        codass_ = readAssociation(assoc).code;
         cmbpart->clearAll();
         addAssociationVolunteers();
     }
@@ -147,7 +146,8 @@ void Form4::associationPicked()
 bool Form4::findVolunteer(const QString& name)
 {
     return scanFirst(ws_.Data3(), [&](const Cursor& c) {
-        return c.field(kNome) == name && associationPart(c.field(kCodpart)) == codass_;
+        const Volunteer v = readVolunteer(c);
+        return v.name == name && associationPart(v.code) == codass_;
     });
 }
 
@@ -217,7 +217,7 @@ void Form4::insert()
     ui_.pointer.hourglass();
     Cursor& assoc = ws_.Data2();
     Cursor& volunteers = ws_.Data3();
-    const QString before = assoc.field(kAssoc);
+    const QString before = readAssociation(assoc).name;
     // Names are stored in upper case and the store folds only unaccented letters, so the
     // filters get the upper-cased text: "città" must still find "CITTÀ".
     assoc.setRecordSource(RecordSource::filter(TableId::Associazioni, kAssoc, cleanName(cmbass->text()).toUpper()));
@@ -229,8 +229,9 @@ void Form4::insert()
         ui_.pointer.normal();
         return;
     }
-    const QString assocName = assoc.field(kAssoc);
-    const QString codass = assoc.field(kCodass);
+    const Association found = readAssociation(assoc);
+    const QString assocName = found.name;
+    const QString codass = found.code;
     codass_ = codass;
     const auto refuse = [&](const QString& text) {
         wholeTables(assocName);
@@ -239,7 +240,7 @@ void Form4::insert()
         ui_.pointer.normal();
     };
 
-    const std::optional<int> last = leadingNumber(assoc.field(fields::NUMPART));
+    const std::optional<int> last = leadingNumber(found.volunteers);
     if (!last) {
         refuse(QStringLiteral("Il numero progressivo dei partecipanti dell'associazione \"%1\" non è un numero: "
                               "correggerlo nella finestra delle associazioni. Il partecipante non è stato inserito.")
@@ -259,7 +260,7 @@ void Form4::insert()
     const QString duplicate = QStringLiteral("Errore. Partecipante già presente");
     volunteers.setRecordSource(RecordSource::filter(TableId::Part, kNome, cleanName(cmbpart->text()).toUpper()));
     volunteers.refresh();
-    if (scanFirst(volunteers, [&](const Cursor& c) { return associationPart(c.field(kCodpart)) == codass; })) {
+    if (scanFirst(volunteers, [&](const Cursor& c) { return associationPart(readVolunteer(c).code) == codass; })) {
         refuse(duplicate);
         return;
     }
@@ -316,7 +317,7 @@ void Form4::modify()
         ui_.pointer.normal();
         return;
     }
-    const QString code = volunteers.field(kCodpart);
+    const QString code = readVolunteer(volunteers).code;
     const QString newName = cleanName(cmbpart->text()).toUpper();
     // The volunteer cursor still stands on the found volunteer.
     const bool done = rewriteMasterRow(
@@ -362,7 +363,7 @@ void Form4::remove()
         ui_.pointer.normal();
         return;
     }
-    const QString code = volunteers.field(kCodpart);
+    const QString code = readVolunteer(volunteers).code;
     const bool done = [&] {
         Transaction t(ws_.store());
         if (!t.ok())

@@ -71,7 +71,8 @@ void listaassociazioni(Workspace& ws, Form8& f)
         d2.setRecordSource(kAllAssociations);
     d2.refresh();
     walk(d2, [&](Cursor& c) {
-        insertSorted(f.List1, associationRow(c.field(fields::ASSOC), c.field(fields::CODASS), c.field(fields::LOCASS)));
+        const Association a = readAssociation(c);
+        insertSorted(f.List1, associationRow(a.name, a.code, a.locality));
     });
 }
 
@@ -83,11 +84,11 @@ void listavolontari(Workspace& ws, Form8& f)
     d3.setRecordSource(QStringLiteral("select * from PART order by NOMEPART"));
     d3.refresh();
     // Whatever Data2 stands on; on no row its code reads empty and no volunteer matches.
-    const QString codass = ws.Data2().field(fields::CODASS);
+    const QString codass = readAssociation(ws.Data2()).code;
     walk(d3, [&](Cursor& c) {
-        const QString code = c.field(fields::CODPART);
-        if (associationPart(code) == codass)
-            insertSorted(f.List1, volunteerRow(c.field(fields::NOMEPART), code));
+        const Volunteer v = readVolunteer(c);
+        if (associationPart(v.code) == codass)
+            insertSorted(f.List1, volunteerRow(v.name, v.code));
     });
 }
 

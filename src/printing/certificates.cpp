@@ -8,7 +8,7 @@
 #include "platform/formcombo.h"
 #include "records/codes.h"
 #include "records/enrollments.h"
-#include "records/fields.h"
+#include "records/records.h"
 #include "records/roundednumber.h"
 #include "records/scan.h"
 #include "records/sidefiles.h"
@@ -23,11 +23,11 @@ namespace {
 
 constexpr int kNameWidth = 31;
 
-QString volunteerRow(const Cursor& course, const Cursor& enrollment)
+QString volunteerRow(const CourseDays& course, const Enrollment& enrollment)
 {
     int attended = 0;
-    const QString marks = presenceMarks(course, enrollment, &attended);
-    return enrollment.field(fields::PRESNOME).leftJustified(kNameWidth, QLatin1Char(' '), true) + QLatin1Char('(')
+    const QString marks = presenceMarks(course, enrollment.day, &attended);
+    return enrollment.name.leftJustified(kNameWidth, QLatin1Char(' '), true) + QLatin1Char('(')
            + QStringLiteral("%1").arg(attended, 2, 10, QLatin1Char('0')) + QLatin1Char(')') + marks;
 }
 
@@ -80,11 +80,11 @@ std::optional<std::int16_t> minimumPresences(const QString& text)
 void listaattestati(Workspace& ws, const DeskChoice& choice, QListWidget* list)
 {
     standOnDeskCourse(ws.Data1(), choice.course);
-    const Cursor& course = ws.Data1();
+    const Course course = readCourse(ws.Data1());
     list->clear();
     list->addItem(choice.course + QStringLiteral(" del ") + choice.start);
     list->addItem(QString());
-    list->addItem(dayHeaderRow(course));
+    list->addItem(dayHeaderRow(course.day));
     list->addItem(QString());
 
     Cursor& d4 = ws.Data4();
@@ -93,10 +93,10 @@ void listaattestati(Workspace& ws, const DeskChoice& choice, QListWidget* list)
     if (d4.bof())
         return;
     const QString name = choice.course;
-    const bool sameEdition = course.field(fields::DATACORSO) == choice.start;
+    const bool sameEdition = course.start == choice.start;
     walkCourseEnrollments(d4, name, [&](Cursor& c) {
         if (sameEdition)
-            list->addItem(volunteerRow(course, c));
+            list->addItem(volunteerRow(course.day, readEnrollment(c)));
     });
 }
 

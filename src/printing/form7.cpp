@@ -131,30 +131,30 @@ void Form7::listaetichette()
     const DeskChoice choice = desk_.deskChoice();
     const QString& course = choice.course;
     const QString& start = choice.start;
-    Cursor& d1 = ws_.Data1();
+    const Course edition = readCourse(ws_.Data1());
     Cursor& d4 = ws_.Data4();
 
     List1->clear();
     List1->addItem(course + QStringLiteral(" del ") + start);
     List1->addItem(QString());
-    List1->addItem(dayHeaderRow(d1));
+    List1->addItem(dayHeaderRow(edition.day));
     List1->addItem(QString());
 
     d4.setRecordSource(kEnrollmentsByAssociation);
     d4.refresh();
     if (d4.bof())
         return;
-    const bool courseRowMatches = d1.field(fields::DATACORSO) == start;
+    const bool courseRowMatches = edition.start == start;
     QString previous;
     walkCourseEnrollments(d4, course, [&](Cursor& row) {
         if (!courseRowMatches)
             return;
-        const QString assoc = row.field(fields::PRESASS);
-        if (assoc != previous) {
-            List1->addItem(courseAssociationRow(assoc));
-            previous = assoc;
+        const Enrollment e = readEnrollment(row);
+        if (e.association != previous) {
+            List1->addItem(courseAssociationRow(e.association));
+            previous = e.association;
         }
-        List1->addItem(courseVolunteerRow(row.field(fields::PRESCOD), row.field(fields::PRESNOME)));
+        List1->addItem(courseVolunteerRow(e.code, e.name));
     });
 }
 

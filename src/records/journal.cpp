@@ -30,11 +30,24 @@ QString JournalLine::timeText(const QDateTime& t)
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
+JournalLine readJournalLine(const Cursor& letture)
+{
+    JournalLine line;
+    for (const Column& col : kColumns)
+        line.*col.member = letture.field(col.field);
+    return line;
+}
+
+void writeJournalLine(Cursor& letture, const JournalLine& line)
+{
+    for (const Column& c : kColumns)
+        letture.setField(c.field, line.*c.member);
+}
+
 StoreStatus appendJournalLine(Cursor& letture, const JournalLine& line)
 {
     letture.addNew();
-    for (const Column& c : kColumns)
-        letture.setField(c.field, line.*c.member);
+    writeJournalLine(letture, line);
     return letture.update();
 }
 
@@ -46,12 +59,7 @@ QList<JournalLine> journalLines(Cursor& letture, const QString& course, const QS
     FieldMatch match;
     if (!course.isEmpty())
         match = {{fields::LETCORSO, course}, {fields::LETCODATA, start}};
-    letture.walkMatching(match, [&](Cursor& c) {
-        JournalLine line;
-        for (const Column& col : kColumns)
-            line.*col.member = c.field(col.field);
-        out.prepend(line);
-    });
+    letture.walkMatching(match, [&](Cursor& c) { out.prepend(readJournalLine(c)); });
     // Lines of several desks may come in any order: the time decides, newest first.
     std::stable_sort(out.begin(), out.end(),
                      [](const JournalLine& a, const JournalLine& b) { return a.time > b.time; });

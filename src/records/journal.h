@@ -29,6 +29,11 @@ struct JournalLine {
     static QString timeText(const QDateTime& t);
 };
 
+// The line the journal's cursor stands on (empty values on no row).
+JournalLine readJournalLine(const Cursor& letture);
+// Sets every field of the new or edited line (update() stores it).
+void writeJournalLine(Cursor& letture, const JournalLine& line);
+
 // Appends a line through the journal's cursor; inside the caller's transaction, if any.
 StoreStatus appendJournalLine(Cursor& letture, const JournalLine& line);
 

@@ -2,16 +2,36 @@
 
 #include "records/cursor.h"
 #include "records/fields.h"
+#include "records/schema.h"
+
+#include <stdexcept>
 
 namespace quendra {
 
 namespace {
 
-CourseDays days(const Cursor& c, const QString& (*name)(int))
+// The columns of a table's fields, looked up once: every cursor over a table reads its
+// rows in the table's stored order.
+int col(TableId table, const QString& name)
+{
+    return static_cast<int>(tableDef(table).fields.indexOf(name));
+}
+
+using DayColumns = std::array<int, kCourseDays>;
+
+DayColumns dayColumns(TableId table, const QString& (*name)(int))
+{
+    DayColumns out;
+    for (int k = 0; k < kCourseDays; ++k)
+        out[k] = col(table, name(k + 1));
+    return out;
+}
+
+CourseDays days(const Cursor& c, const DayColumns& columns)
 {
     CourseDays out;
     for (int k = 0; k < kCourseDays; ++k)
-        out[k] = c.field(name(k + 1));
+        out[k] = c.field(columns[k]);
     return out;
 }
 
@@ -21,39 +41,114 @@ void setDays(Cursor& c, const QString& (*name)(int), const CourseDays& values)
         c.setField(name(k + 1), values[k]);
 }
 
+struct CourseColumns {
+    int name = col(TableId::Corsi, fields::CORSO);
+    int start = col(TableId::Corsi, fields::DATACORSO);
+    DayColumns day = dayColumns(TableId::Corsi, fields::GIORNO);
+};
+
+struct AssociationColumns {
+    int code = col(TableId::Associazioni, fields::CODASS);
+    int name = col(TableId::Associazioni, fields::ASSOC);
+    int address = col(TableId::Associazioni, fields::INDASS);
+    int locality = col(TableId::Associazioni, fields::LOCASS);
+    int phone = col(TableId::Associazioni, fields::TELASS);
+    int mail = col(TableId::Associazioni, fields::MAILASS);
+    int volunteers = col(TableId::Associazioni, fields::NUMPART);
+};
+
+struct VolunteerColumns {
+    int code = col(TableId::Part, fields::CODPART);
+    int name = col(TableId::Part, fields::NOMEPART);
+    int address = col(TableId::Part, fields::INDPART);
+    int locality = col(TableId::Part, fields::LOCPART);
+    int phone = col(TableId::Part, fields::TELPART);
+    int mail = col(TableId::Part, fields::MAILPART);
+};
+
+struct EnrollmentColumns {
+    int course = col(TableId::Presenze, fields::PRESCORSO);
+    int start = col(TableId::Presenze, fields::PRESCODATA);
+    int code = col(TableId::Presenze, fields::PRESCOD);
+    int name = col(TableId::Presenze, fields::PRESNOME);
+    int association = col(TableId::Presenze, fields::PRESASS);
+    DayColumns day = dayColumns(TableId::Presenze, fields::PRESGG);
+};
+
+const CourseColumns& courseColumns()
+{
+    static const CourseColumns c;
+    return c;
+}
+
+const AssociationColumns& associationColumns()
+{
+    static const AssociationColumns c;
+    return c;
+}
+
+const VolunteerColumns& volunteerColumns()
+{
+    static const VolunteerColumns c;
+    return c;
+}
+
+const EnrollmentColumns& enrollmentColumns()
+{
+    static const EnrollmentColumns c;
+    return c;
+}
+
+// A typed read of another table's row is a programming error, as a field it lacks is.
+const Cursor& over(const Cursor& c, TableId table)
+{
+    if (&c.def() != &tableDef(table))
+        throw std::invalid_argument("a row of " + tableDef(table).table.toStdString() + " read from "
+                                    + c.def().table.toStdString());
+    return c;
+}
+
 } // namespace
 
 CourseDays courseDays(const Cursor& courses)
 {
-    return days(courses, fields::GIORNO);
+    return days(over(courses, TableId::Corsi), courseColumns().day);
 }
 
 CourseDays enrollmentDays(const Cursor& enrollments)
 {
-    return days(enrollments, fields::PRESGG);
+    return days(over(enrollments, TableId::Presenze), enrollmentColumns().day);
 }
 
 Course readCourse(const Cursor& c)
 {
-    return {c.field(fields::CORSO), c.field(fields::DATACORSO), courseDays(c)};
+    over(c, TableId::Corsi);
+    const CourseColumns& k = courseColumns();
+    return {c.field(k.name), c.field(k.start), days(c, k.day)};
 }
 
 Association readAssociation(const Cursor& c)
 {
-    return {c.field(fields::CODASS), c.field(fields::ASSOC),   c.field(fields::INDASS), c.field(fields::LOCASS),
-            c.field(fields::TELASS), c.field(fields::MAILASS), c.field(fields::NUMPART)};
+    over(c, TableId::Associazioni);
+    const AssociationColumns& k = associationColumns();
+    return {c.field(k.code),  c.field(k.name), c.field(k.address),   c.field(k.locality),
+            c.field(k.phone), c.field(k.mail), c.field(k.volunteers)};
 }
 
 Volunteer readVolunteer(const Cursor& c)
 {
-    return {c.field(fields::CODPART), c.field(fields::NOMEPART), c.field(fields::INDPART),
-            c.field(fields::LOCPART), c.field(fields::TELPART),  c.field(fields::MAILPART)};
+    over(c, TableId::Part);
+    const VolunteerColumns& k = volunteerColumns();
+    return {c.field(k.code),     c.field(k.name),  c.field(k.address),
+            c.field(k.locality), c.field(k.phone), c.field(k.mail)};
 }
 
 Enrollment readEnrollment(const Cursor& c)
 {
-    return {c.field(fields::PRESCORSO), c.field(fields::PRESCODATA), c.field(fields::PRESCOD),
-            c.field(fields::PRESNOME),  c.field(fields::PRESASS),    enrollmentDays(c)};
+    over(c, TableId::Presenze);
+    const EnrollmentColumns& k = enrollmentColumns();
+    return {c.field(k.course), c.field(k.start),       c.field(k.code),
+            c.field(k.name),   c.field(k.association), days(c, k.day)};
 }
 
 LastChoice readLastChoice(const Cursor& c)

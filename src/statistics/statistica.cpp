@@ -5,7 +5,6 @@
 #include "deskapi/workspace.h"
 #include "platform/formcombo.h"
 #include "records/enrollments.h"
-#include "records/fields.h"
 #include "records/records.h"
 #include "records/scan.h"
 #include "statistics/workbook.h"
@@ -46,14 +45,13 @@ void statistica(Workspace& ws, WindowServices& ui, const DeskChoice& choice, con
     const StoreStatus read = walkCourseEnrollments(d4, course, [&](Cursor& row) {
         if (!startMatches)
             return;
-        const QString assoc = row.field(fields::PRESASS);
-        if (table.blocks.empty() || table.blocks.back().name != assoc)
-            table.blocks.push_back(AssociationBlock{assoc, 0, {}});
+        const Enrollment e = readEnrollment(row);
+        if (table.blocks.empty() || table.blocks.back().name != e.association)
+            table.blocks.push_back(AssociationBlock{e.association, 0, {}});
         AssociationBlock& b = table.blocks.back();
         ++b.enrolled;
-        const CourseDays attended = enrollmentDays(row);
         for (int k = 0; k < kCourseDays; ++k)
-            if (!attended[k].isEmpty())
+            if (!e.day[k].isEmpty())
                 ++b.present[k];
     });
     if (read != StoreStatus::Ok)

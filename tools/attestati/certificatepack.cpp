@@ -4,6 +4,7 @@
 #include "records/archivelocation.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/sidefiles.h"
 #include "records/store.h"
 
@@ -294,18 +295,16 @@ CourseAttendance readAttendance(Store& store, const Request& request, const QLis
     courses.refresh();
     if (!courses.seek({{fields::CORSO, request.course}}))
         throw PackError(QStringLiteral("Il corso \"%1\" non è nell'archivio.").arg(request.course));
-    if (courses.field(fields::DATACORSO) != request.start)
+    const quendra::Course course = readCourse(courses);
+    if (course.start != request.start)
         throw PackError(QStringLiteral("Il corso \"%1\" dell'archivio comincia il %2, non il %3.")
-                            .arg(request.course, courses.field(fields::DATACORSO), request.start));
+                            .arg(request.course, course.start, request.start));
     CourseAttendance out;
     out.course = request.course;
     out.start = request.start;
-    QStringList dayOf(10);
-    for (int k = 1; k <= 10; ++k) {
-        dayOf[k - 1] = courses.field(fields::GIORNO(k));
-        if (!dayOf[k - 1].isEmpty())
-            out.days << dayOf[k - 1];
-    }
+    for (const QString& day : course.day)
+        if (!day.isEmpty())
+            out.days << day;
 
     struct Enrolled {
         Volunteer volunteer;
@@ -316,13 +315,14 @@ CourseAttendance readAttendance(Store& store, const Request& request, const QLis
     Cursor& enrollments = store.Data4;
     enrollments.setRecordSource(kEnrollmentsByName);
     const StoreStatus read = walkCourseEnrollments(enrollments, request.course, [&](Cursor& c) {
+        const Enrollment row = readEnrollment(c);
         Enrolled e;
-        e.volunteer.name = c.field(fields::PRESNOME);
-        e.volunteer.code = c.field(fields::PRESCOD);
-        e.association = c.field(fields::PRESASS);
-        for (int k = 1; k <= 10; ++k)
-            if (!dayOf[k - 1].isEmpty() && c.field(fields::PRESGG(k)) == dayOf[k - 1])
-                e.volunteer.daysAttended << dayOf[k - 1];
+        e.volunteer.name = row.name;
+        e.volunteer.code = row.code;
+        e.association = row.association;
+        for (int k = 0; k < kCourseDays; ++k)
+            if (!course.day[k].isEmpty() && row.day[k] == course.day[k])
+                e.volunteer.daysAttended << course.day[k];
         e.fileName = toWindows1252(trimBlanks(e.volunteer.name.left(kNameWidth)));
         enrolled.push_back(std::move(e));
     });
