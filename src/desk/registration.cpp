@@ -168,13 +168,11 @@ bool writePresence(Session& s, bool cancelling, int* k, QString* before, QString
 void showRosterRow(Session& s, const QString& code)
 {
     Form1& f = s.form1();
-    for (int row = 0; row < f.mainListCodes().count() && row < f.mainList().count(); ++row) {
-        if (!code.isEmpty() && f.mainListCodes().item(row)->text() == code) {
-            f.mainList().setCurrentRow(row);
-            f.mainList().scrollToItem(f.mainList().item(row));
-            return;
-        }
-    }
+    const int row = rosterRowOf(s, code);
+    if (row < 0)
+        return;
+    f.mainList().setCurrentRow(row);
+    f.mainList().scrollToItem(f.mainList().item(row));
 }
 
 bool refusedForLostServer(Session& s)

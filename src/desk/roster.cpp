@@ -94,11 +94,33 @@ public:
         title_ = title;
         entries_ = std::move(entries);
         byKey_.clear();
+        byCode_.clear();
         present_ = 0;
         for (size_t i = 0; i < entries_.size(); ++i) {
             byKey_.insert(entries_[i].key, i);
+            byCode_.insert(entries_[i].item->data(kRosterCodeRole).toString(), i);
             present_ += entries_[i].present;
         }
+    }
+
+    // The first row, in the list's order, of the volunteer with code; nullptr when the list
+    // no longer shows this model's rows or none is code's.
+    QListWidgetItem* rowOf(const Form1& f, const QString& code) const
+    {
+        if (!valid_ || f.mainList().count() != static_cast<int>(entries_.size()) + 4 || f.mainList().item(0) != title_
+            || title_->data(kRosterBuildRole).toULongLong() != builds_)
+            return nullptr;
+        QListWidgetItem* first = nullptr;
+        int firstRow = -1;
+        for (auto it = byCode_.constFind(code); it != byCode_.constEnd() && it.key() == code; ++it) {
+            QListWidgetItem* item = entries_[it.value()].item;
+            const int row = f.mainList().row(item);
+            if (row >= 0 && (!first || row < firstRow)) {
+                first = item;
+                firstRow = row;
+            }
+        }
+        return first;
     }
 
     quint64 writes() const { return writes_; }
@@ -147,6 +169,7 @@ private:
     QListWidgetItem* title_ = nullptr;
     std::vector<Entry> entries_;
     QHash<RowKey, size_t> byKey_;
+    QMultiHash<QString, size_t> byCode_; // a code's rows: a row rewritten keeps its code
     ReadRoster read_;
 };
 
@@ -321,6 +344,24 @@ void markGivenUp(QListWidgetItem* item, int minimum)
     // Said in words too, for whoever does not tell the colour.
     item->setToolTip(QStringLiteral("Non può più raggiungere il minimo di %1 presenze per l'attestato.").arg(minimum));
     item->setData(kRosterGivenUpRole, true);
+}
+
+int rosterRowOf(Session& s, const QString& code)
+{
+    Form1& f = s.form1();
+    if (code.isEmpty())
+        return -1;
+    const RosterModel& model = RosterModel::of(&f.mainList());
+    if (const QListWidgetItem* item = model.rowOf(f, code)) {
+        const int row = f.mainList().row(item);
+        if (row < f.mainListCodes().count() && f.mainListCodes().item(row)->text() == code)
+            return row;
+    }
+    // Another list, or a roster this model did not build: its rows one by one.
+    for (int row = 0; row < f.mainListCodes().count() && row < f.mainList().count(); ++row)
+        if (f.mainListCodes().item(row)->text() == code)
+            return row;
+    return -1;
 }
 
 void setRosterRowDecorator(QListWidget* list, RosterRowDecorator decorate)

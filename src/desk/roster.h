@@ -41,6 +41,8 @@ constexpr int kRosterAssociationRole = Qt::UserRole + 3;
 constexpr int kRosterGivenUpRole = Qt::UserRole + 4;
 void markGivenUp(QListWidgetItem* item, int minimum);
 bool isRosterRow(const QListWidgetItem* item);
+// The first row of the main window's list that carries code beside it; -1 when none does.
+int rosterRowOf(Session& s, const QString& code);
 
 // Appends a row to the main window's list with its participant code beside it (in List2
 // and on the row itself), empty for heading rows.

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <vector>
 
 #include "desk/registration.h"
 #include "desk/roster.h"
@@ -113,6 +115,60 @@ private slots:
         const QStringList undone = state();
         QCOMPARE(undone, rebuilt(codes[40]));
         QCOMPARE(ui(f).textpres->text(), QStringLiteral("6"));
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    void aBadgeShowsItsRowWhereverTheRosterIsScrolled()
+    {
+        TestWorld w;
+        const QString course = QStringLiteral("CORSO LUNGO"), day = QStringLiteral("01/02/2021");
+        w.addCourse(course, {day, QStringLiteral("08/02/2021")});
+        w.addAssociation(QStringLiteral("001"), kGreen);
+        QStringList codes;
+        // Table order is not the roster's: the names run backwards.
+        for (int i = 1; i <= 90; ++i) {
+            const QString code = QStringLiteral("001%1").arg(i, 4, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("VOLONTARIO %1").arg(100 - i, 3, 10, QLatin1Char('0'));
+            w.addVolunteer(code, name);
+            w.enroll(course, day, code, name, kGreen);
+            codes << code;
+        }
+        w.setLastUsed(course, day, day);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QListWidget* list = ui(f).List1;
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        struct Case {
+            int scrollTo; // the bar's value before the badge: 0 top, -1 bottom
+            int volunteer;
+        };
+        // Rows far below, far above, the same row again, and the next one.
+        const std::vector<Case> cases{{0, 1}, {-1, 89}, {0, 45}, {-1, 45}, {-1, 44}, {0, 2}};
+        int present = 0;
+        for (const Case& c : cases) {
+            bar->setValue(c.scrollTo < 0 ? bar->maximum() : c.scrollTo);
+            const QString code = codes[c.volunteer];
+            const bool already = listRows(ui(f).List1).join(u'|').contains(QStringLiteral("X"))
+                                 && list->item(rosterRowOf(s, code))->text().contains(QLatin1Char('X'));
+            if (!already)
+                ++present;
+            readBadge(f, code);
+            QApplication::processEvents();
+            const int row = list->currentRow();
+            QCOMPARE(ui(f).List2->item(row)->text(), code);
+            QCOMPARE(rosterRowOf(s, code), row);
+            QVERIFY(list->item(row)->isSelected());
+            QVERIFY(list->item(row)->text().contains(QLatin1Char('X')));
+            // On screen (the list scrolls by whole rows: the last may show a pixel short).
+            const QRect shown = list->visualItemRect(list->item(row));
+            QVERIFY(shown.top() >= 0 && shown.center().y() < list->viewport()->height());
+            QCOMPARE(ui(f).textpres->text(), QString::number(present));
+        }
+        QCOMPARE(rosterRowOf(s, QStringLiteral("0019999")), -1);
+        QCOMPARE(rosterRowOf(s, QString()), -1);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
