@@ -39,7 +39,7 @@ void RosterFollower::rosterRead()
     known_ = true;
 }
 
-bool RosterFollower::idle() const
+bool RosterFollower::idle(bool besideOtherWindows) const
 {
     if (s_.ended() || s_.reading || s_.store().inTransaction())
         return false;
@@ -49,6 +49,8 @@ bool RosterFollower::idle() const
     Form1& f = s_.form1();
     if (s_.state.modolista != ListMode::Enrolled || f.dayDate().isEmpty() || f.course().isEmpty())
         return false;
+    if (besideOtherWindows)
+        return true;
     // Another window of ours works on the same cursors: reading them again would move their
     // rows under it (an "Annullamento" would then reach an enrollment made after its own
     // reading). The main window reads everything again when it comes back.
@@ -74,9 +76,9 @@ bool RosterFollower::check()
     return true;
 }
 
-void RosterFollower::readAgain()
+void RosterFollower::readAgain(bool ownReadings)
 {
-    if (idle())
+    if (idle(ownReadings))
         reread(true);
 }
 

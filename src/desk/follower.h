@@ -18,7 +18,9 @@ public:
     // One look: reads the roster again when another desk changed it; true when it did.
     bool check();
     // Reads the roster again now, as after another desk's change (the queue applied).
-    void readAgain();
+    // The desk's own readings are drawn with another window of the program open too, as
+    // a reading registered straight away is.
+    void readAgain(bool ownReadings = false);
 
     static constexpr int kIntervalMs = 250;
 
@@ -29,8 +31,9 @@ private:
         bool operator==(const Stamps&) const = default;
     };
     Stamps now() const;
-    // Whether the desk is between readings with the roster on show.
-    bool idle() const;
+    // Whether the desk is between readings with the roster on show (and, unless told
+    // otherwise, no other window of the program works on the cursors).
+    bool idle(bool besideOtherWindows = false) const;
     void reread(bool coursesChanged);
 
     Session& s_;

@@ -402,7 +402,7 @@ bool DeskQueue::drain(bool fromReading)
     showWaiting();
     Form1& f = s_.form1();
     if (any && f.follower())
-        f.follower()->readAgain();
+        f.follower()->readAgain(true);
     if (waiting() > 0)
         return false;
     if (!notApplied_.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "desk/banner.h"
 #include "desk/deskworld.h"
 #include "desk/queue.h"
+#include "masters/masterwindows.h"
 
 #include <QFile>
 #include <QLabel>
@@ -313,6 +314,44 @@ private slots:
         QCOMPARE(err.text(), QByteArray());
         lock.release("ROLLBACK");
         QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->waiting(), 0, 3000);
+    }
+
+    // The operator leaves another window of the program open while badges are read: the
+    // readings that waited in the queue still show in the roster and the counter once
+    // applied, as the ones registered straight away do.
+    void queuedReadingsShowInTheRosterBesideAnotherWindow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("courses window") << QStringLiteral("mncorsoagg");
+        QTest::newRow("enrollment window") << QStringLiteral("mniscr");
+    }
+    void queuedReadingsShowInTheRosterBesideAnotherWindow()
+    {
+        QFETCH(QString, action);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form1& f = s.form1();
+        QAction* open = f.findChild<QAction*>(action);
+        QVERIFY(open);
+        open->trigger();
+        QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow() != &f);
+        QWidget* other = QApplication::activeWindow();
+        const QString present = ui(f).textpres->text();
+        const QString rossiBefore = rosterRow(f, kRossi);
+        QVERIFY(!rossiBefore.contains(QLatin1Char('X')));
+        HeldLock lock(w);
+        QVERIFY(lock.ok());
+        s.store().driver().setLockWait(50);
+        readBadge(f, kRossi, Suffix::Return);
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->readings(), 1, 5000);
+        lock.release("ROLLBACK");
+        QTRY_COMPARE_WITH_TIMEOUT(s.deskQueue()->waiting(), 0, 3000);
+        QCOMPARE(presences(w, kRossi), onDay(1, QStringLiteral("05/03/2020")));
+        QVERIFY(other->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(rosterRow(f, kRossi).contains(QLatin1Char('X')), 2000);
+        QCOMPARE(ui(f).textpres->text(), QString::number(present.toInt() + 1));
+        QUENDRA_VERIFY_MESSAGES(w);
     }
 
     void theQueueIsOneDesksOwn()
