@@ -2,6 +2,7 @@
 // The desk reads one badge at a time. A badge read while an earlier one cannot finish
 // yet (it waits for the archive another desk keeps locked, or a box of its reading is
 // open) is kept here, in order, and read once the earlier one is over: none is lost.
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     // Reads the next badge once the event under way is over.
     void scheduleNext();
     bool waitingForArchive() const { return !badges_.empty() && badges_.front().waiting; }
+    // When the badge being read now was read, however long it then waited; invalid when
+    // no kept badge is being read.
+    QDateTime readAt() const { return reading_ && !badges_.empty() ? badges_.front().read : QDateTime(); }
 
     // The badge being read met the archive locked by another desk: true when it may still
     // wait (it is read again shortly and nothing is said but the banner's "In attesa
@@ -52,6 +56,7 @@ private:
     struct Badge {
         QString code;
         QDeadlineTimer deadline;
+        QDateTime read = QDateTime::currentDateTime();
         bool burst = false; // read by the reader (not typed into the code box)
         bool waiting = false;
     };

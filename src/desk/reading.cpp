@@ -90,6 +90,12 @@ DeskReading::DeskReading(Session& s) : s_(s), state_(s.reading), owner_(state_ =
         s_.store().driver().beginLook();
         state_ = new ReadingState;
         state_->interrupted = s_.form1().pending().moreBehind();
+        // A badge that waited behind others or for the archive is on record with the
+        // time it was read: the journal keeps the volunteers' arrival times.
+        if (const QDateTime read = s_.form1().pending().readAt(); read.isValid()) {
+            state_->started = read;
+            state_->id = newIdentity(read);
+        }
         s_.reading = state_;
     }
 }

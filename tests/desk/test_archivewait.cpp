@@ -90,8 +90,10 @@ private slots:
         QString bannerWhileWaiting;
         QTimer::singleShot(500, [&] { bannerWhileWaiting = ui(f).lblesito->text(); });
         int read = 0;
+        QList<QDateTime> readAt(codes.size());
         for (int i = 0; i < codes.size(); ++i)
-            QTimer::singleShot(300 * i, [&, code = codes[i]] {
+            QTimer::singleShot(300 * i, [&, i, code = codes[i]] {
+                readAt[i] = QDateTime::currentDateTime();
                 readBadge(f, code, Suffix::Return);
                 ++read;
             });
@@ -104,6 +106,12 @@ private slots:
             QCOMPARE(lines[i].value(fields::LETCOD), codes[i]);
             QCOMPARE(presences(w, codes[i]), onDay(1, QStringLiteral("05/03/2020")));
             QCOMPARE(lines[i].value(fields::LETESITO), QStringLiteral("Presenza registrata"));
+            // On record with the time it was read, not the time the archive let it in.
+            const QDateTime at =
+                QDateTime::fromString(lines[i].value(fields::LETORA), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            QVERIFY2(at.isValid() && qAbs(readAt[i].msecsTo(at)) < 250,
+                     qPrintable(lines[i].value(fields::LETORA) + QLatin1String(" read at ")
+                                + readAt[i].toString(QStringLiteral("HH:mm:ss.zzz"))));
             if (long_)
                 QVERIFY2(lines[i].value(fields::LETTESTO).contains(QLatin1String("dalla coda")),
                          qPrintable(lines[i].value(fields::LETTESTO)));
