@@ -26,11 +26,23 @@ namespace {
 
 const QString kDay1 = QStringLiteral("05/03/2020");
 
-QStringList column(const QList<Row>& rows, const QString& field)
+// A line of another desk's reading that registered a presence.
+JournalLine registeredElsewhere(const QString& time, const QString& code, const QString& course, const QString& start)
+{
+    JournalLine line;
+    line.time = time;
+    line.code = code;
+    line.course = course;
+    line.start = start;
+    line.outcome = QStringLiteral("Presenza registrata");
+    return line;
+}
+
+QStringList column(const QList<JournalLine>& lines, QString JournalLine::*field)
 {
     QStringList out;
-    for (const Row& r : rows)
-        out << r.value(field);
+    for (const JournalLine& l : lines)
+        out << l.*field;
     return out;
 }
 
@@ -55,26 +67,27 @@ private slots:
         readBadge(f, kNeri, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
 
-        const QList<Row> lines = w.rows(TableId::Letture);
-        QCOMPARE(column(lines, fields::LETESITO),
+        const QList<JournalLine> lines = w.journal();
+        QCOMPARE(column(lines, &JournalLine::outcome),
                  (QStringList{QStringLiteral("Messaggio"), QStringLiteral("Presenza registrata"),
                               QStringLiteral("Già presente"), QStringLiteral("Non è un giorno del corso")}));
-        QCOMPARE(column(lines, fields::LETCOD), (QStringList{QStringLiteral("0099999"), kRossi, kRossi, kNeri}));
-        QCOMPARE(column(lines, fields::LETTESTO).front(),
+        QCOMPARE(column(lines, &JournalLine::code), (QStringList{QStringLiteral("0099999"), kRossi, kRossi, kNeri}));
+        QCOMPARE(column(lines, &JournalLine::text).front(),
                  QStringLiteral("0099999: Associazione non trovata. | 0099999: Errore. Iscrizione non eseguita."));
-        QCOMPARE(column(lines, fields::LETTESTO)[1], QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
-        QCOMPARE(column(lines, fields::LETDATA), (QStringList{kDay1, kDay1, kDay1, QStringLiteral("25/12/2026")}));
-        const Row& registered = lines[1];
-        QCOMPARE(registered.value(fields::LETCORSO), kFirstAid);
-        QCOMPARE(registered.value(fields::LETCODATA), kFirstAidDays[0]);
-        QCOMPARE(registered.value(fields::LETNOME), QStringLiteral("ROSSI MARIO"));
-        QCOMPARE(registered.value(fields::LETASS), kGreen);
-        QCOMPARE(registered.value(fields::LETPOSTO), QSysInfo::machineHostName());
+        QCOMPARE(column(lines, &JournalLine::text)[1],
+                 QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE)"));
+        QCOMPARE(column(lines, &JournalLine::day), (QStringList{kDay1, kDay1, kDay1, QStringLiteral("25/12/2026")}));
+        const JournalLine& registered = lines[1];
+        QCOMPARE(registered.course, kFirstAid);
+        QCOMPARE(registered.start, kFirstAidDays[0]);
+        QCOMPARE(registered.name, QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(registered.assoc, kGreen);
+        QCOMPARE(registered.host, QSysInfo::machineHostName());
         static const QRegularExpression time(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$)"));
-        for (const QString& t : column(lines, fields::LETORA))
+        for (const QString& t : column(lines, &JournalLine::time))
             QVERIFY2(time.match(t).hasMatch(), qPrintable(t));
-        QVERIFY(column(lines, fields::LETORA) == [&] {
-            QStringList l = column(lines, fields::LETORA);
+        QVERIFY(column(lines, &JournalLine::time) == [&] {
+            QStringList l = column(lines, &JournalLine::time);
             l.sort();
             return l;
         }());
@@ -111,10 +124,10 @@ private slots:
         readBadge(f, code, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
 
-        const Row bad = w.rows(TableId::Letture).back();
-        QCOMPARE(bad.value(fields::LETCOD), code);
-        QCOMPARE(bad.value(fields::LETNOME), QString());
-        QCOMPARE(bad.value(fields::LETASS), association);
+        const JournalLine bad = w.journal().back();
+        QCOMPARE(bad.code, code);
+        QCOMPARE(bad.name, QString());
+        QCOMPARE(bad.assoc, association);
     }
 
     void aPresenceAndItsLineAreCommittedTogether_data()
@@ -144,7 +157,7 @@ private slots:
         QCOMPARE(ui(f).lblesito->text(), kRossi + QStringLiteral(": ") + message);
         QCOMPARE(ui(f).lblesito->kind(), BannerKind::Failure);
         QVERIFY(!ui(f).cmdannultima->isEnabled());
-        const QStringList outcomes = column(w.rows(TableId::Letture), fields::LETESITO);
+        const QStringList outcomes = column(w.journal(), &JournalLine::outcome);
         // The line of a refused presence says so; none says it was registered.
         if (refusing == int(TableId::Letture))
             QCOMPARE(outcomes, QStringList());
@@ -155,11 +168,11 @@ private slots:
         QVERIFY(w.acceptWrites(TableId(refusing)));
         readBadge(f, kRossi, Suffix::Return);
         QCOMPARE(presences(w, kRossi), onDay(1, kDay1));
-        const QList<Row> lines = w.rows(TableId::Letture);
-        QCOMPARE(column(lines, fields::LETESITO),
+        const QList<JournalLine> lines = w.journal();
+        QCOMPARE(column(lines, &JournalLine::outcome),
                  (QStringList{QStringLiteral("Rifiuto dell'archivio"), QStringLiteral("Presenza registrata")}));
-        QCOMPARE(column(lines, fields::LETTESTO).front(), kRossi + QStringLiteral(": ") + message);
-        QVERIFY(column(lines, fields::LETORA).front() < column(lines, fields::LETORA).back());
+        QCOMPARE(column(lines, &JournalLine::text).front(), kRossi + QStringLiteral(": ") + message);
+        QVERIFY(column(lines, &JournalLine::time).front() < column(lines, &JournalLine::time).back());
     }
 
     // Exported under an Italian locale: a workbook every reader opens, its sheet named
@@ -172,11 +185,8 @@ private slots:
         const auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, before.constData()); });
         TestWorld w;
         fillDesk(w);
-        w.addRow(TableId::Letture, {{fields::LETORA, QStringLiteral("2020-04-10 08:00:05.250")},
-                                    {fields::LETCOD, kGialli},
-                                    {fields::LETCORSO, kFirstAid},
-                                    {fields::LETCODATA, kFirstAidDays[0]},
-                                    {fields::LETESITO, QStringLiteral("Presenza registrata")}});
+        w.addJournalLine(
+            registeredElsewhere(QStringLiteral("2020-04-10 08:00:05.250"), kGialli, kFirstAid, kFirstAidDays[0]));
         Session& s = w.open();
         s.form1().findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
         Form12& g = s.form12();
@@ -278,11 +288,7 @@ private slots:
     {
         TestWorld w;
         fillDesk(w);
-        w.addRow(TableId::Letture, {{fields::LETORA, QStringLiteral("2020-04-10 08:00:00.000")},
-                                    {fields::LETCOD, kGialli},
-                                    {fields::LETCORSO, kFire},
-                                    {fields::LETCODATA, kFireDays[0]},
-                                    {fields::LETESITO, QStringLiteral("Presenza registrata")}});
+        w.addJournalLine(registeredElsewhere(QStringLiteral("2020-04-10 08:00:00.000"), kGialli, kFire, kFireDays[0]));
         Session& s = w.open();
         Form1& f = s.form1();
         readBadge(f, kRossi, Suffix::Return);

@@ -23,8 +23,8 @@ void pressCtrlZ(QWidget* w)
 QStringList outcomes(const TestWorld& w)
 {
     QStringList out;
-    for (const Row& r : w.rows(TableId::Letture))
-        out << r.value(fields::LETESITO);
+    for (const JournalLine& l : w.journal())
+        out << l.outcome;
     return out;
 }
 
@@ -138,12 +138,12 @@ private slots:
         ui(f).dataatt->setText(QStringLiteral("12/03/2020"));
         pressCtrlZ(ui(f).cmbcod->lineEdit());
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
-        const Row undo = w.rows(TableId::Letture).back();
-        QCOMPARE(undo.value(fields::LETESITO), QStringLiteral("Lettura annullata"));
-        QCOMPARE(undo.value(fields::LETCOD), kRossi);
-        QCOMPARE(undo.value(fields::LETCORSO), kFirstAid);
-        QCOMPARE(undo.value(fields::LETCODATA), kDay1);
-        QCOMPARE(undo.value(fields::LETDATA), kDay1);
+        const JournalLine undo = w.journal().back();
+        QCOMPARE(undo.outcome, QStringLiteral("Lettura annullata"));
+        QCOMPARE(undo.code, kRossi);
+        QCOMPARE(undo.course, kFirstAid);
+        QCOMPARE(undo.start, kDay1);
+        QCOMPARE(undo.day, kDay1);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -175,8 +175,10 @@ private slots:
             // Another desk cancels ROSSI's presence and writes another date.
             const auto other = w.openStore();
             QVERIFY(scanFor(other->Data4, fields::PRESCOD, kRossi));
+            Enrollment changed = readEnrollment(other->Data4);
+            changed.day[0] = QStringLiteral("06/03/2020");
             other->Data4.edit();
-            other->Data4.setField(fields::PRESGG(1), QStringLiteral("06/03/2020"));
+            writeEnrollment(other->Data4, changed);
             QCOMPARE(other->Data4.update(), StoreStatus::Ok);
         }
         const QList<Row> before = w.rows(TableId::Presenze);

@@ -46,10 +46,12 @@ void fill(TestWorld& w)
         w.enroll(kCourse, QStringLiteral("01/03/2024"), QLatin1String(code), QLatin1String(name), QLatin1String(assoc),
                  {QStringLiteral("01/03/2024")});
     w.setLastUsed(kCourse, QStringLiteral("01/03/2024"), QStringLiteral("01/03/2024"));
-    w.addRow(TableId::Letture, {{fields::LETORA, QStringLiteral("2024-03-01 09:00:00.000")},
-                                {fields::LETCOD, QStringLiteral("0010001")},
-                                {fields::LETCORSO, kCourse},
-                                {fields::LETESITO, QStringLiteral("Presenza registrata")}});
+    JournalLine reading;
+    reading.time = QStringLiteral("2024-03-01 09:00:00.000");
+    reading.code = QStringLiteral("0010001");
+    reading.course = kCourse;
+    reading.outcome = QStringLiteral("Presenza registrata");
+    w.addJournalLine(reading);
     QVERIFY(w.setNumbering(kNumbering));
 }
 
@@ -212,9 +214,9 @@ private slots:
         f.cmdins->click();
         QUENDRA_VERIFY_MESSAGES(w);
         QString code;
-        for (const Row& r : w.rows(TableId::Associazioni))
-            if (r.value(fields::ASSOC) == QStringLiteral("MISERICORDIA"))
-                code = r.value(fields::CODASS);
+        for (const Association& a : w.associations())
+            if (a.name == QStringLiteral("MISERICORDIA"))
+                code = a.code;
         QCOMPARE(code, QStringLiteral("003"));
         QCOMPARE(w.numbering(), QByteArray("3  \r\n"));
     }
@@ -253,11 +255,11 @@ private slots:
         answer(w, {6});
         runReset(w);
         QUENDRA_VERIFY_MESSAGES(w);
-        const QList<Row> last = w.rows(TableId::Tabella1);
+        const QList<LastChoice> last = w.lastChoices();
         QCOMPARE(last.size(), 1);
-        QCOMPARE(last[0].value(fields::CORSO), QString());
-        QCOMPARE(last[0].value(fields::DATAIN), QString());
-        QCOMPARE(last[0].value(fields::DATAATT), QString());
+        QCOMPARE(last[0].course, QString());
+        QCOMPARE(last[0].start, QString());
+        QCOMPARE(last[0].day, QString());
         Form1& f = s.form1();
         QCOMPARE(ui(f).cmbcorso->text(), QString());
         QCOMPARE(ui(f).datain->text(), QString());

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <type_traits>
 
 namespace quendra::test {
 
@@ -148,6 +149,53 @@ inline QString rowsText(const QList<Row>& rows, const QStringList& fields)
         out << values.join(QLatin1Char('|'));
     }
     return out.join(QLatin1Char('\n'));
+}
+
+// A table's rows as text, one line each: the fields fieldsOf gives, '|' between them.
+template <class Record>
+QString rowsText(const QList<Record>& rows, std::type_identity_t<QStringList (*)(const Record&)> fieldsOf)
+{
+    QStringList out;
+    for (const Record& r : rows)
+        out << fieldsOf(r).join(QLatin1Char('|'));
+    return out.join(QLatin1Char('\n'));
+}
+
+// The fields the master-window tests compare, in the tables' stored order.
+inline QStringList everyField(const Course& c)
+{
+    return QStringList{c.name, c.start} + QStringList(c.day.begin(), c.day.end());
+}
+
+inline QStringList everyField(const Association& a)
+{
+    return {a.code, a.name, a.address, a.locality, a.phone, a.mail, a.volunteers};
+}
+
+inline QStringList everyField(const Volunteer& v)
+{
+    return {v.code, v.name, v.address, v.locality, v.phone, v.mail};
+}
+
+inline QStringList codeAndName(const Association& a)
+{
+    return {a.code, a.name};
+}
+
+inline QStringList codeAndName(const Volunteer& v)
+{
+    return {v.code, v.name};
+}
+
+inline QStringList codeOnly(const Volunteer& v)
+{
+    return {v.code};
+}
+
+// Who is enrolled where: the course, the volunteer's code and name, the association.
+inline QStringList whoIsEnrolled(const Enrollment& e)
+{
+    return {e.course, e.code, e.name, e.association};
 }
 
 } // namespace quendra::test

@@ -13,11 +13,6 @@ using namespace quendra::test;
 
 namespace {
 
-const QStringList kAssocFields{fields::CODASS, fields::ASSOC,   fields::INDASS, fields::LOCASS,
-                               fields::TELASS, fields::MAILASS, fields::NUMPART};
-const QStringList kEnrollmentFields{fields::PRESCORSO, fields::PRESCOD, fields::PRESNOME, fields::PRESASS};
-const QStringList kVolunteerFields{fields::CODPART, fields::NOMEPART};
-
 const QString kDelete = QStringLiteral(
     "L'annullamento dell'associazione elimina anche tutti i volontari e tutte le "
     "iscrizioni di quella associazione. Vuoi proseguire?");
@@ -116,7 +111,7 @@ private slots:
         insert(w, f, QStringLiteral("anpas"));
         insert(w, f, QStringLiteral("misericordia"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(rowsText(w.rows(TableId::Associazioni), kAssocFields),
+        QCOMPARE(rowsText(w.associations(), everyField),
                  QStringLiteral("001|CROCE VERDE|VIA ROMA 1|10100 TORINO|011 123 ab|Info@Croce.it|0000\n"
                                 "002|ANPAS|||||0000\n"
                                 "003|MISERICORDIA|||||0000"));
@@ -133,7 +128,7 @@ private slots:
         QCOMPARE(f.cod->text(), QStringLiteral("3  "));
         insert(w, f, QStringLiteral("AVIS"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.rows(TableId::Associazioni).last().value(fields::CODASS), QStringLiteral("004"));
+        QCOMPARE(w.associations().last().code, QStringLiteral("004"));
         QCOMPARE(w.numbering(), QByteArray("4  \r\n"));
     }
 
@@ -162,7 +157,7 @@ private slots:
         Form3& f = open(s);
         insert(w, f, QStringLiteral("CROCE"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.rows(TableId::Associazioni).value(0).value(fields::CODASS), code);
+        QCOMPARE(w.associations().value(0).code, code);
         QCOMPARE(w.numbering(), after);
     }
 
@@ -246,10 +241,10 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
         QString given;
         QStringList codes;
-        for (const Row& r : w.rows(TableId::Associazioni)) {
-            codes << r.value(fields::CODASS);
-            if (r.value(fields::ASSOC) == QStringLiteral("NUOVA"))
-                given = r.value(fields::CODASS);
+        for (const Association& a : w.associations()) {
+            codes << a.code;
+            if (a.name == QStringLiteral("NUOVA"))
+                given = a.code;
         }
         QCOMPARE(given, code);
         QCOMPARE(codes.size(), QSet<QString>(codes.begin(), codes.end()).size()); // no code twice
@@ -276,7 +271,7 @@ private slots:
         // The next successful insertion gets the code that was refused.
         insert(w, f, QString(50, QLatin1Char('a')));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(rowsText(w.rows(TableId::Associazioni), {fields::CODASS, fields::ASSOC}),
+        QCOMPARE(rowsText(w.associations(), codeAndName),
                  QStringLiteral("001|CROCE VERDE\n002|") + QString(50, QLatin1Char('A')));
         QCOMPARE(w.numbering(), QByteArray("2  \r\n"));
         QVERIFY(!s.pointer.busy());
@@ -321,9 +316,9 @@ private slots:
         typeInto(f.tel, QStringLiteral("tel a"));
         typeInto(f.cod, QStringLiteral("007")); // the volunteers keep their codes all the same
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
-        QCOMPARE(rowsText(w.rows(TableId::Associazioni), kAssocFields),
+        QCOMPARE(rowsText(w.associations(), everyField),
                  QStringLiteral("002|ANPAS|||||0001\n007|CROCE VERDE TORINO|CORSO FRANCIA 2||tel a||0002"));
-        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+        QCOMPARE(rowsText(w.enrollments(), whoIsEnrolled),
                  QStringLiteral("A|0010001|ROSSI|CROCE VERDE TORINO\nA|0020001|VERDI|ANPAS\n"
                                 "B|0010002|BIANCHI|CROCE VERDE TORINO\nB|0010001|ROSSI|CROCE VERDE TORINO"));
         QCOMPARE(w.rows(TableId::Part), volunteers);
@@ -343,9 +338,9 @@ private slots:
         QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
         typeInto(f.cmbass, QString(50, QLatin1Char('n')));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
-        QCOMPARE(rowsText(w.rows(TableId::Associazioni), kAssocFields).split(QLatin1Char('\n')).last(),
+        QCOMPARE(rowsText(w.associations(), everyField).split(QLatin1Char('\n')).last(),
                  QStringLiteral("002|") + QString(50, QLatin1Char('N')) + QStringLiteral("|||||0001"));
-        QCOMPARE(w.rows(TableId::Presenze).at(1).value(fields::PRESASS), QString(50, QLatin1Char('N')));
+        QCOMPARE(w.enrollments().at(1).association, QString(50, QLatin1Char('N')));
         QVERIFY(!s.pointer.busy());
     }
 
@@ -390,7 +385,7 @@ private slots:
         typeInto(f.cmbass, QStringLiteral("CROCE"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QCOMPARE(w.rows(TableId::Associazioni).size(), 2);
-        QCOMPARE(w.rows(TableId::Presenze).at(0).value(fields::PRESASS), QStringLiteral("CROCE"));
+        QCOMPARE(w.enrollments().at(0).association, QStringLiteral("CROCE"));
     }
 
     // After a "Modifica" the code box shows the counter (empty before any insertion of the
@@ -433,7 +428,7 @@ private slots:
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
         typeInto(f.indir, QStringLiteral("via nuova 3"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
-        QVERIFY(rowsText(w.rows(TableId::Associazioni), kAssocFields)
+        QVERIFY(rowsText(w.associations(), everyField)
                     .contains(QStringLiteral("001|CROCE VERDE|VIA NUOVA 3||011 1||0002")));
     }
 
@@ -458,9 +453,9 @@ private slots:
         w.messages.expect(kDelete, Answer::Yes);
         QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Associazione eliminata"));
         QCOMPARE(w.messages.buttons.first(), Buttons::YesNoDefaultNo);
-        QCOMPARE(rowsText(w.rows(TableId::Associazioni), kAssocFields), QStringLiteral("002|ANPAS|||||0001"));
-        QCOMPARE(rowsText(w.rows(TableId::Part), kVolunteerFields), QStringLiteral("0020001|VERDI"));
-        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), QStringLiteral("A|0020001|VERDI|ANPAS"));
+        QCOMPARE(rowsText(w.associations(), everyField), QStringLiteral("002|ANPAS|||||0001"));
+        QCOMPARE(rowsText(w.volunteers(), codeAndName), QStringLiteral("0020001|VERDI"));
+        QCOMPARE(rowsText(w.enrollments(), whoIsEnrolled), QStringLiteral("A|0020001|VERDI|ANPAS"));
         QCOMPARE(f4.cmbpart->count(), 0);
         QCOMPARE(f.cmbass->entries(), QStringList{QStringLiteral("ANPAS")});
         QCOMPARE(f.cmbass->text(), QString());
@@ -484,7 +479,7 @@ private slots:
         w.messages.expect(kDelete, Answer::Yes);
         QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Associazione eliminata"));
         QVERIFY(!s.hasForm4());
-        QCOMPARE(rowsText(w.rows(TableId::Part), kVolunteerFields), QStringLiteral("0020001|VERDI"));
+        QCOMPARE(rowsText(w.volunteers(), codeAndName), QStringLiteral("0020001|VERDI"));
     }
 
     void aDeletionInterruptedByTheStoreLeavesEverythingAsBefore()

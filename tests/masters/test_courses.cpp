@@ -10,11 +10,11 @@ using namespace quendra::test;
 
 namespace {
 
-const QStringList kCourseFields{fields::CORSO,     fields::DATACORSO, fields::GIORNO(1), fields::GIORNO(2),
-                                fields::GIORNO(3), fields::GIORNO(4), fields::GIORNO(5), fields::GIORNO(6),
-                                fields::GIORNO(7), fields::GIORNO(8), fields::GIORNO(9), fields::GIORNO(10)};
-const QStringList kEnrollmentFields{fields::PRESCORSO, fields::PRESCODATA, fields::PRESCOD,
-                                    fields::PRESNOME,  fields::PRESASS,    fields::PRESGG(1)};
+// An enrollment's edition, volunteer and first day.
+QStringList editionAndFirstDay(const Enrollment& e)
+{
+    return {e.course, e.start, e.code, e.name, e.association, e.day[0]};
+}
 
 const QString kDelete =
     QStringLiteral("L'annullamento del corso elimina anche tutte le iscrizioni a quel corso. Vuoi proseguire?");
@@ -113,7 +113,7 @@ private slots:
         typeInto(f.Combo1, QStringLiteral("Primo soccorso"));
         setDates(f, {QStringLiteral("05/03/2020"), {}, {}, QStringLiteral("01/02/2020")});
         QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Corso inserito"));
-        QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields),
+        QCOMPARE(rowsText(w.courses(), everyField),
                  QStringLiteral("PRIMO SOCCORSO|05/03/2020|05/03/2020|||01/02/2020||||||"));
         QCOMPARE(f.Combo1->entries(), QStringList{QStringLiteral("PRIMO SOCCORSO")});
         QCOMPARE(f.Combo1->text(), QString());
@@ -138,7 +138,7 @@ private slots:
         pasteInto(f.Combo1, QStringLiteral(" \u200BPrimo soc\u00ADcorso\uFEFF  "));
         setDates(f, {QStringLiteral("05/03/2020")});
         QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Corso inserito"));
-        QCOMPARE(w.rows(TableId::Corsi).value(0).value(fields::CORSO), QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(w.courses().value(0).name, QStringLiteral("PRIMO SOCCORSO"));
     }
 
     void datesAreStoredWithoutBlanksOrTabsAround()
@@ -152,7 +152,7 @@ private slots:
         typeInto(f.Combo1, QStringLiteral("nuovo"));
         setDates(f, {QStringLiteral("05/03/2026 "), QStringLiteral("\t12/03/2026"), QStringLiteral(" \t ")});
         QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Corso inserito"));
-        QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields).split(QLatin1Char('\n')).last(),
+        QCOMPARE(rowsText(w.courses(), everyField).split(QLatin1Char('\n')).last(),
                  QStringLiteral("NUOVO|05/03/2026|05/03/2026|12/03/2026||||||||"));
 
         // Blanks alone in the first date are an empty first date.
@@ -217,8 +217,7 @@ private slots:
         pasteInto(f.Combo1, name);
         setDates(f, dates);
         QUENDRA_CLICK_TOLD(w, f.cmdins, message);
-        QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields),
-                 QStringLiteral("ANTINCENDIO|05/05/2020|05/05/2020|||||||||"));
+        QCOMPARE(rowsText(w.courses(), everyField), QStringLiteral("ANTINCENDIO|05/05/2020|05/05/2020|||||||||"));
         QCOMPARE(f.Combo1->text(), name);
         for (int k = 0; k < 10; ++k)
             QCOMPARE(f.dat[k]->text(), dates.value(k));
@@ -236,10 +235,10 @@ private slots:
         typeInto(f.Combo1, QStringLiteral("Primo soccorso base"));
         typeInto(f.dat[0], QStringLiteral("02/03/2020"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
-        QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields),
+        QCOMPARE(rowsText(w.courses(), everyField),
                  QStringLiteral("ANTINCENDIO|05/05/2020|05/05/2020|||||||||\n"
                                 "PRIMO SOCCORSO BASE|02/03/2020|02/03/2020|02/03/2020|03/03/2020|||||||"));
-        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+        QCOMPARE(rowsText(w.enrollments(), editionAndFirstDay),
                  QStringLiteral("PRIMO SOCCORSO BASE|02/03/2020|0010001|ROSSI|CROCE|01/03/2020\n"
                                 "PRIMO SOCCORSO|01/01/2019|0010001|ROSSI|CROCE|\n"
                                 "ANTINCENDIO|05/05/2020|0010002|BIANCHI|CROCE|\n"
@@ -260,9 +259,9 @@ private slots:
         QVERIFY(choose(f.Combo1, QStringLiteral("ANTINCENDIO")));
         typeInto(f.dat[0], QString());
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
-        QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields).split(QLatin1Char('\n')).last(),
+        QCOMPARE(rowsText(w.courses(), everyField).split(QLatin1Char('\n')).last(),
                  QStringLiteral("ANTINCENDIO|||||||||||"));
-        QCOMPARE(w.rows(TableId::Presenze).at(2).value(fields::PRESCODATA), QString());
+        QCOMPARE(w.enrollments().at(2).start, QString());
         QVERIFY(!s.pointer.busy());
     }
 
@@ -338,8 +337,8 @@ private slots:
         // The cursors were brought back in line with the tables: the course is still there.
         typeInto(f.Combo1, QStringLiteral("PRIMO SOCCORSO 2"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
-        QCOMPARE(w.rows(TableId::Presenze).at(0).value(fields::PRESCORSO), QStringLiteral("PRIMO SOCCORSO 2"));
-        QCOMPARE(w.rows(TableId::Presenze).at(1).value(fields::PRESCORSO), QStringLiteral("PRIMO SOCCORSO"));
+        QCOMPARE(w.enrollments().at(0).course, QStringLiteral("PRIMO SOCCORSO 2"));
+        QCOMPARE(w.enrollments().at(1).course, QStringLiteral("PRIMO SOCCORSO"));
     }
 
     void deletionAnsweredNoChangesNothing()
@@ -368,9 +367,8 @@ private slots:
         typeInto(f.Combo1, QStringLiteral("ANTINCENDIO")); // typed after the pick: still the picked one goes
         w.messages.expect(kDelete, Answer::Yes);
         QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Corso eliminato"));
-        QCOMPARE(rowsText(w.rows(TableId::Corsi), kCourseFields),
-                 QStringLiteral("ANTINCENDIO|05/05/2020|05/05/2020|||||||||"));
-        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+        QCOMPARE(rowsText(w.courses(), everyField), QStringLiteral("ANTINCENDIO|05/05/2020|05/05/2020|||||||||"));
+        QCOMPARE(rowsText(w.enrollments(), editionAndFirstDay),
                  QStringLiteral("PRIMO SOCCORSO|01/01/2019|0010001|ROSSI|CROCE|\n"
                                 "ANTINCENDIO|05/05/2020|0010002|BIANCHI|CROCE|"));
         QCOMPARE(f.Combo1->entries(), QStringList{QStringLiteral("ANTINCENDIO")});

@@ -14,9 +14,6 @@ using namespace quendra::test;
 
 namespace {
 
-const QStringList kVolunteerFields{fields::CODPART, fields::NOMEPART, fields::INDPART,
-                                   fields::LOCPART, fields::TELPART,  fields::MAILPART};
-const QStringList kEnrollmentFields{fields::PRESCORSO, fields::PRESCOD, fields::PRESNOME, fields::PRESASS};
 const QString kDelete = QStringLiteral(
     "L'annullamento del partecipante elimina anche tutte le iscrizioni di quel "
     "partecipante. Vuoi proseguire?");
@@ -25,9 +22,9 @@ const QString kDuplicate = QStringLiteral("Errore. Partecipante già presente");
 
 QString numpart(const TestWorld& w, const QString& codass)
 {
-    for (const Row& r : w.rows(TableId::Associazioni))
-        if (r.value(fields::CODASS) == codass)
-            return r.value(fields::NUMPART);
+    for (const Association& a : w.associations())
+        if (a.code == codass)
+            return a.volunteers;
     return QStringLiteral("?");
 }
 
@@ -113,7 +110,7 @@ private slots:
         insert(w, f, QStringLiteral("Rossi mario"));
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(numpart(w, QStringLiteral("006")), QStringLiteral("0001"));
-        QCOMPARE(rowsText(w.rows(TableId::Part), kVolunteerFields).split(QLatin1Char('\n')).last(),
+        QCOMPARE(rowsText(w.volunteers(), everyField).split(QLatin1Char('\n')).last(),
                  QStringLiteral("0060001|ROSSI MARIO|VIA ROMA 1|10100 TORINO|011 ABC|MARIO@ROSSI.IT"));
         // Ready for the next volunteer of the same association.
         QCOMPARE(f.cmbass->text(), QStringLiteral("CROCE VERDE"));
@@ -126,12 +123,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.cmbpart));
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
-        QCOMPARE(s.Data2().field(fields::CODASS), QStringLiteral("006"));
+        QCOMPARE(readAssociation(s.Data2()).code, QStringLiteral("006"));
         QVERIFY(!s.pointer.busy());
 
         insert(w, f, QStringLiteral("BIANCHI LUCA"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.rows(TableId::Part).last().value(fields::CODPART), QStringLiteral("0060002"));
+        QCOMPARE(w.volunteers().last().code, QStringLiteral("0060002"));
 
         // The counter only grows: after deleting 0060002 the next code is 0060003.
         QVERIFY(choose(f.cmbpart, QStringLiteral("BIANCHI LUCA")));
@@ -141,7 +138,7 @@ private slots:
         QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
         insert(w, f, QStringLiteral("NERI ADA"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(rowsText(w.rows(TableId::Part), {fields::CODPART, fields::NOMEPART}),
+        QCOMPARE(rowsText(w.volunteers(), codeAndName),
                  QStringLiteral("0070001|ROSSI MARIO\n0070003|VERDI ANNA\n0060001|ROSSI MARIO\n0060003|NERI ADA"));
         QCOMPARE(numpart(w, QStringLiteral("006")), QStringLiteral("0003"));
         QCOMPARE(numpart(w, QStringLiteral("007")), QStringLiteral("0003"));
@@ -165,14 +162,14 @@ private slots:
         QCOMPARE(f.indir->text(), QStringLiteral("via X"));
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI "));
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART "));
-        QCOMPARE(s.Data2().field(fields::ASSOC), QStringLiteral("ANPAS"));
+        QCOMPARE(readAssociation(s.Data2()).name, QStringLiteral("ANPAS"));
         QVERIFY(!s.pointer.busy());
 
         // The same name in another association is accepted.
         typeInto(f.cmbass, QStringLiteral("croce verde")); // the association is found ignoring case
         insert(w, f, QStringLiteral("ROSSI MARIO"));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.rows(TableId::Part).last().value(fields::CODPART), QStringLiteral("0060001"));
+        QCOMPARE(w.volunteers().last().code, QStringLiteral("0060001"));
     }
 
     void accentedLettersCountAsTheSameNameWhateverTheirCase()
@@ -197,8 +194,7 @@ private slots:
 
         f.cmbpart->setText(QStringLiteral("bianchi àda"));
         QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Partecipante inserito"));
-        QCOMPARE(rowsText(w.rows(TableId::Part), {fields::CODPART, fields::NOMEPART}),
-                 QStringLiteral("0080001|NICOLÒ ROSSI\n0080002|BIANCHI ÀDA"));
+        QCOMPARE(rowsText(w.volunteers(), codeAndName), QStringLiteral("0080001|NICOLÒ ROSSI\n0080002|BIANCHI ÀDA"));
         QCOMPARE(f.cmbpart->entries(), (QStringList{QStringLiteral("BIANCHI ÀDA"), QStringLiteral("NICOLÒ ROSSI")}));
     }
 
@@ -275,9 +271,9 @@ private slots:
         typeInto(f.cmbpart, QStringLiteral("Verdi Anna Maria"));
         typeInto(f.tel, QStringLiteral("333 x"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Partecipante modificato"));
-        QCOMPARE(rowsText(w.rows(TableId::Part), kVolunteerFields),
+        QCOMPARE(rowsText(w.volunteers(), everyField),
                  QStringLiteral("0070001|ROSSI MARIO||||\n0070003|VERDI ANNA MARIA|VIA PO 3|10100 TORINO|333 X|"));
-        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields),
+        QCOMPARE(rowsText(w.enrollments(), whoIsEnrolled),
                  QStringLiteral("A|0070003|VERDI ANNA MARIA|ANPAS\nA|0070001|ROSSI MARIO|ANPAS\n"
                                 "B|0070003|VERDI ANNA MARIA|ANPAS"));
         for (QLineEdit* box : {f.codpart, f.indir, f.loc, f.tel, f.mail})
@@ -350,8 +346,8 @@ private slots:
 
         w.messages.expect(kDelete, Answer::Yes);
         QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Partecipante eliminato"));
-        QCOMPARE(rowsText(w.rows(TableId::Part), {fields::CODPART}), QStringLiteral("0070001"));
-        QCOMPARE(rowsText(w.rows(TableId::Presenze), kEnrollmentFields), QStringLiteral("A|0070001|ROSSI MARIO|ANPAS"));
+        QCOMPARE(rowsText(w.volunteers(), codeOnly), QStringLiteral("0070001"));
+        QCOMPARE(rowsText(w.enrollments(), whoIsEnrolled), QStringLiteral("A|0070001|ROSSI MARIO|ANPAS"));
         QCOMPARE(f.cmbpart->entries(), QStringList{QStringLiteral("ROSSI MARIO")});
         for (QLineEdit* box : {f.codpart, f.indir, f.loc, f.tel, f.mail})
             QCOMPARE(box->text(), QString());

@@ -282,6 +282,21 @@ QList<Course> TestWorld::courses() const
     return readAll(*this, TableId::Corsi, readCourse);
 }
 
+QList<LastChoice> TestWorld::lastChoices() const
+{
+    return readAll(*this, TableId::Tabella1, readLastChoice);
+}
+
+QList<JournalLine> TestWorld::journal() const
+{
+    return readAll(*this, TableId::Letture, readJournalLine);
+}
+
+void TestWorld::addJournalLine(const JournalLine& line)
+{
+    addTyped(*this, TableId::Letture, line, writeJournalLine);
+}
+
 QList<Association> TestWorld::associations() const
 {
     return readAll(*this, TableId::Associazioni, readAssociation);

@@ -8,6 +8,7 @@
 #include "platform/recordingprinter.h"
 #include "platform/tones.h"
 #include "records/fields.h"
+#include "records/journal.h"
 #include "records/records.h"
 #include "records/schema.h"
 #include "support/formcontrols.h"
@@ -131,6 +132,12 @@ public:
     QList<Association> associations() const;
     QList<Volunteer> volunteers() const;
     QList<Enrollment> enrollments() const;
+    // Tabella1's rows (the desk's last choice; one row).
+    QList<LastChoice> lastChoices() const;
+    // The journal's lines in the table's order (oldest first, as written).
+    QList<JournalLine> journal() const;
+    // A line written straight to the journal, as another desk's reading.
+    void addJournalLine(const JournalLine& line);
 
     // Opens the session and shows the main window active, as the program starts.
     Session& open();
