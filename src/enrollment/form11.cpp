@@ -13,6 +13,7 @@
 #include "records/scan.h"
 
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +21,9 @@
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QPushButton>
+#include <deque>
 #include <functional>
+#include <optional>
 
 namespace quendra {
 
@@ -330,11 +333,33 @@ void Form11::enroll()
 
 void Form11::cancel()
 {
+    // Once the first row went, the cursor reads what is stored, and under the write lock
+    // only this click changes it: the course and association's rows are read once, in
+    // cursor order, and each ticked name takes the first of its rows left, the row its
+    // seek would find, instead of a search over the course's rows of its own.
+    bool first = true;
+    std::optional<QHash<QString, std::deque<RowKey>>> rowsByName;
     eachTicked(
-        [this](const QString& course, const QString& assoc, const QString& name) -> std::optional<QString> {
+        [&](const QString& course, const QString& assoc, const QString& name) -> std::optional<QString> {
             Cursor& d4 = ws_.Data4();
-            const bool found =
-                d4.seek({{fields::PRESCORSO, course}, {fields::PRESASS, assoc}, {fields::PRESNOME, name}});
+            if (!first && !rowsByName) {
+                std::vector<std::pair<RowKey, QString>> rows;
+                rowsByName.emplace();
+                if (d4.keysMatching({{fields::PRESCORSO, course}, {fields::PRESASS, assoc}}, fields::PRESNOME, &rows))
+                    for (auto& [key, rowName] : rows)
+                        (*rowsByName)[rowName].push_back(key);
+                else
+                    rowsByName.reset();
+            }
+            first = false;
+            bool found = false;
+            std::deque<RowKey>* left = rowsByName ? &(*rowsByName)[name] : nullptr;
+            if (left && !left->empty()) {
+                found = d4.seekKey(left->front());
+                left->pop_front();
+            }
+            if (!found)
+                found = d4.seek({{fields::PRESCORSO, course}, {fields::PRESASS, assoc}, {fields::PRESNOME, name}});
             if (!found)
                 return QStringLiteral("Partecipante non trovato");
             // A refused delete has been reported by the store; the row is still there. One

@@ -486,6 +486,60 @@ bool Cursor::seek(const FieldMatch& match)
         place_ = Place::End;
         return false;
     }
+    return standOnFound(found, scanRows);
+}
+
+bool Cursor::seekKey(RowKey key)
+{
+    mode_ = Mode::None;
+    removedCurrent_ = false;
+    hasNext_ = false;
+    const auto scanRows = [&] {
+        for (pos_ = 0; pos_ < rows_.size(); ++pos_)
+            if (rows_[pos_].key == key)
+                return true;
+        return false;
+    };
+    if (loaded_ && !inSync())
+        return scanRows();
+    Driver& driver = store_->driver(table_);
+    QStringList params = readSource_.params();
+    params << QString::number(key);
+    const QString sql = boundedSql(driver, &params, driver.keyEquals(static_cast<int>(params.size())), false)
+                        + QStringLiteral(" LIMIT 1");
+    std::vector<Row> found;
+    const int n = fieldCount();
+    if (!driver
+             .query(sql, params,
+                    [&](const RowView& row) {
+                        found.push_back(pack(row, n));
+                        return false;
+                    })
+             .ok()) {
+        if (loaded_)
+            return scanRows();
+        place_ = Place::End;
+        return false;
+    }
+    return standOnFound(found, scanRows);
+}
+
+bool Cursor::keysMatching(const FieldMatch& match, const QString& field,
+                          std::vector<std::pair<RowKey, QString>>* out) const
+{
+    if (loaded_ && !inSync())
+        return false;
+    std::vector<Row> rows;
+    if (!matching(match, 0, &rows).ok())
+        return false;
+    const int column = this->column(field);
+    for (const Row& row : rows)
+        out->emplace_back(row.key, unpack(row, column, fieldCount()));
+    return true;
+}
+
+bool Cursor::standOnFound(std::vector<Row>& found, const std::function<bool()>& scanRows)
+{
     if (!loaded_) {
         place_ = found.empty() ? Place::End : Place::On;
         if (!found.empty())

@@ -73,6 +73,14 @@ public:
     // The scan: from the first row, stands on the first row whose fields equal the
     // texts; false, standing past the last row (or on no row), when none does.
     bool seek(const FieldMatch& match);
+    // Stands on the row with that key, as seek() stands on a row it found; false, standing
+    // past the last row (or on no row), when the source holds none.
+    bool seekKey(RowKey key);
+    // The keys of the rows whose fields equal the texts, in cursor order, each with the
+    // text of field, read at once without moving the cursor; false, reading nothing, when
+    // they cannot be read or the cursor holds rows read before another desk's commit.
+    bool keysMatching(const FieldMatch& match, const QString& field,
+                      std::vector<std::pair<RowKey, QString>>* out) const;
     // The walk from the first row to the end, visiting only the rows whose fields equal
     // the texts. The visitor may edit/update or delete its row. Ends past the last row.
     // Fails (visiting nothing) only when the rows cannot be read.
@@ -140,6 +148,8 @@ private:
                             const std::function<bool(const Cursor&)>& rowMatches,
                             const std::function<void(Cursor&)>& visit);
     void forget() const;
+    // seek()'s end: stands on the row found (at most one), through the rows read when all are.
+    bool standOnFound(std::vector<Row>& found, const std::function<bool()>& scanRows);
 
     Store* store_;
     TableId table_;

@@ -606,6 +606,46 @@ private slots:
         QCOMPARE(left.size(), 3);
     }
 
+    // In one click each ticked name takes the first of its rows left in cursor order, a
+    // namesake ticked twice its first two; other courses and associations keep theirs.
+    void cancelOfSeveralTakesEachNamesFirstRowsInCursorOrder()
+    {
+        TestWorld w;
+        fillWorld(w);
+        w.addVolunteer(QStringLiteral("0010009"), kRossi);
+        const QString later = QStringLiteral("10/05/2020");
+        w.enroll(kFirstAid, later, QStringLiteral("0010001"), kRossi, kGreen);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kGreen);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010001"), kRossi, kCivil);
+        w.enroll(kFire, kFireStart, QStringLiteral("0010003"), kVerdi, kGreen);
+        w.enroll(kFirstAid, later, QStringLiteral("0010003"), kVerdi, kGreen);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010002"), kBianchi, kGreen);
+        w.enroll(kFirstAid, kFirstAidStart, QStringLiteral("0010009"), kRossi, kGreen);
+        Form11* f = openChosen(w);
+        QVERIFY(f);
+        // An enrollment first, so that the rows are read in its order.
+        clickName(f->List1, kGalli);
+        QUENDRA_CLICK_TOLD(w, f->cmdiscr, QStringLiteral("Volontari iscritti:  1"));
+        clickName(f->List1, kGalli);
+        const QStringList before = enrollments(w);
+        QCOMPARE(listRows(f->List1), (QStringList{kBianchi, kGalli, kRossi, kRossi, kVerdi}));
+        for (const int i : {0, 2, 3, 4})
+            f->List1->item(i)->setCheckState(Qt::Checked);
+        w.messages.reset();
+        QUENDRA_CLICK_TOLD(w, f->cmdann, QStringLiteral("Iscrizioni annullate:  4"));
+        // By course, start and name, then store order: ROSSI's two rows of 05/03/2020 went,
+        // his row of the later edition stayed; VERDI had only the later one here.
+        QCOMPARE(enrollments(w), (QStringList{before.at(0), before.at(2), before.at(3), before.at(7)}));
+
+        // The rows left are found again at the next click.
+        for (const int i : {0, 3})
+            f->List1->item(i)->setCheckState(Qt::Unchecked);
+        w.messages.reset();
+        QUENDRA_CLICK_TOLD(w, f->cmdann, QStringLiteral("Partecipante non trovato"));
+        QCOMPARE(enrollments(w), (QStringList{before.at(2), before.at(3), before.at(7)}));
+        QVERIFY(!w.session().pointer.busy());
+    }
+
     void cancelStopsAtTheFirstNameNotEnrolled()
     {
         TestWorld w;
