@@ -490,6 +490,7 @@ QAction* Form1::addItem(QMenu* menu, const QString& name, const QString& caption
 void Form1::buildMenus()
 {
     QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menubar"));
     QMenu* corso = bar->addMenu(QStringLiteral("&Corso"));
     corso->setObjectName(QStringLiteral("mncorso"));
     addItem(corso, QStringLiteral("mncorsoagg"), QStringLiteral("&Aggiornamento"),

@@ -13,7 +13,11 @@
 #include "printing/form8.h"
 #include "printing/form9.h"
 
+#include <QFrame>
+#include <QGroupBox>
 #include <QRegularExpression>
+#include <QSizeGrip>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace quendra;
@@ -77,6 +81,47 @@ private slots:
         QCOMPARE(window->windowTitle(), title);
         static const QRegularExpression internal(QStringLiteral("^Form\\d+$"));
         QVERIFY(!internal.match(window->windowTitle()).hasMatch());
+    }
+
+    // Every control the windows put up carries its name (the tests and the accessibility
+    // tools find it by that name); Qt's own parts inside a control are left out.
+    void everyControlHasItsName()
+    {
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        const QList<std::pair<const char*, QWidget*>> windows{
+            {"mncorsoagg", &s.form2()},   {"mnassagg", &s.form3()},    {"mnpartagg", &s.form4()},
+            {"mniscr", &s.form11()},      {"mngiornale", &s.form12()}, {"mnstetic", &s.form7()},
+            {"mnstetinas", &s.form8()},   {"mnsetind", &s.form9()},    {"mnattsvol", &s.form6()},
+            {"mnstampanti", &s.form13()}, {"mnhelp", &s.helpWindow()},
+        };
+        QStringList unnamed;
+        const std::function<void(QWidget*, const QString&)> walk = [&](QWidget* parent, const QString& path) {
+            for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                // Pieces Qt makes itself: a window's size grip, a main window's own bars
+                // and their extension buttons.
+                if (qobject_cast<QSizeGrip*>(child) || child->windowType() == Qt::Popup
+                    || child->objectName().startsWith(QLatin1String("qt_")) || child->isWindow())
+                    continue;
+                const QString here = path + QLatin1Char('/') + QString::fromLatin1(child->metaObject()->className());
+                if (child->objectName().isEmpty())
+                    unnamed << here;
+                const QMetaObject* kind = child->metaObject();
+                // Only plain containers hold controls of ours.
+                if (kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject
+                    || kind == &QGroupBox::staticMetaObject || kind == &QStatusBar::staticMetaObject)
+                    walk(child, here + QLatin1Char('(') + child->objectName() + QLatin1Char(')'));
+            }
+        };
+        walk(&s.form1(), QStringLiteral("Form1"));
+        for (const auto& [action, window] : windows) {
+            QVERIFY2(openFromMenu(s, action, window), action);
+            walk(window, QString::fromLatin1(window->metaObject()->className()));
+            window->hide();
+        }
+        QUENDRA_VERIFY_MESSAGES(w);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     }
 };
 
