@@ -1,7 +1,12 @@
 #include "platform/fixedpitchrows.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFontInfo>
+#include <QPainter>
+#include <QTextLayout>
+#include <QtMath>
+#include <limits>
 
 namespace quendra {
 
@@ -37,6 +42,65 @@ QSize FixedPitchRowDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     const QSize size = QStyledItemDelegate::sizeHint(option, index);
     byLength_.insert(text.size(), size);
     return size;
+}
+
+void FixedPitchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QString text = opt.text;
+    // Rows the style would draw otherwise than one line of text on its panel (a check, an
+    // icon, wrapping, a focus frame, an editor) are left to it.
+    constexpr auto kOwnParts =
+        QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    const bool plain = !text.isEmpty() && opt.direction == Qt::LeftToRight && !(opt.features & kOwnParts)
+                       && !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+                       && opt.decorationPosition == QStyleOptionViewItem::Left
+                       && opt.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter) && plainLatin(text);
+    if (!plain) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    // The text laid out once, on one line, as the style lays it out to measure it.
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(text, opt.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<int>::max() / 256);
+    line.setPosition(QPointF(0, 0));
+    const bool oneLine = !layout.createLine().isValid();
+    layout.endLayout();
+    // Where the style puts the text: its measured size aligned in the row, less the margins.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QSize measured(qCeil(line.naturalTextWidth()) + 2 * margin, qCeil(line.height()));
+    QRect textRect = opt.showDecorationSelected ? opt.rect
+                                                : QStyle::alignedRect(opt.direction, opt.displayAlignment,
+                                                                      measured.boundedTo(opt.rect.size()), opt.rect);
+    textRect.adjust(margin, 0, -margin, 0);
+    if (!oneLine || line.naturalTextWidth() > textRect.width()) { // the style elides it
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    ++direct_;
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->setPen(
+        opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    const QRect placed =
+        QStyle::alignedRect(Qt::LeftToRight, opt.displayAlignment,
+                            QSizeF(textRect.width(), layout.boundingRect().height()).toSize(), textRect);
+    layout.draw(painter, QPointF(textRect.x(), placed.top()));
+    painter->restore();
 }
 
 void FixedPitchList::setRowText(QListWidgetItem* item, const QString& text)

@@ -13,10 +13,16 @@ class FixedPitchRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The style's own drawing, pixel for pixel; a plain row that fits is drawn with one
+    // text layout instead of the style's three (its size, its elision, its drawing).
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // How many rows were drawn that way so far.
+    qint64 rowsDrawnDirectly() const { return direct_; }
 
 private:
     mutable QHash<qsizetype, QSize> byLength_;
     mutable QFont font_;
+    mutable qint64 direct_ = 0;
 };
 
 // Gives view the delegate; its font must be a fixed-pitch one.
