@@ -33,14 +33,24 @@ Banner::Banner(QWidget* parent) : QLabel(parent)
     blank();
 }
 
+int Banner::wrappedHeight(const QFont& f, int width) const
+{
+    if (wrapped_.width != width || wrapped_.text != text() || wrapped_.font != f) {
+        wrapped_.height = QFontMetrics(f).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text()).height();
+        wrapped_.text = text();
+        wrapped_.font = f;
+        wrapped_.width = width;
+    }
+    return wrapped_.height;
+}
+
 void Banner::fitText()
 {
     const QRect room = contentsRect().adjusted(indent(), 0, 0, 0);
     QFont f = font();
     for (qreal points = kPoints; points >= kSmallestPoints; --points) {
         f.setPointSizeF(points);
-        if (QFontMetrics(f).boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text()).height()
-            <= room.height())
+        if (wrappedHeight(f, room.width()) <= room.height())
             break;
     }
     if (f != font())
@@ -53,8 +63,7 @@ int Banner::heightForWidth(int width) const
     f.setPointSizeF(kPoints);
     const QMargins m = contentsMargins();
     const int room = width - m.left() - m.right() - indent();
-    const int needed = QFontMetrics(f).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text()).height();
-    return qMax(minimumHeight(), needed + m.top() + m.bottom());
+    return qMax(minimumHeight(), wrappedHeight(f, room) + m.top() + m.bottom());
 }
 
 void Banner::resizeEvent(QResizeEvent* event)

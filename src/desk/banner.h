@@ -41,8 +41,18 @@ private:
     static constexpr qreal kSmallestPoints = 8;
 
     void fitText();
+    // The height text takes wrapped at width in font f; the last answer is kept, since the
+    // layout asks again for the text just fitted.
+    int wrappedHeight(const QFont& f, int width) const;
 
     BannerKind kind_ = BannerKind::Empty;
+    struct Wrapped {
+        QString text;
+        QFont font;
+        int width = -1;
+        int height = 0;
+    };
+    mutable Wrapped wrapped_;
 };
 
 } // namespace quendra
