@@ -125,7 +125,7 @@ void Cursor::forget() const
     loaded_ = false;
     rows_.clear();
     rows_.shrink_to_fit();
-    index_.clear();
+    dropIndexes();
     diverged_ = false;
     place_ = Place::First;
     hasNext_ = false;
@@ -193,7 +193,9 @@ EngineResult Cursor::loadAll() const
     pos_ = pos;
     stamp_ = stamp;
     diverged_ = false;
-    index_.clear();
+    dropIndexes();
+    walkedKnown_ = false;
+    walked_.clear();
     loaded_ = true;
     hasNext_ = false;
     return {};
@@ -282,10 +284,27 @@ StoreStatus Cursor::refresh()
         lastError_.clear();
         return StoreStatus::Ok;
     }
+    // Nothing was committed to the table since its horizon was read but by this cursor,
+    // which raised it with its own rows: it still holds.
+    const bool horizonHolds = !loaded_ && def().readOnDemand && horizonRead_ && sameSource(readSource_, source_)
+                              && store_->writeStamp(table_) == writesSeen_
+                              && store_->changeStamp(table_) == refreshStamp_;
+    if (horizonHolds && store_->inTransaction()) {
+        // Under the write lock nothing can change before the first row is needed: it is
+        // read then.
+        forget();
+        lastError_.clear();
+        return StoreStatus::Ok;
+    }
     const RecordSource before = readSource_;
     const RowKey horizonBefore = horizon_;
-    refreshStamp_ = store_->changeStamp(table_);
-    {
+    quint64 writes = writesSeen_;
+    if (!horizonHolds) {
+        refreshStamp_ = store_->changeStamp(table_);
+        horizonRead_ = false;
+        walkedKnown_ = false;
+        walked_.clear();
+        writes = store_->writeStamp(table_);
         const EngineResult status = readHorizon(&horizon_);
         if (!status.ok()) {
             horizon_ = horizonBefore;
@@ -324,6 +343,8 @@ StoreStatus Cursor::refresh()
     } else {
         forget();
     }
+    horizonRead_ = true;
+    writesSeen_ = writes;
     lastError_.clear();
     return StoreStatus::Ok;
 }
@@ -477,8 +498,17 @@ bool Cursor::seek(const FieldMatch& match)
                 return true;
         return false;
     };
+    if (loaded_ && !def().readOnDemand) {
+        // A small table's rows as read answer: the engine would give the same while nothing
+        // else changed them, and the rows of the refresh are the answer otherwise.
+        pos_ = firstLoaded(columns, match);
+        return pos_ < rows_.size();
+    }
     if (loaded_ && !inSync())
         return scanRows(); // what was read then, not what is stored now
+    if (!loaded_)
+        if (const std::optional<bool> found = seekInWalked(columns, match))
+            return *found;
     std::vector<Row> found;
     if (!matching(match, 1, &found).ok()) {
         if (loaded_)
@@ -560,6 +590,108 @@ bool Cursor::standOnFound(std::vector<Row>& found, const std::function<bool()>& 
     return true;
 }
 
+void Cursor::dropIndexes() const
+{
+    index_.clear();
+    valueIndex_.clear();
+}
+
+namespace {
+
+// The texts of a row's columns (or a match's) as one lookup key.
+QString valuesKey(const QStringList& values)
+{
+    if (values.size() == 1)
+        return values.front();
+    QString key;
+    for (const QString& v : values)
+        key += QString::number(v.size()) + QLatin1Char(':') + v;
+    return key;
+}
+
+} // namespace
+
+size_t Cursor::firstLoaded(const std::vector<int>& columns, const FieldMatch& match) const
+{
+    QString signature;
+    for (int c : columns)
+        signature += QString::number(c) + QLatin1Char(',');
+    QHash<QString, size_t>& index = valueIndex_[signature];
+    if (index.isEmpty()) {
+        QStringList values;
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            values.clear();
+            for (int c : columns)
+                values << unpack(rows_[i], c, fieldCount());
+            const QString key = valuesKey(values);
+            if (!index.contains(key))
+                index.insert(key, i);
+        }
+    }
+    QStringList wanted;
+    for (const auto& m : match)
+        wanted << m.second;
+    const auto it = index.constFind(valuesKey(wanted));
+    return it == index.constEnd() ? rows_.size() : it.value();
+}
+
+std::optional<bool> Cursor::seekInWalked(const std::vector<int>& columns, const FieldMatch& match)
+{
+    // Under the write lock alone the change stamps are those of now: nothing another desk
+    // commits later can have been missed.
+    if (!walkedKnown_ || !store_->inTransaction() || store_->writeStamp(table_) != writesSeen_)
+        return std::nullopt;
+    for (const auto& w : walkedMatch_)
+        if (!match.contains(w))
+            return std::nullopt;
+    if (store_->changeStamp(table_) != refreshStamp_)
+        return std::nullopt;
+    for (const Row& row : walked_) {
+        bool all = row.key <= horizon_;
+        for (size_t i = 0; all && i < columns.size(); ++i)
+            all = unpack(row, columns[i], fieldCount()) == match[static_cast<qsizetype>(i)].second;
+        if (all) {
+            place_ = Place::On;
+            row_ = row;
+            return true;
+        }
+    }
+    place_ = Place::End;
+    return false;
+}
+
+void Cursor::wrote(RowKey key, bool removed)
+{
+    valueIndex_.clear();
+    const quint64 now = store_->writeStamp(table_);
+    // Another cursor's write since: the next refresh reads the horizon again.
+    if (writesSeen_ + 1 != now || !readSource_.inKeyOrder()) {
+        walkedKnown_ = false;
+        walked_.clear();
+        return;
+    }
+    writesSeen_ = now;
+    if (!walkedKnown_)
+        return;
+    const auto at =
+        std::lower_bound(walked_.begin(), walked_.end(), key, [](const Row& row, RowKey k) { return row.key < k; });
+    const bool held = at != walked_.end() && at->key == key;
+    if (removed) {
+        if (held)
+            walked_.erase(at);
+        return;
+    }
+    bool matches = true;
+    for (const auto& [field, value] : walkedMatch_)
+        matches = matches && buffer_[column(field)] == value;
+    if (held && !matches)
+        walked_.erase(at);
+    else if (held)
+        at->packed = pack(key, buffer_).packed;
+    else if (matches)
+        walked_.insert(at, pack(key, buffer_));
+}
+
 StoreStatus Cursor::walkMatching(const FieldMatch& match, const std::function<void(Cursor&)>& visit)
 {
     std::vector<int> columns;
@@ -622,6 +754,16 @@ StoreStatus Cursor::walkMatched(const FieldMatch& match, const LeadingMatch* lea
         return fail(status);
     // What was read is what is stored: nothing is lost by reading it again later.
     forget();
+    // Kept for the seeks of a transaction that follows while the table does not change (a
+    // badge's enrollment among the course's rows); not a large walk's rows.
+    constexpr size_t kKeptWalk = 4096;
+    walkedKnown_ = !leading && !match.isEmpty() && readSource_.inKeyOrder() && rows.size() <= kKeptWalk && horizonRead_
+                   && store_->writeStamp(table_) == writesSeen_;
+    walked_.clear();
+    if (walkedKnown_) {
+        walkedMatch_ = match;
+        walked_ = rows;
+    }
     inWalk_ = true;
     for (Row& row : rows) {
         place_ = Place::On;
@@ -704,6 +846,7 @@ StoreStatus Cursor::update()
             // A new row comes last here; an ordered or filtered source would place it elsewhere.
             diverged_ = diverged_ || !keyOrderOnly;
         }
+        wrote(key, false);
         lastError_.clear();
         return StoreStatus::Ok;
     }
@@ -740,6 +883,7 @@ StoreStatus Cursor::update()
     const_cast<Row*>(row)->packed = pack(row->key, buffer_).packed;
     if (loaded_)
         diverged_ = diverged_ || !keyOrderOnly;
+    wrote(row->key, false);
     lastError_.clear();
     return StoreStatus::Ok;
 }
@@ -776,6 +920,7 @@ StoreStatus Cursor::deleteRow()
         !r.ok())
         return fail(r);
     store_->noteWrite(table_, key, false, true);
+    wrote(key, true);
     if (loaded_) {
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(pos_));
         index_.clear();

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -150,6 +151,15 @@ private:
     void forget() const;
     // seek()'s end: stands on the row found (at most one), through the rows read when all are.
     bool standOnFound(std::vector<Row>& found, const std::function<bool()>& scanRows);
+    // The first of rows_ whose columns hold the texts, by an index of those columns built
+    // when first asked; rows_.size() when none does.
+    size_t firstLoaded(const std::vector<int>& columns, const FieldMatch& match) const;
+    // The seek answered by the rows the last walk read, when they are known to hold every
+    // row it can find; nullopt otherwise.
+    std::optional<bool> seekInWalked(const std::vector<int>& columns, const FieldMatch& match);
+    // Keeps the walked rows (and the lookups of rows_) true to a row this cursor wrote.
+    void wrote(RowKey key, bool removed);
+    void dropIndexes() const;
 
     Store* store_;
     TableId table_;
@@ -159,12 +169,24 @@ private:
     mutable bool loaded_ = false;
     mutable std::vector<Row> rows_;
     mutable QHash<RowKey, size_t> index_; // key -> position, built for seek
+    // Per set of columns (their numbers, in the match's order): their texts -> the first
+    // position holding them.
+    mutable QHash<QString, QHash<QString, size_t>> valueIndex_;
     mutable size_t pos_ = 0;
     mutable quint64 stamp_ = 0;
     // The table's highest key at refresh(), raised by our own inserts; no bound before
     // the first refresh.
     RowKey horizon_ = std::numeric_limits<RowKey>::max();
-    quint64 refreshStamp_ = 0;      // the table's change stamp when refresh() read it
+    quint64 refreshStamp_ = 0; // the table's change stamp when refresh() read it
+    // The store's write count of the table, raised with this cursor's own writes, as of
+    // the last refresh that read the horizon; whether that refresh went well.
+    quint64 writesSeen_ = 0;
+    bool horizonRead_ = false;
+    // The rows of the last walk of matching rows while not all read, in cursor order:
+    // every row of the source the match delivers, while nothing else wrote the table.
+    FieldMatch walkedMatch_;
+    mutable std::vector<Row> walked_;
+    mutable bool walkedKnown_ = false;
     mutable bool diverged_ = false; // our own writes made rows_ differ from the source
     RecordSource readSource_;       // the source rows_ were read from
 

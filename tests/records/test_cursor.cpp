@@ -1,4 +1,5 @@
 // Cursor rules the walks and scans rely on, on real database files or a real server.
+#include "records/enrollments.h"
 #include "records/fields.h"
 #include "records/scan.h"
 #include "records/store.h"
@@ -410,6 +411,162 @@ private slots:
         }
         QCOMPARE(w.rows(TableId::Presenze).size(), 0);
         QCOMPARE(w.rows(TableId::Corsi).size(), 0);
+    }
+
+    // A walk of the course's rows, then (as a badge does) a refresh and a seek of one
+    // enrollment in a transaction: whatever this desk or another one wrote meanwhile, the
+    // seek finds what is stored, with its values of now.
+    void aSeekInATransactionAfterAWalkFindsWhatIsStored_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("day1");
+        const QString day = QStringLiteral("01/03/2020");
+        QTest::newRow("nothing") << QString() << QStringLiteral("0010002") << true << QString();
+        QTest::newRow("this desk marks") << QStringLiteral("mine marks") << QStringLiteral("0010002") << true << day;
+        QTest::newRow("this desk enrolls")
+            << QStringLiteral("mine enrolls") << QStringLiteral("0010003") << true << QString();
+        QTest::newRow("this desk removes")
+            << QStringLiteral("mine removes") << QStringLiteral("0010002") << false << QString();
+        QTest::newRow("another cursor enrolls")
+            << QStringLiteral("extra enrolls") << QStringLiteral("0010003") << true << QString();
+        QTest::newRow("another desk marks")
+            << QStringLiteral("other marks") << QStringLiteral("0010002") << true << day;
+        QTest::newRow("another desk enrolls")
+            << QStringLiteral("other enrolls") << QStringLiteral("0010003") << true << QString();
+        QTest::newRow("another desk removes")
+            << QStringLiteral("other removes") << QStringLiteral("0010002") << false << QString();
+        QTest::newRow("another desk moves the code")
+            << QStringLiteral("other recodes") << QStringLiteral("0010002") << false << QString();
+    }
+    void aSeekInATransactionAfterAWalkFindsWhatIsStored()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, sought);
+        QFETCH(bool, found);
+        QFETCH(QString, day1);
+        const QString course = QStringLiteral("BLSD"), start = QStringLiteral("01/03/2020"),
+                      assoc = QStringLiteral("CROCE VERDE");
+        TestWorld w;
+        w.enroll(course, start, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), assoc);
+        w.enroll(course, start, QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"), assoc);
+        w.enroll(QStringLiteral("DAE"), start, QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"), assoc);
+        const auto mine = w.openStore();
+        const auto other = w.openStore();
+        Cursor& c = mine->Data4;
+        QStringList walked;
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        QCOMPARE(
+            c.walkMatching({{fields::PRESCORSO, course}}, [&](Cursor& row) { walked << row.field(fields::PRESCOD); }),
+            StoreStatus::Ok);
+        QCOMPARE(walked, (QStringList{QStringLiteral("0010001"), QStringLiteral("0010002")}));
+
+        const auto enroll = [&](Cursor& d4) {
+            d4.addNew();
+            d4.setField(fields::PRESCORSO, course);
+            d4.setField(fields::PRESCODATA, start);
+            d4.setField(fields::PRESCOD, QStringLiteral("0010003"));
+            d4.setField(fields::PRESNOME, QStringLiteral("VERDI LUCA"));
+            d4.setField(fields::PRESASS, assoc);
+            QCOMPARE(d4.update(), StoreStatus::Ok);
+        };
+        const FieldMatch bianchi{{fields::PRESCOD, QStringLiteral("0010002")}, {fields::PRESCORSO, course}};
+        Cursor extra(mine.get(), TableId::Presenze);
+        Cursor& o = other->Data4;
+        QCOMPARE(o.refresh(), StoreStatus::Ok);
+        if (change == QLatin1String("mine marks") || change == QLatin1String("mine removes")) {
+            QVERIFY(c.seek(bianchi));
+            if (change == QLatin1String("mine removes")) {
+                QCOMPARE(c.deleteRow(), StoreStatus::Ok);
+            } else {
+                QCOMPARE(setPresence(c, 1, start), StoreStatus::Ok);
+            }
+        } else if (change == QLatin1String("mine enrolls")) {
+            enroll(c);
+        } else if (change == QLatin1String("extra enrolls")) {
+            QCOMPARE(extra.refresh(), StoreStatus::Ok);
+            enroll(extra);
+        } else if (change == QLatin1String("other enrolls")) {
+            enroll(o);
+        } else if (!change.isEmpty()) {
+            QVERIFY(o.seek(bianchi));
+            if (change == QLatin1String("other marks")) {
+                QCOMPARE(setPresence(o, 1, start), StoreStatus::Ok);
+            } else if (change == QLatin1String("other removes")) {
+                QCOMPARE(o.deleteRow(), StoreStatus::Ok);
+            } else {
+                o.edit();
+                o.setField(fields::PRESCOD, QStringLiteral("0010009"));
+                QCOMPARE(o.update(), StoreStatus::Ok);
+            }
+        }
+
+        Transaction t(*mine);
+        QVERIFY(t.ok());
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        QCOMPARE(c.seek({{fields::PRESASS, assoc}, {fields::PRESCOD, sought}, {fields::PRESCORSO, course}}), found);
+        if (found) {
+            QCOMPARE(c.field(fields::PRESCOD), sought);
+            QCOMPARE(c.field(fields::PRESGG(1)), day1);
+            // A write of the transaction is what a later seek in it finds.
+            QCOMPARE(setPresence(c, 2, start), StoreStatus::Ok);
+            QVERIFY(c.seek({{fields::PRESCOD, sought}, {fields::PRESCORSO, course}}));
+            QCOMPARE(c.field(fields::PRESGG(2)), start);
+        }
+        // Another course's row of the same code is no row of the walk.
+        QVERIFY(c.seek({{fields::PRESCOD, QStringLiteral("0010002")}, {fields::PRESCORSO, QStringLiteral("DAE")}}));
+        QCOMPARE(c.field(fields::PRESCORSO), QStringLiteral("DAE"));
+        QCOMPARE(t.commit(), StoreStatus::Ok);
+        int stored = 0;
+        for (const auto& row : w.rows(TableId::Presenze))
+            if (row.value(fields::PRESCOD) == sought && row.value(fields::PRESCORSO) == course) {
+                ++stored;
+                QCOMPARE(row.value(fields::PRESGG(2)), start);
+            }
+        QCOMPARE(stored, found ? 1 : 0);
+    }
+
+    // A small table's seeks are answered by its rows as last read, before and after this
+    // desk's own writes, and another desk's rows come with the next refresh.
+    void aSmallTablesSeeksFollowItsRowsAsRead()
+    {
+        TestWorld w;
+        w.addCourse(QStringLiteral("BLSD"), {QStringLiteral("01/03/2020")});
+        w.addCourse(QStringLiteral("DAE"), {QStringLiteral("02/03/2020")});
+        const auto mine = w.openStore();
+        const auto other = w.openStore();
+        Cursor& c = mine->Data1;
+        QVERIFY(c.seek({{fields::CORSO, QStringLiteral("DAE")}}));
+        QCOMPARE(c.field(fields::DATACORSO), QStringLiteral("02/03/2020"));
+        QVERIFY(!c.seek({{fields::CORSO, QStringLiteral("dae")}}));
+        QVERIFY(c.seek({{fields::CORSO, QStringLiteral("DAE")}}));
+        c.edit();
+        c.setField(fields::CORSO, QStringLiteral("DAE PEDIATRICO"));
+        QCOMPARE(c.update(), StoreStatus::Ok);
+        QVERIFY(!c.seek({{fields::CORSO, QStringLiteral("DAE")}}));
+        QVERIFY(c.seek({{fields::CORSO, QStringLiteral("DAE PEDIATRICO")}}));
+        QVERIFY(c.seek({{fields::CORSO, QStringLiteral("BLSD")}, {fields::DATACORSO, QStringLiteral("01/03/2020")}}));
+        QVERIFY(!c.seek({{fields::CORSO, QStringLiteral("BLSD")}, {fields::DATACORSO, QStringLiteral("02/03/2020")}}));
+        c.addNew();
+        c.setField(fields::CORSO, QStringLiteral("PTC"));
+        QCOMPARE(c.update(), StoreStatus::Ok);
+        QVERIFY(c.seek({{fields::CORSO, QStringLiteral("PTC")}}));
+
+        Cursor& o = other->Data1;
+        QCOMPARE(o.refresh(), StoreStatus::Ok);
+        o.addNew();
+        o.setField(fields::CORSO, QStringLiteral("BLSD-D"));
+        QCOMPARE(o.update(), StoreStatus::Ok);
+        QVERIFY(o.seek({{fields::CORSO, QStringLiteral("BLSD")}}));
+        QCOMPARE(o.deleteRow(), StoreStatus::Ok);
+        // The rows of the last refresh, until the next one.
+        QVERIFY(!c.seek({{fields::CORSO, QStringLiteral("BLSD-D")}}));
+        QVERIFY(c.seek({{fields::CORSO, QStringLiteral("BLSD")}}));
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        QVERIFY(c.seek({{fields::CORSO, QStringLiteral("BLSD-D")}}));
+        QVERIFY(!c.seek({{fields::CORSO, QStringLiteral("BLSD")}}));
+        QVERIFY(c.seek({{fields::CORSO, QStringLiteral("PTC")}}));
     }
 };
 
