@@ -167,7 +167,8 @@ void codeLookup(Session& s)
         return;
     }
     f.setAssociation(readAssociation(s.Data2()).name);
-    const bool found = scanFor(s.Data3(), fields::CODPART, code);
+    // The registration finds the volunteer again by name: that row comes in the same question.
+    const bool found = s.Data3().seekNoting({{fields::CODPART, code}}, fields::NOMEPART);
     reading.lookedUp(true, found);
     if (found) {
         f.setVolunteerName(readVolunteer(s.Data3()).name);

@@ -302,6 +302,7 @@ StoreStatus Cursor::refresh()
     if (!horizonHolds) {
         refreshStamp_ = store_->changeStamp(table_);
         horizonRead_ = false;
+        noted_.reset();
         walkedKnown_ = false;
         walked_.clear();
         writes = store_->writeStamp(table_);
@@ -509,6 +510,14 @@ bool Cursor::seek(const FieldMatch& match)
     if (!loaded_)
         if (const std::optional<bool> found = seekInWalked(columns, match))
             return *found;
+    if (!loaded_ && noted_ && match.size() == 1 && match.front() == std::pair(noted_->field, noted_->value)
+        && store_->inTransaction() && store_->writeStamp(table_) == writesSeen_
+        && store_->changeStamp(table_) == refreshStamp_ && noted_->row.key <= horizon_) {
+        // Read since the refresh, and nobody else has committed to the table since then.
+        place_ = Place::On;
+        row_ = noted_->row;
+        return true;
+    }
     std::vector<Row> found;
     if (!matching(match, 1, &found).ok()) {
         if (loaded_)
@@ -660,9 +669,74 @@ std::optional<bool> Cursor::seekInWalked(const std::vector<int>& columns, const 
     return false;
 }
 
+bool Cursor::seekNoting(const FieldMatch& match, const QString& field)
+{
+    noted_.reset();
+    if (loaded_ || !readSource_.inKeyOrder() || readSource_.isFilter() || match.isEmpty())
+        return seek(match);
+    mode_ = Mode::None;
+    removedCurrent_ = false;
+    hasNext_ = false;
+    Driver& driver = store_->driver(table_);
+    QStringList params;
+    QStringList conditions;
+    std::vector<int> columns;
+    for (const auto& [name, value] : match) {
+        columns.push_back(column(name));
+        params << value;
+        conditions << driver.exactEquals(name, static_cast<int>(params.size()));
+    }
+    const int noted = column(field);
+    params << QString::number(horizon_);
+    const QString bound = driver.keyAtMost(static_cast<int>(params.size()));
+    const QString where = conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ") + bound;
+    const QString found = readSource_.selectSql(driver, where) + QStringLiteral(" LIMIT 1");
+    // Field names come from our own schema only.
+    const QString firstOfField =
+        readSource_.selectSql(driver, QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1) AND %5")
+                                          .arg(field, driver.tableName(def()), where, driver.rowKey(), bound))
+        + QStringLiteral(" LIMIT 1");
+    std::vector<Row> rows;
+    const int n = fieldCount();
+    const EngineResult r = driver.query(
+        QStringLiteral("SELECT * FROM (%1) AS a UNION ALL SELECT * FROM (%2) AS b").arg(found, firstOfField), params,
+        [&](const RowView& row) {
+            rows.push_back(pack(row, n));
+            return true;
+        });
+    if (!r.ok()) {
+        place_ = Place::End;
+        return false;
+    }
+    // The row found is the one matching (the other, when they differ, comes before it in
+    // key order and so cannot match).
+    const auto matches = [&](const Row& row) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (unpack(row, columns[i], n) != match[static_cast<qsizetype>(i)].second)
+                return false;
+        return true;
+    };
+    const auto it = std::find_if(rows.begin(), rows.end(), matches);
+    if (it == rows.end()) {
+        place_ = Place::End;
+        return false;
+    }
+    place_ = Place::On;
+    row_ = *it;
+    const QString value = unpack(row_, noted, n);
+    if (rows.size() == 2) {
+        const Row& other = rows[it == rows.begin() ? 1 : 0];
+        // Compared as the column's collation compares: noted only when that is exactly.
+        if (other.key == row_.key || unpack(other, noted, n) == value)
+            noted_ = Noted{field, value, other};
+    }
+    return true;
+}
+
 void Cursor::wrote(RowKey key, bool removed)
 {
     valueIndex_.clear();
+    noted_.reset();
     const quint64 now = store_->writeStamp(table_);
     // Another cursor's write since: the next refresh reads the horizon again.
     if (writesSeen_ + 1 != now || !readSource_.inKeyOrder()) {

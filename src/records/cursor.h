@@ -82,6 +82,11 @@ public:
     // they cannot be read or the cursor holds rows read before another desk's commit.
     bool keysMatching(const FieldMatch& match, const QString& field,
                       std::vector<std::pair<RowKey, QString>>* out) const;
+    // The same seek; where the rows are read as needed, its one question to the engine also
+    // reads the first row whose field holds what the row found holds, which answers the
+    // seek by that field of a transaction that follows while nobody else changes the
+    // table (the desk finds a volunteer by code, then by name under the write lock).
+    bool seekNoting(const FieldMatch& match, const QString& field);
     // The walk from the first row to the end, visiting only the rows whose fields equal
     // the texts. The visitor may edit/update or delete its row. Ends past the last row.
     // Fails (visiting nothing) only when the rows cannot be read.
@@ -187,6 +192,13 @@ private:
     FieldMatch walkedMatch_;
     mutable std::vector<Row> walked_;
     mutable bool walkedKnown_ = false;
+    // The first row holding a field's value, read by seekNoting.
+    struct Noted {
+        QString field;
+        QString value;
+        Row row;
+    };
+    std::optional<Noted> noted_;
     mutable bool diverged_ = false; // our own writes made rows_ differ from the source
     RecordSource readSource_;       // the source rows_ were read from
 

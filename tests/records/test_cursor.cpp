@@ -568,6 +568,67 @@ private slots:
         QVERIFY(!c.seek({{fields::CORSO, QStringLiteral("BLSD")}}));
         QVERIFY(c.seek({{fields::CORSO, QStringLiteral("PTC")}}));
     }
+
+    // The desk finds a volunteer by code, then (under the write lock) the first one of that
+    // name: the second answer, read with the first, is what is stored whatever was written
+    // between them.
+    void aVolunteerFoundByCodeIsFoundByNameInTheTransaction_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("a namesake before") << QStringLiteral("0010002") << QString() << QStringLiteral("0010001");
+        QTest::newRow("the only one") << QStringLiteral("0010003") << QString() << QStringLiteral("0010003");
+        QTest::newRow("another desk renames the namesake")
+            << QStringLiteral("0010002") << QStringLiteral("other renames") << QStringLiteral("0010002");
+        QTest::newRow("another desk removes the namesake")
+            << QStringLiteral("0010002") << QStringLiteral("other removes") << QStringLiteral("0010002");
+        QTest::newRow("this desk renames the namesake")
+            << QStringLiteral("0010002") << QStringLiteral("mine renames") << QStringLiteral("0010002");
+        QTest::newRow("another desk names one more before")
+            << QStringLiteral("0010003") << QStringLiteral("other names") << QStringLiteral("0010001");
+    }
+    void aVolunteerFoundByCodeIsFoundByNameInTheTransaction()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, change);
+        QFETCH(QString, first);
+        TestWorld w;
+        w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
+        w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("ROSSI MARIO"));
+        w.addVolunteer(QStringLiteral("0010003"), QStringLiteral("BIANCHI ANNA"));
+        const auto mine = w.openStore();
+        const auto other = w.openStore();
+        Cursor& c = mine->Data3;
+        QVERIFY(c.seekNoting({{fields::CODPART, code}}, fields::NOMEPART));
+        QCOMPARE(c.field(fields::CODPART), code);
+        const QString name = c.field(fields::NOMEPART);
+        QVERIFY(!c.seekNoting({{fields::CODPART, QStringLiteral("0019999")}}, fields::NOMEPART));
+        QVERIFY(c.seekNoting({{fields::CODPART, code}}, fields::NOMEPART));
+
+        Cursor& o = other->Data3;
+        const auto rename = [](Cursor& d3, const QString& who, const QString& to) {
+            QVERIFY(d3.seek({{fields::CODPART, who}}));
+            d3.edit();
+            d3.setField(fields::NOMEPART, to);
+            QCOMPARE(d3.update(), StoreStatus::Ok);
+        };
+        if (change == QLatin1String("other renames")) {
+            rename(o, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIA"));
+        } else if (change == QLatin1String("other removes")) {
+            QVERIFY(o.seek({{fields::CODPART, QStringLiteral("0010001")}}));
+            QCOMPARE(o.deleteRow(), StoreStatus::Ok);
+        } else if (change == QLatin1String("mine renames")) {
+            rename(c, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIA"));
+        } else if (change == QLatin1String("other names")) {
+            rename(o, QStringLiteral("0010001"), name);
+        }
+        Transaction t(*mine);
+        QVERIFY(t.ok());
+        QVERIFY(c.seek({{fields::NOMEPART, name}}));
+        QCOMPARE(c.field(fields::CODPART), first);
+        QCOMPARE(c.field(fields::NOMEPART), name);
+    }
 };
 
 QTEST_GUILESS_MAIN(CursorTest)
