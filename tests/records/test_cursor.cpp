@@ -6,6 +6,7 @@
 #include "support/testworld.h"
 
 #include <QTest>
+#include <optional>
 
 using namespace quendra;
 using namespace quendra::test;
@@ -585,6 +586,11 @@ private slots:
             << QStringLiteral("0010002") << QStringLiteral("other removes") << QStringLiteral("0010002");
         QTest::newRow("this desk renames the namesake")
             << QStringLiteral("0010002") << QStringLiteral("mine renames") << QStringLiteral("0010002");
+        QTest::newRow("this desk renames the namesake in a transaction")
+            << QStringLiteral("0010002") << QStringLiteral("mine renames in a transaction")
+            << QStringLiteral("0010002");
+        QTest::newRow("this desk's rename of the namesake rolled back")
+            << QStringLiteral("0010002") << QStringLiteral("mine rolls back") << QStringLiteral("0010001");
         QTest::newRow("another desk names one more before")
             << QStringLiteral("0010003") << QStringLiteral("other names") << QStringLiteral("0010001");
     }
@@ -600,12 +606,6 @@ private slots:
         const auto mine = w.openStore();
         const auto other = w.openStore();
         Cursor& c = mine->Data3;
-        QVERIFY(c.seekNoting({{fields::CODPART, code}}, fields::NOMEPART));
-        QCOMPARE(c.field(fields::CODPART), code);
-        const QString name = c.field(fields::NOMEPART);
-        QVERIFY(!c.seekNoting({{fields::CODPART, QStringLiteral("0019999")}}, fields::NOMEPART));
-        QVERIFY(c.seekNoting({{fields::CODPART, code}}, fields::NOMEPART));
-
         Cursor& o = other->Data3;
         const auto rename = [](Cursor& d3, const QString& who, const QString& to) {
             QVERIFY(d3.seek({{fields::CODPART, who}}));
@@ -613,6 +613,19 @@ private slots:
             d3.setField(fields::NOMEPART, to);
             QCOMPARE(d3.update(), StoreStatus::Ok);
         };
+        // Found by code while this desk's rename, never committed, holds the namesake.
+        std::optional<Transaction> undone;
+        if (change == QLatin1String("mine rolls back")) {
+            undone.emplace(*mine);
+            rename(c, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIA"));
+        }
+        QVERIFY(c.seekNoting({{fields::CODPART, code}}, fields::NOMEPART));
+        QCOMPARE(c.field(fields::CODPART), code);
+        const QString name = c.field(fields::NOMEPART);
+        QVERIFY(!c.seekNoting({{fields::CODPART, QStringLiteral("0019999")}}, fields::NOMEPART));
+        QVERIFY(c.seekNoting({{fields::CODPART, code}}, fields::NOMEPART));
+        undone.reset();
+
         if (change == QLatin1String("other renames")) {
             rename(o, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIA"));
         } else if (change == QLatin1String("other removes")) {
@@ -620,6 +633,10 @@ private slots:
             QCOMPARE(o.deleteRow(), StoreStatus::Ok);
         } else if (change == QLatin1String("mine renames")) {
             rename(c, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIA"));
+        } else if (change == QLatin1String("mine renames in a transaction")) {
+            Transaction renaming(*mine);
+            rename(c, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIA"));
+            QCOMPARE(renaming.commit(), StoreStatus::Ok);
         } else if (change == QLatin1String("other names")) {
             rename(o, QStringLiteral("0010001"), name);
         }
