@@ -366,14 +366,17 @@ void SqliteDriver::openConnection()
         exec(db_, QStringLiteral("PRAGMA %1.synchronous = FULL").arg(def.schemaName), def.file);
     }
     identities_.clear();
-    for (const TableDef* d : defs())
-        identities_.push_back(identityOf(QDir(folder_).filePath(d->file)));
+    identityPaths_.clear();
+    for (const TableDef* d : defs()) {
+        identityPaths_.push_back(nativePath(QDir(folder_).filePath(d->file)));
+        identities_.push_back(identityOf(identityPaths_.back()));
+    }
 }
 
-SqliteDriver::Identity SqliteDriver::identityOf(const QString& path)
+SqliteDriver::Identity SqliteDriver::identityOf(const QByteArray& path)
 {
     struct stat st {};
-    if (::stat(nativePath(path).constData(), &st) != 0)
+    if (::stat(path.constData(), &st) != 0)
         return {};
     return {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
 }
@@ -384,9 +387,8 @@ void SqliteDriver::noticeReplacedFiles()
 {
     if (!db_ || reopen_)
         return;
-    const std::vector<const TableDef*> files = defs();
-    for (size_t i = 0; i < files.size() && i < identities_.size(); ++i)
-        if (identityOf(QDir(folder_).filePath(files[i]->file)) != identities_[i]) {
+    for (size_t i = 0; i < identityPaths_.size() && i < identities_.size(); ++i)
+        if (identityOf(identityPaths_[i]) != identities_[i]) {
             reopen_ = true;
             return;
         }
@@ -648,7 +650,10 @@ quint64 SqliteDriver::changeStamp(TableId table)
         reopenIfNeeded();
     // A new connection counts its versions afresh.
     quint64 version = reopens_ << 32;
-    query(QStringLiteral("PRAGMA %1.data_version").arg(tableDef(table).schemaName), {}, [&](const RowView& row) {
+    QString& sql = versionQueries_[table];
+    if (sql.isEmpty())
+        sql = QStringLiteral("PRAGMA %1.data_version").arg(tableDef(table).schemaName);
+    query(sql, {}, [&](const RowView& row) {
         version += static_cast<quint64>(row.key());
         return false;
     });

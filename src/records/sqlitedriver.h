@@ -68,7 +68,7 @@ private:
     int write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted);
     // The file's place on disk (device, inode); zero when it is not there.
     using Identity = std::pair<quint64, quint64>;
-    static Identity identityOf(const QString& path);
+    static Identity identityOf(const QByteArray& path); // path as the system takes it
     // Marks the connection for reopening when a file is no longer the one it opened.
     void noticeReplacedFiles();
     void addMissingIndexes();
@@ -83,6 +83,9 @@ private:
     std::map<QString, Cached> statements_; // nodes stay put while a nested call adds one
     bool reopen_ = false;
     std::vector<Identity> identities_; // per file of defs(), as opened
+    // Their paths as the system takes them, made once per opening: looked at often.
+    std::vector<QByteArray> identityPaths_;
+    std::map<TableId, QString> versionQueries_; // PRAGMA data_version of each table's file
     quint64 reopens_ = 0;
 };
 
