@@ -5,6 +5,7 @@
 #include "desk/form1.h"
 #include "platform/formcombo.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -91,32 +92,6 @@ inline void readBadge(Form1& f, const QString& code, Suffix suffix = Suffix::Non
         QTest::keyClick(ui(f).cmbcod, Qt::Key_Return);
     else if (suffix == Suffix::Tab)
         QTest::keyClick(ui(f).cmbcod, Qt::Key_Tab);
-}
-
-// Chooses an entry from a combo box's list, as a click on its drop-down does.
-inline bool pick(FormCombo* box, const QString& entry)
-{
-    const int idx = box->findText(entry, Qt::MatchExactly);
-    if (idx < 0)
-        return false;
-    box->setCurrentIndex(idx);
-    emit box->activated(idx);
-    return true;
-}
-
-inline void clickRow(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
-inline QStringList listRows(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
 }
 
 // The roster row of a code, as the desk shows it.

@@ -106,8 +106,8 @@ private slots:
             {"the volunteers window's name box",
              [](Session& s, TestWorld&) {
                  Form4& f4 = s.form4();
-                 if (!openFromMenu(s, "mnpartagg", &f4) || !choose(f4.cmbass, kGreen)
-                     || !choose(f4.cmbpart, QStringLiteral("BIANCHI ANNA")))
+                 if (!openFromMenu(s, "mnpartagg", &f4) || !pick(f4.cmbass, kGreen)
+                     || !pick(f4.cmbpart, QStringLiteral("BIANCHI ANNA")))
                      return std::function<bool()>([] { return false; });
                  f4.cmbpart->setFocus();
                  f4.cmbpart->lineEdit()->end(false);
@@ -172,8 +172,8 @@ private slots:
         Form4& f4 = s.form4();
         if (volunteers) {
             QVERIFY(openFromMenu(s, "mnpartagg", &f4));
-            QVERIFY(choose(f4.cmbass, kGreen));
-            QVERIFY(choose(f4.cmbpart, QStringLiteral("BIANCHI ANNA")));
+            QVERIFY(pick(f4.cmbass, kGreen));
+            QVERIFY(pick(f4.cmbpart, QStringLiteral("BIANCHI ANNA")));
             f4.cmbpart->setFocus();
             f4.cmbpart->lineEdit()->end(false);
         }
@@ -200,8 +200,8 @@ private slots:
         Session& s = w.open();
         Form4& f4 = s.form4();
         QVERIFY(openFromMenu(s, "mnpartagg", &f4));
-        QVERIFY(choose(f4.cmbass, kGreen));
-        QVERIFY(choose(f4.cmbpart, QStringLiteral("BIANCHI ANNA")));
+        QVERIFY(pick(f4.cmbass, kGreen));
+        QVERIFY(pick(f4.cmbpart, QStringLiteral("BIANCHI ANNA")));
         StampedKeys keys;
         bool stillAsked = false;
         QString defaultButton;
@@ -330,7 +330,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rossiRegistered(w), 3000);
         Form4& f4 = s.form4();
         QVERIFY(openFromMenu(s, "mnpartagg", &f4));
-        QVERIFY(choose(f4.cmbass, kGreen));
+        QVERIFY(pick(f4.cmbass, kGreen));
         f4.cmbpart->setFocus();
         keys.type(QStringLiteral("VERDI ANNA 1234567"));
         QTRY_COMPARE(f4.cmbpart->text(), QStringLiteral("VERDI ANNA 1234567"));
@@ -359,7 +359,7 @@ private slots:
         Session& s = w.open();
         Form4& f4 = s.form4();
         QVERIFY(openFromMenu(s, "mnpartagg", &f4));
-        QVERIFY(choose(f4.cmbass, kGreen));
+        QVERIFY(pick(f4.cmbass, kGreen));
         f4.cmbpart->setFocus();
         StampedKeys keys;
         keys.type(together ? QStringLiteral("GRECO FRAN") : QStringLiteral("GRECO FRANC"));
@@ -414,8 +414,8 @@ private slots:
         Session& s = w.open();
         Form4& f4 = s.form4();
         QVERIFY(openFromMenu(s, "mnpartagg", &f4));
-        QVERIFY(choose(f4.cmbass, kGreen));
-        QVERIFY(choose(f4.cmbpart, QStringLiteral("BIANCHI ANNA")));
+        QVERIFY(pick(f4.cmbass, kGreen));
+        QVERIFY(pick(f4.cmbpart, QStringLiteral("BIANCHI ANNA")));
         QVERIFY(f4.codpart->isVisible());
         f4.codpart->setFocus();
         f4.codpart->selectAll();

@@ -67,7 +67,7 @@ void waitForTheQueue(Session& s)
 void runOffice(Session& s, const QString& course, const QString& renamed, int associations, const QString& prefix)
 {
     Form2& courses = s.form2();
-    if (!openFromMenu(s, "mncorsoagg", &courses) || !choose(courses.Combo1, course))
+    if (!openFromMenu(s, "mncorsoagg", &courses) || !pick(courses.Combo1, course))
         std::printf("FAIL course window\n");
     typeInto(courses.Combo1, renamed);
     QTest::mouseClick(courses.cmdmod, Qt::LeftButton);

@@ -54,7 +54,7 @@ template <class Window>
 bool pickedBeforeTheOtherDeskWrites(TestWorld& w, const char* action, Window& window, FormCombo* box,
                                     const QString& entry)
 {
-    if (!openFromMenu(w.session(), action, &window) || !choose(box, entry))
+    if (!openFromMenu(w.session(), action, &window) || !pick(box, entry))
         return false;
     otherDeskWrites(w);
     return !QTest::currentTestFailed();
@@ -83,7 +83,7 @@ void oneEnrollment(TestWorld& w)
 Form2& renameReady(OtherDesk& desk)
 {
     Form2& f = desk.session->form2();
-    choose(f.Combo1, kCourse);
+    pick(f.Combo1, kCourse);
     f.Combo1->lineEdit()->setText(kRenamed);
     return f;
 }
@@ -123,7 +123,7 @@ Form11* enrollmentWindow(Session& s)
 {
     s.form1().findChild<QAction*>(QStringLiteral("mniscr"))->trigger();
     Form11& f = s.form11();
-    if (!TestWorld::activate(&f) || !choose(f.cmbcorso, kCourse) || !choose(f.cmbass, kAssoc))
+    if (!TestWorld::activate(&f) || !pick(f.cmbcorso, kCourse) || !pick(f.cmbass, kAssoc))
         return nullptr;
     return &f;
 }
@@ -538,7 +538,7 @@ private slots:
         if (deleteAssociation) {
             Form3& f = s.form3();
             QVERIFY(openFromMenu(s, "mnassagg", &f));
-            QVERIFY(choose(f.cmbass, kAssoc));
+            QVERIFY(pick(f.cmbass, kAssoc));
             QCOMPARE(otherDeskEnrollment(w.folder(), QStringLiteral("cmdiscr"), QStringLiteral("BIANCHI ANNA")),
                      enrolled.toUtf8());
             w.messages.expect(
@@ -551,7 +551,7 @@ private slots:
         } else {
             Form2& f = s.form2();
             QVERIFY(openFromMenu(s, "mncorsoagg", &f));
-            QVERIFY(choose(f.Combo1, kCourse));
+            QVERIFY(pick(f.Combo1, kCourse));
             QCOMPARE(otherDeskEnrollment(w.folder(), QStringLiteral("cmdiscr"), QStringLiteral("BIANCHI ANNA")),
                      enrolled.toUtf8());
             typeInto(f.Combo1, QStringLiteral("Primo soccorso base"));

@@ -5,6 +5,7 @@
 #include "enrollment/form11.h"
 #include "platform/formcombo.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -52,17 +53,6 @@ inline Form11* openForm11(TestWorld& w)
     if (!TestWorld::activate(&s.form11()))
         return nullptr;
     return &s.form11();
-}
-
-// Chooses an entry from a combo box's list, as a click on its drop-down does.
-inline bool pick(FormCombo* box, const QString& entry)
-{
-    const int idx = box->findText(entry, Qt::MatchExactly);
-    if (idx < 0)
-        return false;
-    box->setCurrentIndex(idx);
-    emit box->activated(idx);
-    return true;
 }
 
 // The small world filled and the enrollment window opened on it.
@@ -134,14 +124,6 @@ inline void clickName(QListWidget* list, const QString& name, ClickOn where = Cl
         QVERIFY(!box.contains(at));
     }
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-inline QStringList listRows(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
 }
 
 inline QStringList tickedRows(const QListWidget* list)

@@ -4,6 +4,7 @@
 #include "desk/form1.h"
 #include "platform/formcombo.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -15,19 +16,6 @@
 #include <type_traits>
 
 namespace quendra::test {
-
-// Triggers a menu entry of the main window and waits for window to become active.
-inline bool openFromMenu(Session& s, const char* action, QWidget* window)
-{
-    auto* a = s.form1().findChild<QAction*>(QString::fromLatin1(action));
-    if (!a)
-        return false;
-    a->trigger();
-    if (!waitForKeyboard(window, 2000))
-        return false;
-    QApplication::processEvents();
-    return true;
-}
 
 // The window opened from its menu entry; a failure to open fails the test.
 template <class Window>
@@ -95,17 +83,6 @@ inline void checkButtonRow(const QList<ButtonSeen>& buttons, const QWidget* abov
 inline bool comeBack(Session& s, QWidget* window)
 {
     return TestWorld::activate(&s.form1()) && TestWorld::activate(window);
-}
-
-// Chooses an entry from the combo's drop-down list.
-inline bool choose(FormCombo* box, const QString& entry)
-{
-    const int i = box->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i < 0)
-        return false;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-    return true;
 }
 
 // Replaces the text as typed on the keyboard.

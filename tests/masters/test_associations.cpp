@@ -120,7 +120,7 @@ private slots:
         QVERIFY(!s.pointer.busy());
 
         // A deleted code is not given again.
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
         QCOMPARE(f.cod->text(), QStringLiteral("002"));
         w.messages.expect(kDelete, Answer::Yes);
         w.messages.expect(QStringLiteral("Associazione eliminata"));
@@ -308,7 +308,7 @@ private slots:
         const auto volunteers = w.rows(TableId::Part);
         Session& s = w.open();
         Form3& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("CROCE VERDE")));
         QCOMPARE(f.cod->text(), QStringLiteral("001"));
         QCOMPARE(f.num->text(), QStringLiteral("0002"));
         typeInto(f.cmbass, QStringLiteral("Croce verde Torino"));
@@ -335,7 +335,7 @@ private slots:
         twoAssociations(w);
         Session& s = w.open();
         Form3& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
         typeInto(f.cmbass, QString(50, QLatin1Char('n')));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QCOMPARE(rowsText(w.associations(), everyField).split(QLatin1Char('\n')).last(),
@@ -372,7 +372,7 @@ private slots:
         Session& s = w.open();
         Form3& f = open(s);
         if (picked)
-            QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+            QVERIFY(pick(f.cmbass, QStringLiteral("CROCE VERDE")));
         typeInto(f.cmbass, name);
         QUENDRA_CLICK_TOLD(w, f.cmdmod, message);
         QCOMPARE(w.rows(TableId::Associazioni), associations);
@@ -408,7 +408,7 @@ private slots:
         Form3& f = open(s);
         if (insertedFirst)
             insert(w, f, QStringLiteral("misericordia"));
-        QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("CROCE VERDE")));
         typeInto(f.tel, QStringLiteral("011 1"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         const auto associations = w.rows(TableId::Associazioni);
@@ -425,7 +425,7 @@ private slots:
         QVERIFY(!s.pointer.busy());
 
         // Picked again, the association is modified with its own code and counter.
-        QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("CROCE VERDE")));
         typeInto(f.indir, QStringLiteral("via nuova 3"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Associazione modificata"));
         QVERIFY(rowsText(w.associations(), everyField)
@@ -440,11 +440,11 @@ private slots:
         // The volunteer window shows the association's volunteers.
         Form4& f4 = s.form4();
         QVERIFY(openFromMenu(s, "mnpartagg", &f4));
-        QVERIFY(choose(f4.cmbass, QStringLiteral("CROCE VERDE")));
+        QVERIFY(pick(f4.cmbass, QStringLiteral("CROCE VERDE")));
         QCOMPARE(f4.cmbpart->entries(), (QStringList{QStringLiteral("BIANCHI"), QStringLiteral("ROSSI")}));
 
         Form3& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("CROCE VERDE")));
         QUENDRA_CLICK_TOLD(w, f.cmdann, kDelete, Answer::No);
         QCOMPARE(w.rows(TableId::Associazioni).size(), 2);
         QCOMPARE(w.rows(TableId::Part).size(), 3);
@@ -475,7 +475,7 @@ private slots:
         s.Data3().setRecordSource(RecordSource::filter(TableId::Part, fields::CODPART, QStringLiteral("0010001")));
         s.Data3().refresh();
         Form3& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("CROCE VERDE")));
         w.messages.expect(kDelete, Answer::Yes);
         QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Associazione eliminata"));
         QVERIFY(!s.hasForm4());
@@ -492,7 +492,7 @@ private slots:
         const auto enrollments = w.rows(TableId::Presenze);
         Session& s = w.open();
         Form3& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("CROCE VERDE")));
         w.messages.expect(kDelete, Answer::Yes);
         QUENDRA_CLICK_TOLD(
             w, f.cmdann,

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(f.Combo1->entries(), (QStringList{QStringLiteral("antincendio"), QStringLiteral("ZOOLOGIA")}));
 
         // "Esci" hides it; the next opening shows it as it was, list not refilled.
-        QVERIFY(choose(f.Combo1, QStringLiteral("ZOOLOGIA")));
+        QVERIFY(pick(f.Combo1, QStringLiteral("ZOOLOGIA")));
         typeInto(f.dat[3], QStringLiteral("09/09/2021"));
         QTest::mouseClick(f.cmdesci, Qt::LeftButton);
         QVERIFY(!f.isVisible());
@@ -161,7 +161,7 @@ private slots:
         QUENDRA_CLICK_TOLD(w, f.cmdins, QStringLiteral("Prima data obbligatoria."));
 
         // A modification stores them trimmed too, in the course and in its enrollments.
-        QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
+        QVERIFY(pick(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
         setDates(f, {QStringLiteral(" 01/03/2020\t"), QStringLiteral("02/03/2020  ")});
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
         bool found = false;
@@ -230,7 +230,7 @@ private slots:
         twoCourses(w);
         Session& s = w.open();
         Form2& f = open(s);
-        QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
+        QVERIFY(pick(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
         QCOMPARE(f.dat[2]->text(), QStringLiteral("03/03/2020"));
         typeInto(f.Combo1, QStringLiteral("Primo soccorso base"));
         typeInto(f.dat[0], QStringLiteral("02/03/2020"));
@@ -256,7 +256,7 @@ private slots:
         twoCourses(w);
         Session& s = w.open();
         Form2& f = open(s);
-        QVERIFY(choose(f.Combo1, QStringLiteral("ANTINCENDIO")));
+        QVERIFY(pick(f.Combo1, QStringLiteral("ANTINCENDIO")));
         typeInto(f.dat[0], QString());
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Corso modificato"));
         QCOMPARE(rowsText(w.courses(), everyField).split(QLatin1Char('\n')).last(),
@@ -300,7 +300,7 @@ private slots:
         Session& s = w.open();
         Form2& f = open(s);
         if (picked)
-            QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
+            QVERIFY(pick(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
         typeInto(f.Combo1, name);
         if (badDay)
             typeInto(f.dat[badDay - 1], QStringLiteral("5/03/2020"));
@@ -326,7 +326,7 @@ private slots:
         const auto enrollments = w.rows(TableId::Presenze);
         Session& s = w.open();
         Form2& f = open(s);
-        QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
+        QVERIFY(pick(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
         const QString name = QString(49, QLatin1Char('a')) + QChar(0x00DF);
         QCOMPARE(name.toUpper().size(), 51);
         typeInto(f.Combo1, name);
@@ -349,7 +349,7 @@ private slots:
         const auto enrollments = w.rows(TableId::Presenze);
         Session& s = w.open();
         Form2& f = open(s);
-        QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
+        QVERIFY(pick(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
         QUENDRA_CLICK_TOLD(w, f.cmdann, kDelete, Answer::No);
         QCOMPARE(w.messages.buttons.last(), Buttons::YesNoDefaultNo);
         QCOMPARE(w.rows(TableId::Corsi), courses);
@@ -363,7 +363,7 @@ private slots:
         twoCourses(w);
         Session& s = w.open();
         Form2& f = open(s);
-        QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
+        QVERIFY(pick(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
         typeInto(f.Combo1, QStringLiteral("ANTINCENDIO")); // typed after the pick: still the picked one goes
         w.messages.expect(kDelete, Answer::Yes);
         QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Corso eliminato"));
@@ -398,7 +398,7 @@ private slots:
         const auto enrollments = w.rows(TableId::Presenze);
         Session& s = w.open();
         Form2& f = open(s);
-        QVERIFY(choose(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
+        QVERIFY(pick(f.Combo1, QStringLiteral("PRIMO SOCCORSO")));
         w.messages.expect(kDelete, Answer::Yes);
         QUENDRA_CLICK_TOLD(w, f.cmdann,
                            QStringLiteral("Errore dell'archivio \"corsi.mdb\": l'operazione non è stata eseguita."));

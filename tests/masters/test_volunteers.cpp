@@ -101,7 +101,7 @@ private slots:
         world(w);
         Session& s = w.open();
         Form4& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("CROCE VERDE")));
         QCOMPARE(f.cmbpart->count(), 0);
         typeInto(f.indir, QStringLiteral("via Roma 1"));
         typeInto(f.loc, QStringLiteral("10100 torino"));
@@ -131,11 +131,11 @@ private slots:
         QCOMPARE(w.volunteers().last().code, QStringLiteral("0060002"));
 
         // The counter only grows: after deleting 0060002 the next code is 0060003.
-        QVERIFY(choose(f.cmbpart, QStringLiteral("BIANCHI LUCA")));
+        QVERIFY(pick(f.cmbpart, QStringLiteral("BIANCHI LUCA")));
         w.messages.expect(kDelete, Answer::Yes);
         QUENDRA_CLICK_TOLD(w, f.cmdann, QStringLiteral("Partecipante eliminato"));
         QCOMPARE(f.cmbass->text(), QString());
-        QVERIFY(choose(f.cmbass, QStringLiteral("CROCE VERDE")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("CROCE VERDE")));
         insert(w, f, QStringLiteral("NERI ADA"));
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(rowsText(w.volunteers(), codeAndName),
@@ -151,7 +151,7 @@ private slots:
         const auto volunteers = w.rows(TableId::Part);
         Session& s = w.open();
         Form4& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
         typeInto(f.indir, QStringLiteral("via X"));
         insert(w, f, QStringLiteral("rossi Mario"), kDuplicate);
         QUENDRA_VERIFY_MESSAGES(w);
@@ -239,7 +239,7 @@ private slots:
         const auto associations = w.rows(TableId::Associazioni);
         Session& s = w.open();
         Form4& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
         typeInto(f.cmbass, assoc);
         typeInto(f.indir, QStringLiteral("VIA PO"));
         insert(w, f, name, message);
@@ -260,9 +260,9 @@ private slots:
         world(w);
         Session& s = w.open();
         Form4& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
         QCOMPARE(f.cmbpart->entries(), (QStringList{QStringLiteral("ROSSI MARIO"), QStringLiteral("VERDI ANNA")}));
-        QVERIFY(choose(f.cmbpart, QStringLiteral("VERDI ANNA")));
+        QVERIFY(pick(f.cmbpart, QStringLiteral("VERDI ANNA")));
         QCOMPARE(f.codpart->text(), QStringLiteral("0070003"));
         QVERIFY(f.codpart->isVisible());
         QVERIFY(!f.Label3->isVisible());
@@ -296,7 +296,7 @@ private slots:
         typeInto(f.cmbpart, QStringLiteral("VERDI ANNA"));
         w.messages.expect(kChoose);
         QTest::mouseClick(f.cmdmod, Qt::LeftButton);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
         typeInto(f.cmbpart, QStringLiteral("VERDI ANNA")); // typed, not picked
         QUENDRA_CLICK_TOLD(w, f.cmdmod, QStringLiteral("Modifica impossibile"));
         QCOMPARE(w.rows(TableId::Part), volunteers);
@@ -313,8 +313,8 @@ private slots:
         const auto enrollments = w.rows(TableId::Presenze);
         Session& s = w.open();
         Form4& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
-        QVERIFY(choose(f.cmbpart, QStringLiteral("VERDI ANNA")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbpart, QStringLiteral("VERDI ANNA")));
         typeInto(f.cmbpart, QStringLiteral("BLU ANNA"));
         QUENDRA_CLICK_TOLD(w, f.cmdmod,
                            QStringLiteral("Errore dell'archivio \"part.mdb\": l'operazione non è stata eseguita."));
@@ -337,8 +337,8 @@ private slots:
         world(w);
         Session& s = w.open();
         Form4& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
-        QVERIFY(choose(f.cmbpart, QStringLiteral("VERDI ANNA")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbpart, QStringLiteral("VERDI ANNA")));
         QUENDRA_CLICK_TOLD(w, f.cmdann, kDelete, Answer::No);
         QCOMPARE(w.rows(TableId::Part).size(), 2);
         QCOMPARE(w.rows(TableId::Presenze).size(), 3);
@@ -373,7 +373,7 @@ private slots:
         world(w);
         Session& s = w.open();
         Form4& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
         typeInto(f.indir, QStringLiteral("VIA X"));
         typeInto(f.cmbpart, QStringLiteral("NESSUNO"));
         w.messages.expect(QStringLiteral("Partecipante non trovato"));
@@ -390,8 +390,8 @@ private slots:
         world(w);
         Session& s = w.open();
         Form4& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
-        QVERIFY(choose(f.cmbpart, QStringLiteral("VERDI ANNA")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbpart, QStringLiteral("VERDI ANNA")));
         w.addVolunteer(QStringLiteral("0070004"), QStringLiteral("ALBA"));
         s.Data3().refresh();
         // The main window's activation walks the association cursor to its end.
@@ -415,8 +415,8 @@ private slots:
         old.close();
         Session& s = w.open();
         Form4& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
-        QVERIFY(choose(f.cmbpart, QStringLiteral("VERDI ANNA")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbpart, QStringLiteral("VERDI ANNA")));
         QTest::mouseClick(f.cmdcodbar, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         const QByteArray expected(" ,ANPAS,VERDI ANNA,0070003\r\n");
@@ -446,7 +446,7 @@ private slots:
         world(w);
         Session& s = w.open();
         Form4& f = open(s);
-        QVERIFY(choose(f.cmbass, QStringLiteral("ANPAS")));
+        QVERIFY(pick(f.cmbass, QStringLiteral("ANPAS")));
         insert(w, f, QStringLiteral("neri carla"));
         QCOMPARE(f.cmbpart->text(), QString());
         QCOMPARE(f.codpart->text(), QString());
@@ -495,10 +495,10 @@ private slots:
 
         QVERIFY(TestWorld::activate(&s.form1()));
         Form4& f4 = open(s);
-        QVERIFY(choose(f4.cmbass, QStringLiteral("CROCE VERDE")));
+        QVERIFY(pick(f4.cmbass, QStringLiteral("CROCE VERDE")));
         insert(w, f4, QStringLiteral("rossi mario"));
         insert(w, f4, QStringLiteral("bianchi luca"));
-        QVERIFY(choose(f4.cmbpart, QStringLiteral("BIANCHI LUCA")));
+        QVERIFY(pick(f4.cmbpart, QStringLiteral("BIANCHI LUCA")));
         QTest::mouseClick(f4.cmdcodbar, Qt::LeftButton);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(w.numbering(), QByteArray("1  \r\n"));

@@ -7,6 +7,7 @@
 #include "records/scan.h"
 #include "records/sidefiles.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <QDir>
@@ -28,14 +29,6 @@ QString pad50(const QString& name)
     return name.left(50).leftJustified(50, QLatin1Char(' '));
 }
 
-QStringList rows(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
 QList<int> selectedRows(const QListWidget* list)
 {
     QList<int> out;
@@ -45,27 +38,12 @@ QList<int> selectedRows(const QListWidget* list)
     return out;
 }
 
-void clickRow(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
 // The menu entry, then the window as the user sees it, its activation run.
-bool openFromMenu(Session& s, const char* action)
+bool openLabelWindow(Session& s, const char* action)
 {
-    auto* a = s.form1().findChild<QAction*>(QString::fromLatin1(action));
-    if (!a)
-        return false;
-    a->trigger();
     QWidget* w = QString::fromLatin1(action) == QLatin1String("mnsetind") ? static_cast<QWidget*>(&s.form9())
                                                                           : static_cast<QWidget*>(&s.form8());
-    if (!waitForKeyboard(w, 2000))
-        return false;
-    QApplication::processEvents();
-    return true;
+    return openFromMenu(s, action, w);
 }
 
 } // namespace
@@ -78,7 +56,7 @@ private slots:
     {
         TestWorld w;
         Session& s = w.open();
-        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QVERIFY(openLabelWindow(s, "mnstetinas"));
         Form8& f8 = s.form8();
         QCOMPARE(f8.windowTitle(), QStringLiteral("Stampa etichette indirizzi - Elenco Associazioni"));
         auto* list = f8.findChild<QListWidget*>(QStringLiteral("List1"));
@@ -103,7 +81,7 @@ private slots:
         QTest::mouseClick(f8.cmdesci, Qt::LeftButton);
         QVERIFY(!f8.isVisible());
 
-        QVERIFY(openFromMenu(s, "mnsetind"));
+        QVERIFY(openLabelWindow(s, "mnsetind"));
         Form9& f9 = s.form9();
         QCOMPARE(f9.windowTitle(), QStringLiteral("Setup indirizzi"));
         auto* alt = f9.findChild<QLineEdit*>(QStringLiteral("alt"));
@@ -156,15 +134,15 @@ private slots:
         w.addAssociation(QStringLiteral("003"), fullName, QStringLiteral("0000"), QStringLiteral("40100 BOLOGNA"));
         w.addAssociation(QStringLiteral("004"), QStringLiteral("BETA"), QStringLiteral("0000"), QString());
         Session& s = w.open();
-        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QVERIFY(openLabelWindow(s, "mnstetinas"));
         const QStringList expected{pad50(QStringLiteral("anpas")) + QStringLiteral("  002  ROMA"),
                                    fullName + QStringLiteral("  003  40100 BOLOGNA"),
                                    pad50(QStringLiteral("BETA")) + QStringLiteral("  004  "),
                                    pad50(QStringLiteral("ZETA SOCCORSO")) + QStringLiteral("  001  20100 MILANO")};
-        QCOMPARE(rows(s.form8().List1), expected);
+        QCOMPARE(listRows(s.form8().List1), expected);
         clickRow(s.form8().List1, 1);
         QCOMPARE(selectedRows(s.form8().List1), QList<int>{1});
-        QCOMPARE(rows(s.form8().List1), expected); // in association mode a click only selects
+        QCOMPARE(listRows(s.form8().List1), expected); // in association mode a click only selects
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -178,9 +156,9 @@ private slots:
         w.addVolunteer(QStringLiteral("0010001"), longName, QStringLiteral("VIA PO 1"), QStringLiteral("TORINO"));
         Session& s = w.open();
         w.messages.expect(QStringLiteral("Scegli l'associazione."));
-        QVERIFY(openFromMenu(s, "mnstetinvol"));
+        QVERIFY(openLabelWindow(s, "mnstetinvol"));
         clickRow(s.form8().List1, 0);
-        QCOMPARE(rows(s.form8().List1), QStringList{longName.left(50) + QStringLiteral("  0010001")});
+        QCOMPARE(listRows(s.form8().List1), QStringList{longName.left(50) + QStringLiteral("  0010001")});
         clickRow(s.form8().List1, 0);
         w.messages.expect(QStringLiteral("Etichette stampate:  1"));
         QUENDRA_CLICK_TOLD(w, s.form8().cmdstampasel, kPrompt, Answer::Ok);
@@ -195,7 +173,7 @@ private slots:
         w.addAssociation(QStringLiteral("001"), QStringLiteral("CROCE VERDE"), QStringLiteral("0000"),
                          QStringLiteral("10100 TORINO"), QStringLiteral("VIA GARIBALDI 5"));
         Session& s = w.open();
-        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QVERIFY(openLabelWindow(s, "mnstetinas"));
         w.messages.expect(QStringLiteral("Etichette stampate:  1"));
         QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, kPrompt, Answer::Ok);
         QCOMPARE(w.messages.buttons.value(1), Buttons::OkCancel);
@@ -239,7 +217,7 @@ private slots:
         w.addAssociation(QStringLiteral("003"), QStringLiteral("GAMMA"), QStringLiteral("0000"), QStringLiteral("L3"),
                          QStringLiteral("I3"));
         Session& s = w.open();
-        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QVERIFY(openLabelWindow(s, "mnstetinas"));
         w.messages.expect(QStringLiteral("Etichette stampate:  3"));
         w.messages.expect(kPrompt, Answer::Ok);
         w.messages.expect(kPrompt, Answer::Cancel);
@@ -257,7 +235,7 @@ private slots:
         TestWorld w;
         w.addAssociation(QStringLiteral("001"), QStringLiteral("ALFA"));
         Session& s = w.open();
-        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QVERIFY(openLabelWindow(s, "mnstetinas"));
         QUENDRA_CLICK_TOLD(w, s.form8().cmdstampasel, QStringLiteral("Etichette stampate:  0"));
         QVERIFY(w.printer.documents().isEmpty());
         QCOMPARE(fileBytes(s.state.fileetichette), QByteArray());
@@ -278,17 +256,18 @@ private slots:
                        QStringLiteral("10100 TORINO"));
         Session& s = w.open();
         w.messages.expect(QStringLiteral("Scegli l'associazione."));
-        QVERIFY(openFromMenu(s, "mnstetinvol"));
+        QVERIFY(openLabelWindow(s, "mnstetinvol"));
         QUENDRA_VERIFY_MESSAGES(w);
         Form8& f = s.form8();
-        QCOMPARE(rows(f.List1), (QStringList{pad50(QStringLiteral("ANPAS")) + QStringLiteral("  002  ROMA"),
-                                             pad50(QStringLiteral("CROCE VERDE")) + QStringLiteral("  001  TORINO")}));
+        QCOMPARE(listRows(f.List1),
+                 (QStringList{pad50(QStringLiteral("ANPAS")) + QStringLiteral("  002  ROMA"),
+                              pad50(QStringLiteral("CROCE VERDE")) + QStringLiteral("  001  TORINO")}));
         QCOMPARE(s.state.elencovolontari, false);
 
         clickRow(f.List1, 1); // CROCE VERDE
         const QStringList volunteers{pad50(QStringLiteral("bianchi luca")) + QStringLiteral("  0010002"),
                                      pad50(QStringLiteral("ROSSI MARIO")) + QStringLiteral("  0010001")};
-        QCOMPARE(rows(f.List1), volunteers);
+        QCOMPARE(listRows(f.List1), volunteers);
         QCOMPARE(f.windowTitle(), QStringLiteral("Stampa etichette indirizzi - Elenco Volontari"));
         QCOMPARE(s.state.elencovolontari, true);
         QCOMPARE(s.Data3().recordSource().text(), QStringLiteral("select * from PART order by NOMEPART"));
@@ -299,7 +278,7 @@ private slots:
         clickRow(f.List1, 0);
         clickRow(f.List1, 1);
         clickRow(f.List1, 0);
-        QCOMPARE(rows(f.List1), volunteers);
+        QCOMPARE(listRows(f.List1), volunteers);
         QCOMPARE(selectedRows(f.List1), QList<int>{1});
 
         w.messages.expect(QStringLiteral("Etichette stampate:  1"));
@@ -323,9 +302,9 @@ private slots:
 
         QVERIFY(TestWorld::activate(&s.form1()));
         w.messages.expect(QStringLiteral("Scegli l'associazione."));
-        QVERIFY(openFromMenu(s, "mnstetinvol"));
+        QVERIFY(openLabelWindow(s, "mnstetinvol"));
         clickRow(f.List1, 0); // ANPAS
-        QCOMPARE(rows(f.List1), QStringList{pad50(QStringLiteral("VERDI ANNA")) + QStringLiteral("  0020001")});
+        QCOMPARE(listRows(f.List1), QStringList{pad50(QStringLiteral("VERDI ANNA")) + QStringLiteral("  0020001")});
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -338,7 +317,7 @@ private slots:
         w.addVolunteer(QStringLiteral("0020001"), QStringLiteral("VERDI ANNA"));
         Session& s = w.open();
         w.messages.expect(QStringLiteral("Scegli l'associazione."));
-        QVERIFY(openFromMenu(s, "mnstetinvol"));
+        QVERIFY(openLabelWindow(s, "mnstetinvol"));
         QVERIFY(scanFor(s.Data2(), fields::CODASS, QStringLiteral("001")));
         QCOMPARE(s.Data2().deleteRow(), StoreStatus::Ok);
         s.Data2().refresh();
@@ -359,7 +338,7 @@ private slots:
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
         Session& s = w.open();
         w.messages.expect(QStringLiteral("Scegli l'associazione."));
-        QVERIFY(openFromMenu(s, "mnstetinvol"));
+        QVERIFY(openLabelWindow(s, "mnstetinvol"));
         QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, QStringLiteral("Volontario non trovato"));
         QVERIFY(w.printer.documents().isEmpty());
         QVERIFY(!s.pointer.busy());
@@ -373,7 +352,7 @@ private slots:
         w.addAssociation(QStringLiteral("002"), QStringLiteral("BETA"), QStringLiteral("0000"), QStringLiteral("L2"),
                          QStringLiteral("I2"));
         Session& s = w.open();
-        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QVERIFY(openLabelWindow(s, "mnstetinas"));
         QVERIFY(scanFor(s.Data2(), fields::CODASS, QStringLiteral("002")));
         QCOMPARE(s.Data2().deleteRow(), StoreStatus::Ok);
         s.Data2().refresh();
@@ -413,7 +392,7 @@ private slots:
                 QVERIFY(TestWorld::activate(&s.form1()));
                 w.messages.expect(QStringLiteral("Scegli l'associazione."));
             }
-            QVERIFY(openFromMenu(s, menu));
+            QVERIFY(openLabelWindow(s, menu));
             if (volunteers)
                 clickRow(s.form8().List1, 0);
             w.messages.expect(QStringLiteral("Etichette stampate:  1"));
@@ -436,7 +415,7 @@ private slots:
         s.Data2().refresh();
         QCOMPARE(s.Data2().rowCount(), 1);
         QVERIFY(writeFileDurably(s.state.fileetichette, QByteArray("OLD,LABEL,LEFT, \r\n")));
-        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QVERIFY(openLabelWindow(s, "mnstetinas"));
         QCOMPARE(fileBytes(s.state.fileetichette), QByteArray()); // emptied on coming here
         QCOMPARE(s.form8().List1->count(), 3);
         QCOMPARE(s.form8().List1->item(2)->text().left(5), QStringLiteral("GAMMA"));
@@ -451,7 +430,7 @@ private slots:
         w.addAssociation(QStringLiteral("002"), QStringLiteral("ALFA"));
         Session& s = w.open();
         s.form1().findChild<QAction*>(QStringLiteral("mnassv"))->trigger();
-        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QVERIFY(openLabelWindow(s, "mnstetinas"));
         QCOMPARE(s.form8().List1->count(), 2);
         // Later scans still see the associations in name order.
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
@@ -467,7 +446,7 @@ private slots:
                          QStringLiteral("I1"));
         QVERIFY(QDir(w.folder()).mkdir(QStringLiteral("etic.txt"))); // a folder where the spool should be
         Session& s = w.open();
-        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QVERIFY(openLabelWindow(s, "mnstetinas"));
         QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, QStringLiteral("Impossibile scrivere il file delle etichette."));
         QVERIFY(w.printer.documents().isEmpty());
         QVERIFY(!s.pointer.busy());
@@ -477,7 +456,7 @@ private slots:
     {
         TestWorld w;
         Session& s = w.open();
-        QVERIFY(openFromMenu(s, "mnsetind"));
+        QVERIFY(openLabelWindow(s, "mnsetind"));
         Form9& f = s.form9();
         f.alt->setText(QStringLiteral("100"));
         f.lat->setText(QStringLiteral("200"));
@@ -515,7 +494,7 @@ private slots:
         w.addAssociation(QStringLiteral("001"), QStringLiteral("ALFA"), QStringLiteral("0000"), QStringLiteral("L1"),
                          QStringLiteral("I1"));
         Session& s = w.open();
-        QVERIFY(openFromMenu(s, "mnsetind"));
+        QVERIFY(openLabelWindow(s, "mnsetind"));
         QTest::keyClicks(s.form9().alt, altText);
         QTest::keyClicks(s.form9().lat, latText);
         QTest::mouseClick(s.form9().cmdmodifica, Qt::LeftButton);
@@ -524,7 +503,7 @@ private slots:
         if (!onThePage)
             return;
 
-        QVERIFY(openFromMenu(s, "mnstetinas"));
+        QVERIFY(openLabelWindow(s, "mnstetinas"));
         w.messages.expect(QStringLiteral("Etichette stampate:  1"));
         QUENDRA_CLICK_TOLD(w, s.form8().cmdstampa, kPrompt, Answer::Ok);
         QCOMPARE(w.printer.documents().size(), 1);
@@ -557,7 +536,7 @@ private slots:
         QFETCH(QString, latText);
         TestWorld w;
         Session& s = w.open();
-        QVERIFY(openFromMenu(s, "mnsetind"));
+        QVERIFY(openLabelWindow(s, "mnsetind"));
         Form9& f = s.form9();
         f.alt->setText(QStringLiteral("1111"));
         f.lat->setText(QStringLiteral("2222"));

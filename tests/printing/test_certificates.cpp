@@ -5,6 +5,7 @@
 #include "printing/form6.h"
 #include "records/sidefiles.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <QBrush>
@@ -47,22 +48,6 @@ QStringList attended(const QList<int>& days)
 QByteArray block(const QByteArray& name)
 {
     return "|" + name + "|\r\n| |\r\n| |\r\n| |\r\n";
-}
-
-QStringList rows(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-void clickRow(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 // Puts dir first on the program search path for the life of the object.
@@ -198,7 +183,7 @@ private slots:
             QStringLiteral("VERDI ANNA") + QString(21, QLatin1Char(' ')) + QStringLiteral("(02)  X")
                 + QString(13, QLatin1Char(' ')) + QLatin1Char('X') + QString(51, QLatin1Char(' ')),
         };
-        QCOMPARE(rows(f->List1), expected);
+        QCOMPARE(listRows(f->List1), expected);
         for (int i = 4; i < expected.size(); ++i)
             QCOMPARE(expected[i].size(), 103);
         // Each X under the middle of its day's date.
@@ -219,7 +204,7 @@ private slots:
         QCOMPARE(fileBytes(certificateFile(w)), QByteArray());
         QCOMPARE(f->tbnumpres->text(), QStringLiteral("1"));
         QVERIFY(f->List1->selectedItems().isEmpty());
-        QCOMPARE(rows(f->List1), expected);
+        QCOMPARE(listRows(f->List1), expected);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -693,14 +678,14 @@ private slots:
         QVERIFY(f);
         Session& s = w.session();
         QCOMPARE(f->lblconteggio->text(), QStringLiteral("2 attestati su 4 iscritti con il minimo 1"));
-        const QStringList before = rows(f->List1);
+        const QStringList before = listRows(f->List1);
         // Typed key by key into the box, as a person types.
         f->tbnumpres->setFocus();
         f->tbnumpres->selectAll();
         QTest::keyClick(f->tbnumpres, Qt::Key_Backspace);
         QTest::keyClicks(f->tbnumpres, typed);
         QCOMPARE(f->lblconteggio->text(), line);
-        QCOMPARE(rows(f->List1), before);
+        QCOMPARE(listRows(f->List1), before);
         for (int row = 0; row < f->List1->count(); ++row) {
             const QVariant colour = f->List1->item(row)->data(Qt::ForegroundRole);
             if (below.contains(row))

@@ -9,6 +9,7 @@
 #include "printing/test_badge_decoder.h"
 #include "records/scan.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -39,29 +40,10 @@ void smallCourse(TestWorld& w)
     w.setLastUsed(kCourse, kStart, kStart);
 }
 
-QStringList rows(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
 // The main window's menu entry, as the operator opens the window.
 bool openForm7(Session& s)
 {
-    s.form1().findChild<QAction*>(QStringLiteral("mnstetic"))->trigger();
-    if (!waitForKeyboard(&s.form7(), 2000))
-        return false;
-    QApplication::processEvents();
-    return true;
-}
-
-void clickRow(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    return openFromMenu(s, "mnstetic", &s.form7());
 }
 
 QStringList printedCodes(const PrintedDocument& d)
@@ -140,7 +122,7 @@ private slots:
         QVERIFY(openForm7(s));
         QCOMPARE(fileBytes(s.state.fileetichette), QByteArray()); // emptied on coming here
         QVERIFY(QFile::exists(s.state.fileetichette));
-        QCOMPARE(rows(s.form7().List1),
+        QCOMPARE(listRows(s.form7().List1),
                  (QStringList{QStringLiteral("PRIMO SOCCORSO del 01/03/2021"), QString(),
                               headerFor(QStringLiteral("01/03  08/03         22/03") + QString(12, QLatin1Char(' '))),
                               QString(), QStringLiteral("0000001  SENZA GRUPPO"), QStringLiteral("Ass: ANPAS"),

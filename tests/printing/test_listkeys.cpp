@@ -4,6 +4,7 @@
 #include "printing/form7.h"
 #include "printing/form8.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -13,26 +14,6 @@ using namespace quendra;
 using namespace quendra::test;
 
 namespace {
-
-bool openFromMenu(Session& s, const char* action, QWidget* window)
-{
-    auto* a = s.form1().findChild<QAction*>(QString::fromLatin1(action));
-    if (!a)
-        return false;
-    a->trigger();
-    if (!waitForKeyboard(window, 2000))
-        return false;
-    QApplication::processEvents();
-    return true;
-}
-
-QStringList rows(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
 
 } // namespace
 
@@ -60,7 +41,7 @@ private slots:
         QCOMPARE(f.List1->count(), 2);
         QCOMPARE(s.state.elencovolontari, false);
         QTest::keyClick(f.List1, Qt::Key_Space);
-        QCOMPARE(rows(f.List1),
+        QCOMPARE(listRows(f.List1),
                  QStringList{QStringLiteral("ROSSI MARIO").leftJustified(50) + QStringLiteral("  0010001")});
         QCOMPARE(s.state.elencovolontari, true);
 

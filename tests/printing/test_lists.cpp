@@ -6,6 +6,7 @@
 #include "printing/form6.h"
 #include "desk/lists.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -41,22 +42,6 @@ QStringList attended(const QList<int>& days)
     for (int k : days)
         p[k - 1] = tenDays()[k - 1];
     return p;
-}
-
-QStringList rows(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-void clickRow(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 void trigger(Session& s, const char* action)
@@ -116,7 +101,7 @@ private slots:
             QStringLiteral("BLSD") + QString(46, QLatin1Char(' ')) + QStringLiteral(" 05/04/2021"),
         };
         QCOMPARE(kLongCourse.size(), 50);
-        QCOMPARE(rows(ui(s).List1), expected);
+        QCOMPARE(listRows(ui(s).List1), expected);
         for (const QString& row : expected)
             QCOMPARE(row.mid(51), row.right(10)); // the date always at the 52nd character
         QCOMPARE(s.state.modolista, ListMode::Courses);
@@ -138,7 +123,7 @@ private slots:
             QStringLiteral("CROCE VERDE") + QString(39, QLatin1Char(' ')) + QStringLiteral(" 10100 TORINO"),
             QStringLiteral("MISERICORDIA") + QString(38, QLatin1Char(' ')) + QStringLiteral(" 50100 FIRENZE"),
         };
-        QCOMPARE(rows(ui(s).List1), expected);
+        QCOMPARE(listRows(ui(s).List1), expected);
         QCOMPARE(s.state.modolista, ListMode::Associations);
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
         QVERIFY(!s.pointer.busy());
@@ -167,7 +152,7 @@ private slots:
             QStringLiteral("BIANCHI LUCA") + QString(23, QLatin1Char(' ')) + none + kBlank7.repeated(9),
             QStringLiteral("ROSSI MARIO") + QString(24, QLatin1Char(' ')) + kMark1 + kBlank7.repeated(8) + kMark,
         };
-        QCOMPARE(rows(ui(f).List1), expected);
+        QCOMPARE(listRows(ui(f).List1), expected);
         QCOMPARE(expected[2].size(), 103);
         for (int i : {5, 8, 9})
             QCOMPARE(expected[i].size(), 103);
@@ -187,7 +172,7 @@ private slots:
                                 QString(),
                                 QStringLiteral("0010002"),
                                 QStringLiteral("0010001")};
-        QCOMPARE(rows(ui(f).List2), codes);
+        QCOMPARE(listRows(ui(f).List2), codes);
         QCOMPARE(s.state.modolista, ListMode::Enrolled);
         QCOMPARE(s.state.numiscritti, QStringLiteral("3"));
         QCOMPARE(s.state.numpresenti, QStringLiteral("1"));
@@ -241,7 +226,7 @@ private slots:
         };
         moveCursor();
         trigger(s, "mnvisiscr");
-        const QStringList listed = rows(ui(f).List1);
+        const QStringList listed = listRows(ui(f).List1);
         QCOMPARE(listed.value(2), header10());
         QCOMPARE(listed.size(), 10);
         QCOMPARE(ui(f).textiscr->text(), QStringLiteral("3"));
@@ -251,7 +236,7 @@ private slots:
         trigger(s, "mnattsvol");
         QVERIFY(waitForKeyboard(&s.form6(), 2000));
         QApplication::processEvents();
-        const QStringList certificates = rows(s.form6().List1);
+        const QStringList certificates = listRows(s.form6().List1);
         QCOMPARE(certificates.value(2), header10());
         QCOMPARE(certificates.size(), 4 + 3);
         QUENDRA_VERIFY_MESSAGES(w);
@@ -274,7 +259,7 @@ private slots:
             QStringLiteral("VERDI ANNA") + QString(25, QLatin1Char(' ')) + kMark1 + kMark.repeated(3)
                 + kBlank7.repeated(6),
         };
-        QCOMPARE(rows(ui(s).List1), expected);
+        QCOMPARE(listRows(ui(s).List1), expected);
         QCOMPARE(ui(s).textiscr->text(), QStringLiteral("1"));
         QCOMPARE(ui(s).textpres->text(), QStringLiteral("1"));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -314,8 +299,9 @@ private slots:
         ui(f).textiscr->setText(QStringLiteral("7"));
         ui(f).textpres->setText(QStringLiteral("7"));
         trigger(s, "mnvisiscr");
-        QCOMPARE(rows(ui(f).List1), (QStringList{QStringLiteral("PRIMO SOCCORSO del 01/03/2021"), QString(),
-                                                 QStringLiteral("PARTECIPANTI") + QString(23 + 18, QLatin1Char(' '))}));
+        QCOMPARE(listRows(ui(f).List1),
+                 (QStringList{QStringLiteral("PRIMO SOCCORSO del 01/03/2021"), QString(),
+                              QStringLiteral("PARTECIPANTI") + QString(23 + 18, QLatin1Char(' '))}));
         QCOMPARE(s.state.modolista, ListMode::Enrolled);
         QCOMPARE(ui(f).textiscr->text(), QStringLiteral("0"));
         QCOMPARE(ui(f).textpres->text(), QStringLiteral("0"));

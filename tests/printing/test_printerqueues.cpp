@@ -10,6 +10,7 @@
 #include "printing/form7.h"
 #include "printing/test_badge_decoder.h"
 #include "support/privatecups.h"
+#include "support/userverbs.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -53,15 +54,6 @@ QStringList entries(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         out << box->itemText(i);
     return out;
-}
-
-bool pick(QComboBox* box, const QString& entry)
-{
-    const int i = box->findText(entry);
-    if (i < 0)
-        return false;
-    box->setCurrentIndex(i);
-    return true;
 }
 
 QStringList pdfsIn(const QString& folder)
@@ -137,8 +129,8 @@ class PrinterQueuesTest : public QObject {
     {
         Form4& f = s.form4();
         QVERIFY(openFromMenu(s, "mnpartagg", &f));
-        QVERIFY(choose(f.cmbass, kGreen));
-        QVERIFY(choose(f.cmbpart, QStringLiteral("ROSSI MARIO")));
+        QVERIFY(pick(f.cmbass, kGreen));
+        QVERIFY(pick(f.cmbpart, QStringLiteral("ROSSI MARIO")));
         QCOMPARE(f.codpart->text(), kRossi);
         QTest::mouseClick(f.cmdcodbar, Qt::LeftButton);
     }
