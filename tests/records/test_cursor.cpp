@@ -3,7 +3,7 @@
 #include "records/fields.h"
 #include "records/scan.h"
 #include "records/store.h"
-#include "support/testworld.h"
+#include "support/storeworld.h"
 
 #include <QTest>
 #include <optional>
@@ -17,7 +17,7 @@ class CursorTest : public QObject {
 private slots:
     void emptyTableIsBofAndEof()
     {
-        TestWorld w;
+        StoreWorld w;
         const auto owned = w.openStore();
         Store& store = *owned;
         Cursor& c = store.Data3;
@@ -31,7 +31,7 @@ private slots:
 
     void firstMatchWinsAndFailedScanEndsPastLastRow()
     {
-        TestWorld w;
+        StoreWorld w;
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
         w.addVolunteer(QStringLiteral("0020001"), QStringLiteral("ROSSI MARIO"));
         const auto owned = w.openStore();
@@ -48,7 +48,7 @@ private slots:
 
     void orderedSourceDecidesAmongEqualMatches()
     {
-        TestWorld w;
+        StoreWorld w;
         w.addAssociation(QStringLiteral("001"), QStringLiteral("ZETA"), QStringLiteral("0000"), QStringLiteral("ROMA"));
         w.addAssociation(QStringLiteral("002"), QStringLiteral("ALFA"), QStringLiteral("0000"), QStringLiteral("ROMA"));
         const auto owned = w.openStore();
@@ -67,7 +67,7 @@ private slots:
 
     void updateKeepsPositionAndIsOnDisk()
     {
-        TestWorld w;
+        StoreWorld w;
         for (const char* code : {"0010001", "0010002", "0010003"})
             w.addVolunteer(QString::fromLatin1(code), QStringLiteral("N") + QString::fromLatin1(code));
         const auto owned = w.openStore();
@@ -87,7 +87,7 @@ private slots:
 
     void deleteThenMoveNextReachesTheFollowingRow()
     {
-        TestWorld w;
+        StoreWorld w;
         // Adjacent rows of one course, with another course between.
         for (const char* course : {"A", "A", "B", "A", "A"})
             w.enroll(QString::fromLatin1(course), QStringLiteral("01/01/2020"), QStringLiteral("0010001"),
@@ -111,7 +111,7 @@ private slots:
 
     void addNewThenRefreshDeliversTheRow()
     {
-        TestWorld w;
+        StoreWorld w;
         const auto owned = w.openStore();
         Store& store = *owned;
         Cursor& c = store.Data1;
@@ -140,7 +140,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(int, matches);
-        TestWorld w;
+        StoreWorld w;
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("O'BRIEN \"JOE\""));
         w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("ROSSI"));
         w.addVolunteer(QStringLiteral("0010003"), QStringLiteral("NICOLÒ CITTÀ"));
@@ -155,7 +155,7 @@ private slots:
 
     void everyLiteralRecordSourceIsAccepted()
     {
-        TestWorld w;
+        StoreWorld w;
         const auto owned = w.openStore();
         Store& store = *owned;
         const QList<std::pair<Cursor*, QString>> sources{
@@ -177,7 +177,7 @@ private slots:
 
     void storeConditionsAreTypedAndLeaveTheTableUnchanged()
     {
-        TestWorld w;
+        StoreWorld w;
         w.addCourse(QStringLiteral("PRIMO SOCCORSO"), {QStringLiteral("05/03/2020")});
         const auto owned = w.openStore();
         Store& store = *owned;
@@ -224,7 +224,7 @@ private slots:
         const QString course = QStringLiteral("BLSD"), start = QStringLiteral("01/03/2020");
         const QString rossi = QStringLiteral("ROSSI MARIO"), bianchi = QStringLiteral("BIANCHI ANNA"),
                       verdi = QStringLiteral("VERDI LUCA");
-        TestWorld w;
+        StoreWorld w;
         w.enroll(course, start, QStringLiteral("0010001"), rossi, QStringLiteral("CROCE VERDE"));
         w.enroll(course, start, QStringLiteral("0010002"), bianchi, QStringLiteral("CROCE VERDE"));
         const auto mine = w.openStore();
@@ -278,7 +278,7 @@ private slots:
     // same rule: after this desk's refresh the other one adds, renames and removes some.
     void anAssociationsVolunteersAreThoseOfTheLastRefresh()
     {
-        TestWorld w;
+        StoreWorld w;
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
         w.addVolunteer(QStringLiteral("0020001"), QStringLiteral("NERI ELSA"));
         w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"));
@@ -325,7 +325,7 @@ private slots:
     void anAssociationsEnrollmentsAreThoseOfItsWholeName()
     {
         const QString assoc = QString(kAssociationNameLength, QLatin1Char('A'));
-        TestWorld w;
+        StoreWorld w;
         w.enroll(QStringLiteral("BLSD"), QStringLiteral("01/03/2020"), QStringLiteral("0010001"),
                  QStringLiteral("ROSSI MARIO"), assoc);
         w.enroll(QStringLiteral("BLSD"), QStringLiteral("01/03/2020"), QStringLiteral("0020001"),
@@ -353,7 +353,7 @@ private slots:
     // What this desk read empty stays empty until its refresh, whatever the other desk adds.
     void anEmptyReadingStaysEmptyUntilRefresh()
     {
-        TestWorld w;
+        StoreWorld w;
         const auto mine = w.openStore();
         const auto other = w.openStore();
         Cursor& c = mine->Data4;
@@ -381,7 +381,7 @@ private slots:
 
     void transactionIsAllOrNothingAcrossFiles()
     {
-        TestWorld w;
+        StoreWorld w;
         w.addCourse(QStringLiteral("CORSO A"), {QStringLiteral("05/03/2020")});
         w.enroll(QStringLiteral("CORSO A"), QStringLiteral("05/03/2020"), QStringLiteral("0010001"),
                  QStringLiteral("X"), QStringLiteral("ASS"));
@@ -449,7 +449,7 @@ private slots:
         QFETCH(QString, day1);
         const QString course = QStringLiteral("BLSD"), start = QStringLiteral("01/03/2020"),
                       assoc = QStringLiteral("CROCE VERDE");
-        TestWorld w;
+        StoreWorld w;
         w.enroll(course, start, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"), assoc);
         w.enroll(course, start, QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"), assoc);
         w.enroll(QStringLiteral("DAE"), start, QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"), assoc);
@@ -532,7 +532,7 @@ private slots:
     // desk's own writes, and another desk's rows come with the next refresh.
     void aSmallTablesSeeksFollowItsRowsAsRead()
     {
-        TestWorld w;
+        StoreWorld w;
         w.addCourse(QStringLiteral("BLSD"), {QStringLiteral("01/03/2020")});
         w.addCourse(QStringLiteral("DAE"), {QStringLiteral("02/03/2020")});
         const auto mine = w.openStore();
@@ -599,7 +599,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, change);
         QFETCH(QString, first);
-        TestWorld w;
+        StoreWorld w;
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"));
         w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("ROSSI MARIO"));
         w.addVolunteer(QStringLiteral("0010003"), QStringLiteral("BIANCHI ANNA"));

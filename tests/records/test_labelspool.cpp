@@ -1,6 +1,6 @@
 // The label spool: the bytes on disk, the quoting of commas and quotes, the reader.
 #include "records/labelspool.h"
-#include "support/testworld.h"
+#include "support/storeworld.h"
 
 #include <QFile>
 #include <QRandomGenerator>

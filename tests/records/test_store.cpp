@@ -5,7 +5,7 @@
 #include "records/sqlitecreation.h"
 #include "records/store.h"
 #include "support/fulldisk.h"
-#include "support/testworld.h"
+#include "support/storeworld.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,7 +38,7 @@ private slots:
     // commit puts it back as it was, or removes it when there was none.
     void theNumberingFileGoesBackWithARollback()
     {
-        TestWorld w;
+        StoreWorld w;
         const QString path = w.path(QStringLiteral("numass.txt"));
         std::unique_ptr<Store> store = w.openStore();
         {
@@ -67,7 +67,7 @@ private slots:
 
     void missingFilesAreCreatedWithTheirTables()
     {
-        TestWorld w;
+        StoreWorld w;
         {
             Store store(w.folder());
         }
@@ -105,7 +105,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         QFETCH(int, reason);
-        TestWorld w;
+        StoreWorld w;
         writeFile(w.path(file), bytes);
         try {
             Store store(w.folder());
@@ -132,7 +132,7 @@ private slots:
         // What a first start killed or stopped by a full disk left under our names: each
         // later start refused it, even as a file the program had made itself.
         QFETCH(QString, kind);
-        TestWorld w;
+        StoreWorld w;
         int i = 0;
         for (const TableDef& def : tableDefs()) {
             const bool tableless = kind == QLatin1String("tableless") || (kind == QLatin1String("mixed") && i++ % 2);
@@ -168,7 +168,7 @@ private slots:
     {
         // Killed between the link into place and the removal of the temporary name: the
         // files are whole, a second name of the live archive and the lock stay behind.
-        TestWorld w;
+        StoreWorld w;
         {
             Store store(w.folder());
             QCOMPARE(store.Data5.rowCount(), 1);
@@ -205,7 +205,7 @@ private slots:
 
     void aFirstStartOnAFullDiskLeavesNothingHalfMade()
     {
-        TestWorld w;
+        StoreWorld w;
         {
             FullDisk disk;
             FullDisk::full = true;
@@ -226,7 +226,7 @@ private slots:
 
     void aDatabaseOfAnotherProgramIsLeftUntouched()
     {
-        TestWorld w;
+        StoreWorld w;
         const QString path = w.path(QStringLiteral("ASSOCIAZIONI.mdb"));
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(path).constData(), &db);
@@ -248,7 +248,7 @@ private slots:
     // field, and reads back the same.
     void typedRowsGoThroughTheCursors()
     {
-        TestWorld w;
+        StoreWorld w;
         {
             Store store(w.folder());
             Course course{QStringLiteral("PRIMO SOCCORSO"), QStringLiteral("01/03/2020"), {}};
@@ -308,7 +308,7 @@ private slots:
 
     void twoDesksSeeEachOthersCommitsAtRefresh()
     {
-        TestWorld w;
+        StoreWorld w;
         Store first(w.folder());
         Store second(w.folder());
         first.Data3.addNew();
@@ -329,7 +329,7 @@ private slots:
 
     void aLockHeldTooLongIsReportedAndLosesNothing()
     {
-        TestWorld w;
+        StoreWorld w;
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI"));
         Store store(w.folder(), 200);
         QList<StoreFailure> failures;
@@ -373,7 +373,7 @@ private slots:
     // then read through it.
     void anOlderArchiveGetsTheAssociationIndexAtStart()
     {
-        TestWorld w;
+        StoreWorld w;
         w.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI"));
         w.addVolunteer(QStringLiteral("0020001"), QStringLiteral("BIANCHI"));
         w.addVolunteer(QStringLiteral("0010002"), QStringLiteral("VERDI"));
@@ -441,7 +441,7 @@ private slots:
 
     void aJournalLeftByACrashIsRolledBackAtStart()
     {
-        TestWorld crashed;
+        StoreWorld crashed;
         crashed.addVolunteer(QStringLiteral("0010001"), QStringLiteral("ROSSI"));
         {
             Store create(crashed.folder());
@@ -459,7 +459,7 @@ private slots:
                  SQLITE_OK);
         QVERIFY(QFile::exists(part + QStringLiteral("-journal")));
         // The files as the crash leaves them, with no program holding them any more.
-        TestWorld w;
+        StoreWorld w;
         for (const QString& name : QDir(crashed.folder()).entryList(QDir::Files))
             QVERIFY(QFile::copy(crashed.path(name), w.path(name)));
         sqlite3_exec(dying, "ROLLBACK", nullptr, nullptr, nullptr);

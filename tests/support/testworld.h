@@ -1,17 +1,14 @@
 #pragma once
-// A small world for one test: a temporary working folder with real database files, the
-// test doubles of the platform services, and a session on them.
+// A small world for one window test: the store world of storeworld.h, the test doubles
+// of the platform services, and a session on them.
 #include "desk/session.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/printerchoice.h"
 #include "platform/recordingprinter.h"
 #include "platform/tones.h"
-#include "records/fields.h"
-#include "records/journal.h"
-#include "records/records.h"
-#include "records/schema.h"
 #include "support/formcontrols.h"
+#include "support/storeworld.h"
 
 #include <QHash>
 #include <QList>
@@ -67,12 +64,6 @@ public:
     QList<Tone> played;
 };
 
-using Row = QHash<QString, QString>;
-
-// Where the tests' archives live: the folder's files, or (QUENDRA_TEST_BACKEND=server)
-// a database of a throwaway PostgreSQL server named by the folder's quendra.ini.
-bool testsOnServer();
-
 // A second desk on a world's folder, with services of its own.
 struct OtherDesk {
     ScriptedMessages messages;
@@ -86,58 +77,12 @@ struct OtherDesk {
 // main window is not shown.
 std::unique_ptr<OtherDesk> openOtherDesk(const QString& folder, int busyTimeoutMs);
 
-class TestWorld {
+// The world of a window test: the store world, the test doubles of the platform
+// services, and a session on them.
+class TestWorld : public StoreWorld {
 public:
     TestWorld();
     ~TestWorld();
-
-    QString folder() const { return dir_.path(); }
-    QString path(const QString& file) const;
-    // The archive's server, empty on the files.
-    const QString& server() const { return server_; }
-    // From now on the archive is that server's database (the folder's quendra.ini says so).
-    void useServer(const QString& conninfo);
-    // A store on the world's archive, opened as a desk opens it.
-    std::unique_ptr<Store> openStore(int busyTimeoutMs = 5000) const;
-    // The association numbering as its file holds it ("3  \r\n"); on a server, its line
-    // with the line end the program writes. Empty when there is none.
-    QByteArray numbering() const;
-    // Sets the numbering: the file's bytes, or on a server its first line.
-    bool setNumbering(const QByteArray& bytes) const;
-    // From now on the engine refuses every operation (INSERT, UPDATE or DELETE) on the
-    // table, as a full disk or a damaged file would.
-    bool refuseWrites(TableId table, const QString& operation) const;
-    // And from now on it accepts them again.
-    bool acceptWrites(TableId table) const;
-    // What another desk writes meanwhile: sql run on the table's file (or on the server)
-    // with a connection of its own.
-    bool otherDesk(const QString& file, const QString& sql) const;
-
-    // Rows written straight to the files before (or between) sessions.
-    void addCourse(const QString& name, const QStringList& dates);
-    void addAssociation(const QString& code, const QString& name, const QString& numpart = QStringLiteral("0000"),
-                        const QString& locality = {}, const QString& address = {});
-    void addVolunteer(const QString& code, const QString& name, const QString& address = {},
-                      const QString& locality = {});
-    // presences: PRESGG1..10 values (missing ones empty).
-    void enroll(const QString& course, const QString& startDate, const QString& code, const QString& name,
-                const QString& assoc, const QStringList& presences = {});
-    void setLastUsed(const QString& course, const QString& start, const QString& day);
-    void addRow(TableId table, const Row& values);
-
-    // Every row of a table as it is on disk now, read by a fresh store.
-    QList<Row> rows(TableId table) const;
-    // The same, as the typed rows of each table.
-    QList<Course> courses() const;
-    QList<Association> associations() const;
-    QList<Volunteer> volunteers() const;
-    QList<Enrollment> enrollments() const;
-    // Tabella1's rows (the desk's last choice; one row).
-    QList<LastChoice> lastChoices() const;
-    // The journal's lines in the table's order (oldest first, as written).
-    QList<JournalLine> journal() const;
-    // A line written straight to the journal, as another desk's reading.
-    void addJournalLine(const JournalLine& line);
 
     // Opens the session and shows the main window active, as the program starts.
     Session& open();
@@ -170,8 +115,6 @@ public:
     Launcher* useLauncher = nullptr;
 
 private:
-    QTemporaryDir dir_;
-    QString server_;
     QTemporaryDir settingsDir_;
     std::unique_ptr<PrinterChoice> printerChoice_;
     std::unique_ptr<Session> session_;
@@ -180,13 +123,6 @@ private:
 // Waits until w's window has the keyboard. QWindow::isActive (and qWaitForWindowActive)
 // also says so of a window kept above the main window while the main window has it.
 bool waitForKeyboard(QWidget* w, int timeoutMs = 5000);
-
-// Runs sql on one database file with a connection of its own (e.g. a trigger that
-// makes the store refuse a step, as a full disk or a damaged file would).
-bool execOn(const QString& file, const QString& sql);
-
-// The bytes of a file, or an empty array when it does not exist.
-QByteArray fileBytes(const QString& path);
 
 } // namespace quendra::test
 
