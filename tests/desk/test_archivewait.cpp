@@ -98,23 +98,21 @@ private slots:
                 ++read;
             });
         QTRY_COMPARE_WITH_TIMEOUT(read, 10, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.rows(TableId::Letture).size(), 10, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.journal().size(), 10, 20000);
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(bannerWhileWaiting, QStringLiteral("In attesa dell'archivio…"));
-        const QList<Row> lines = w.rows(TableId::Letture);
+        const QList<JournalLine> lines = w.journal();
         for (int i = 0; i < codes.size(); ++i) {
-            QCOMPARE(lines[i].value(fields::LETCOD), codes[i]);
+            QCOMPARE(lines[i].code, codes[i]);
             QCOMPARE(presences(w, codes[i]), onDay(1, QStringLiteral("05/03/2020")));
-            QCOMPARE(lines[i].value(fields::LETESITO), QStringLiteral("Presenza registrata"));
+            QCOMPARE(lines[i].outcome, QStringLiteral("Presenza registrata"));
             // On record with the time it was read, not the time the archive let it in.
-            const QDateTime at =
-                QDateTime::fromString(lines[i].value(fields::LETORA), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            const QDateTime at = QDateTime::fromString(lines[i].time, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
             QVERIFY2(at.isValid() && qAbs(readAt[i].msecsTo(at)) < 250,
-                     qPrintable(lines[i].value(fields::LETORA) + QLatin1String(" read at ")
+                     qPrintable(lines[i].time + QLatin1String(" read at ")
                                 + readAt[i].toString(QStringLiteral("HH:mm:ss.zzz"))));
             if (long_)
-                QVERIFY2(lines[i].value(fields::LETTESTO).contains(QLatin1String("dalla coda")),
-                         qPrintable(lines[i].value(fields::LETTESTO)));
+                QVERIFY2(lines[i].text.contains(QLatin1String("dalla coda")), qPrintable(lines[i].text));
         }
         QTRY_COMPARE_WITH_TIMEOUT(ui(f).textpres->text(), QStringLiteral("10"), 2000);
         QVERIFY(codeBoxReady(f));

@@ -181,7 +181,7 @@ private slots:
         keys.stalledBurst(kRossi, after, 80, suffix);
         QTRY_VERIFY_WITH_TIMEOUT(rossiRegistered(w), 3000);
         QCOMPARE(ui(s).lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
-        QCOMPARE(w.rows(TableId::Letture).size(), 1);
+        QCOMPARE(w.journal().size(), 1);
         if (volunteers) {
             QCOMPARE(f4.cmbpart->text(), QStringLiteral("BIANCHI ANNA"));
             QVERIFY(f4.isVisible());
@@ -221,8 +221,8 @@ private slots:
         QVERIFY(rossiRegistered(w));
         QCOMPARE(presences(w, kBianchi), onDay(2, QStringLiteral("13/03/2020")));
         bool bianchi = false;
-        for (const Row& r : w.rows(TableId::Part))
-            bianchi = bianchi || r.value(fields::NOMEPART) == QStringLiteral("BIANCHI ANNA");
+        for (const Volunteer& v : w.volunteers())
+            bianchi = bianchi || v.name == QStringLiteral("BIANCHI ANNA");
         QVERIFY(bianchi);
     }
 
@@ -252,7 +252,7 @@ private slots:
             QTimer::singleShot(400 + 150 * i, [&keys, code = codes[i]] { keys.burst(code, '\r', false); });
         ui(f).cmbcod->setText(codes.front()); // registered, then cancelled
         QTest::mouseClick(ui(f).cmdann, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(w.rows(TableId::Letture).size(), 22, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.journal().size(), 22, 15000);
         QVERIFY(boxOpen);
         for (const QString& code : std::as_const(codes))
             QCOMPARE(presences(w, code), onDay(1, kDay));
@@ -285,10 +285,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ui(f).lblesito->text(), refusal, 3000);
         QCOMPARE(ui(f).lblesito->kind(), BannerKind::Failure);
         QCOMPARE(w.tones.played, QList<Tone>{Tone::Failure});
-        const QList<Row> lines = w.rows(TableId::Letture);
+        const QList<JournalLine> lines = w.journal();
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.front().value(fields::LETCOD), read);
-        QCOMPARE(lines.front().value(fields::LETTESTO), refusal);
+        QCOMPARE(lines.front().code, read);
+        QCOMPARE(lines.front().text, refusal);
         QCOMPARE(presences(w, kRossi), QStringList(10, QString()));
         QVERIFY(codeBoxReady(f));
         keys.burst(kRossi, suffix);
@@ -337,7 +337,7 @@ private slots:
         f4.indir->setFocus();
         keys.type(QStringLiteral("VIA ROMA 1"));
         QTRY_COMPARE(f4.indir->text(), QStringLiteral("VIA ROMA 1"));
-        QCOMPARE(w.rows(TableId::Letture).size(), 1);
+        QCOMPARE(w.journal().size(), 1);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
@@ -372,7 +372,7 @@ private slots:
         w.messages.expect(QStringLiteral("Partecipante inserito"));
         QTest::mouseClick(f4.windowHandle(), Qt::LeftButton, {}, f4.cmdins->mapTo(&f4, f4.cmdins->rect().center()));
         QUENDRA_VERIFY_MESSAGES(w);
-        QCOMPARE(w.rows(TableId::Part).last().value(fields::NOMEPART), QStringLiteral("GRECO FRANCO"));
+        QCOMPARE(w.volunteers().last().name, QStringLiteral("GRECO FRANCO"));
         QTest::qWait(400);
         QCOMPARE(f4.cmbpart->text(), QString());
         QUENDRA_VERIFY_MESSAGES(w);
@@ -393,7 +393,7 @@ private slots:
         for (const char suffix : {'\r', char(0)}) {
             f4.indir->setFocus();
             keys.burst(kRossi, suffix);
-            QTRY_COMPARE_WITH_TIMEOUT(w.rows(TableId::Letture).size(), suffix ? 1 : 2, 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(w.journal().size(), suffix ? 1 : 2, 3000);
             QVERIFY(rossiRegistered(w));
             QCOMPARE(w.rows(TableId::Letture).back().value(QStringLiteral("LETCOD")), kRossi);
             QCOMPARE(f4.indir->text(), QString());
@@ -402,7 +402,7 @@ private slots:
         f4.indir->setFocus();
         keys.hold(QLatin1Char('0'), 9);
         QTRY_COMPARE(f4.indir->text(), QStringLiteral("0000000000"));
-        QCOMPARE(w.rows(TableId::Letture).size(), 2);
+        QCOMPARE(w.journal().size(), 2);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 

@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(ui(f).cmbcorso->entries(), (QStringList{kFire, kFirstAid}));
         QCOMPARE(ui(f).cmbass->entries(), (QStringList{kGreen, kCivil}));
         QCOMPARE(ui(f).cmbcod->entries().size(), 6);
-        QCOMPARE(s.Data1().field(fields::CORSO), kFire);
+        QCOMPARE(readCourse(s.Data1()).name, kFire);
         QCOMPARE(ui(f).textiscr->text(), QStringLiteral("2"));
         QCOMPARE(ui(f).List1->count(), 4 + 2);
         QVERIFY(TestWorld::activate(&s.form6()));

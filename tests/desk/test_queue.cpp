@@ -101,8 +101,8 @@ void pressCtrlZ(Form1& f)
 QStringList journalTexts(const TestWorld& w)
 {
     QStringList out;
-    for (const Row& r : w.rows(TableId::Letture))
-        out << r.value(QStringLiteral("LETESITO")) + QStringLiteral(" | ") + r.value(QStringLiteral("LETTESTO"));
+    for (const JournalLine& r : w.journal())
+        out << r.outcome + QStringLiteral(" | ") + r.text;
     return out;
 }
 
@@ -138,10 +138,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(again.deskQueue()->waiting(), 0, 3000);
         QCOMPARE(presences(w, kBianchi),
                  onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
-        const QList<Row> lines = w.rows(TableId::Letture);
+        const QList<JournalLine> lines = w.journal();
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines[0].value(fields::LETESITO), QStringLiteral("Presenza registrata"));
-        QVERIFY(!lines[0].value(fields::LETID).isEmpty());
+        QCOMPARE(lines[0].outcome, QStringLiteral("Presenza registrata"));
+        QVERIFY(!lines[0].id.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(rosterRow(again.form1(), kBianchi).contains(QLatin1Char('X')), 1000);
         QVERIFY(!waitingLabel(again.form1())->isVisibleTo(&again.form1()));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -195,8 +195,8 @@ private slots:
         QCOMPARE(ui(s).lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
         QCOMPARE(ui(s).lblesito->kind(), BannerKind::Registered);
         QStringList outcomes;
-        for (const Row& r : w.rows(TableId::Letture))
-            outcomes << r.value(fields::LETESITO);
+        for (const JournalLine& r : w.journal())
+            outcomes << r.outcome;
         QCOMPARE(outcomes,
                  (QStringList{QStringLiteral("Non registrata dalla coda"), QStringLiteral("Presenza registrata")}));
         QVERIFY(codeBoxReady(s.form1()));

@@ -220,9 +220,9 @@ private slots:
         QCOMPARE(ui(f).textpres->text(), QStringLiteral("3"));
         QVERIFY(codeBoxReady(f));
         // The message stays on record.
-        const QList<Row> lines = w.rows(TableId::Letture);
+        const QList<JournalLine> lines = w.journal();
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines.front().value(fields::LETTESTO),
+        QCOMPARE(lines.front().text,
                  QStringLiteral("0099999: Associazione non trovata. | 0099999: Errore. Iscrizione non eseguita."));
     }
 

@@ -44,7 +44,7 @@ private slots:
         QVERIFY(codeBoxReady(f));
         QVERIFY(!s.pointer.busy());
         // The course cursor stays on the course, the enrollment cursor past its last row.
-        QCOMPARE(s.Data1().field(fields::CORSO), kFirstAid);
+        QCOMPARE(readCourse(s.Data1()).name, kFirstAid);
         QVERIFY(s.Data4().eof());
         QUENDRA_VERIFY_MESSAGES(w);
     }
@@ -538,8 +538,8 @@ private slots:
                  onDay(1, QStringLiteral("05/03/2020"), onDay(2, QStringLiteral("13/03/2020"))));
         QCOMPARE(presences(w, kRossi).value(0), QStringLiteral("05/03/2020"));
         QStringList texts;
-        for (const Row& r : w.rows(TableId::Letture))
-            texts << r.value(fields::LETTESTO);
+        for (const JournalLine& r : w.journal())
+            texts << r.text;
         QCOMPARE(texts, (QStringList{QStringLiteral("Presenza registrata dalla coda: BIANCHI ANNA (CROCE VERDE)"),
                                      QStringLiteral("Presenza registrata dalla coda: ROSSI MARIO (CROCE VERDE)")}));
         QTRY_VERIFY_WITH_TIMEOUT(rosterRow(f, kRossi).contains(QLatin1Char('X')), 1000);

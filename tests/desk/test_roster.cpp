@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(ui(f).textpres->text(), QStringLiteral("1"));
         QCOMPARE(s.state.numiscritti, QStringLiteral("5"));
         QVERIFY(s.Data4().eof());
-        QCOMPARE(s.Data1().field(fields::CORSO), kFirstAid);
+        QCOMPARE(readCourse(s.Data1()).name, kFirstAid);
         QUENDRA_VERIFY_MESSAGES(w);
     }
 

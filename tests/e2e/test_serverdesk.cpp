@@ -236,8 +236,8 @@ private slots:
         readBadge(f, kDeSantis, Suffix::Return);
         QCOMPARE(banner(f), QStringLiteral("Presenza registrata: de Santis Rita (PROTEZIONE CIVILE) — 05/03/2020"));
         QStringList outcomes;
-        for (const Row& r : w.rows(TableId::Letture))
-            outcomes << r.value(fields::LETCOD) + QLatin1Char(' ') + r.value(fields::LETTESTO);
+        for (const JournalLine& r : w.journal())
+            outcomes << r.code + QLatin1Char(' ') + r.text;
         outcomes.sort();
         QCOMPARE(outcomes,
                  (QStringList{QStringLiteral("0010001 Presenza registrata: ROSSI MARIO (CROCE VERDE)"),
@@ -278,8 +278,8 @@ private slots:
         QCOMPARE(presences(w, kVerdi), onDay(10, QStringLiteral("30/04/2020")));
         QCOMPARE(presences(w, kBianchi).value(0), QStringLiteral("05/03/2020"));
         QStringList texts;
-        for (const Row& r : w.rows(TableId::Letture))
-            texts << r.value(QStringLiteral("LETTESTO"));
+        for (const JournalLine& r : w.journal())
+            texts << r.text;
         QVERIFY(texts.contains(QStringLiteral("Presenza annullata dalla coda: %1 (CROCE VERDE)").arg(kLongName)));
         // Applied, it is undone in the archive as any cancellation.
         QTest::keyClick(f.findChild<FormCombo*>(QStringLiteral("cmbcod")), Qt::Key_Z, Qt::ControlModifier);

@@ -107,10 +107,10 @@ private slots:
             child<QPushButton>(&vols, "cmdins")->click();
         }
         QUENDRA_VERIFY_MESSAGES(w);
-        const auto volunteers = w.rows(TableId::Part);
+        const QList<Volunteer> volunteers = w.volunteers();
         QCOMPARE(volunteers.size(), 2);
-        QCOMPARE(volunteers.at(0).value(fields::CODPART), QStringLiteral("0010001"));
-        QCOMPARE(volunteers.at(1).value(fields::CODPART), QStringLiteral("0010002"));
+        QCOMPARE(volunteers.at(0).code, QStringLiteral("0010001"));
+        QCOMPARE(volunteers.at(1).code, QStringLiteral("0010002"));
         // The badge of the volunteer shown.
         pick(child<FormCombo>(&vols, "cmbpart"), QStringLiteral("ROSSI MARIO"));
         QCOMPARE(child<QLineEdit>(&vols, "codpart")->text(), QStringLiteral("0010001"));

@@ -435,7 +435,7 @@ private slots:
         // Later scans still see the associations in name order.
         QCOMPARE(s.Data2().recordSource().text(), QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
         s.Data2().refresh();
-        QCOMPARE(s.Data2().field(fields::ASSOC), QStringLiteral("ALFA"));
+        QCOMPARE(readAssociation(s.Data2()).name, QStringLiteral("ALFA"));
         QUENDRA_VERIFY_MESSAGES(w);
     }
 

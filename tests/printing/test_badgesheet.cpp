@@ -384,8 +384,8 @@ private slots:
             QVERIFY(scanFor(d3, fields::CODPART, code));
             const QString assoc = code.startsWith(QLatin1String("001")) ? QStringLiteral("CROCE VERDE")
                                                                         : QStringLiteral("PUBBLICA ASSISTENZA");
-            QVERIFY(appendToSpool(s.state.fileetichette, badge(QStringLiteral(" "), assoc, d3.field(fields::NOMEPART),
-                                                               d3.field(fields::CODPART))));
+            const Volunteer v = readVolunteer(d3);
+            QVERIFY(appendToSpool(s.state.fileetichette, badge(QStringLiteral(" "), assoc, v.name, v.code)));
         }
         QVERIFY(s.printBadgeSheets(8));
         QCOMPARE(pdf.files().size(), 1);

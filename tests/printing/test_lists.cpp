@@ -219,7 +219,7 @@ private slots:
                 const int i = names->findText(QStringLiteral("BLSD"));
                 names->setCurrentIndex(i);
                 emit names->activated(i);
-                QCOMPARE(s.Data1().field(fields::CORSO), QStringLiteral("BLSD"));
+                QCOMPARE(readCourse(s.Data1()).name, QStringLiteral("BLSD"));
             } else {
                 QVERIFY(s.Data1().eof());
             }

@@ -324,7 +324,7 @@ private slots:
         threeAssociations(w);
         Session& s = w.open();
         QCOMPARE(ui(s).cmbcorso->text(), kCourse);
-        QCOMPARE(s.Data1().field(fields::CORSO), kCourse);
+        QCOMPARE(readCourse(s.Data1()).name, kCourse);
         w.messages.expect(QStringLiteral("OK"));
         statistica(s, s, s.deskChoice(), QStringLiteral(","));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -357,7 +357,7 @@ private slots:
         // The enrollment cursor keeps the ordered source, past its last row; Data1 has not moved.
         QCOMPARE(s.Data4().recordSource().text(), kStats);
         QVERIFY(s.Data4().eof());
-        QCOMPARE(s.Data1().field(fields::CORSO), kCourse);
+        QCOMPARE(readCourse(s.Data1()).name, kCourse);
         QCOMPARE(w.rows(TableId::Presenze).size(), 14);
     }
 
