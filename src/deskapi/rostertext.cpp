@@ -1,6 +1,7 @@
 #include "deskapi/rostertext.h"
 
 #include "records/cursor.h"
+#include "records/fields.h"
 #include "records/records.h"
 
 #include <QStringList>
@@ -76,7 +77,9 @@ QString volunteerRosterRow(const CourseDays& course, const Enrollment& enrollmen
 
 QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment)
 {
-    return volunteerRosterRow(courseDays(course), readEnrollment(enrollment));
+    // The roster's walk over every enrollment of the course: only the fields the row shows.
+    return enrollment.field(fields::PRESNOME).leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
+           + presenceMarks(course, enrollment);
 }
 
 } // namespace quendra
