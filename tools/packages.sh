@@ -3,7 +3,7 @@
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-multimedia-dev libsqlite3-dev
       libxlsxwriter-dev libpq-dev fonts-liberation fonts-liberation2 fonts-dejavu-core qt6-translations-l10n librsvg2-bin
-      dpkg-dev)
+      dpkg-dev libcups2-dev)
 if [ "${1:-run}" = test ]; then
   need+=(clang-format zbar-tools poppler-utils python3-openpyxl libbenchmark-dev desktop-file-utils libglib2.0-bin
          postgresql cups printer-driver-cups-pdf lintian locales libreoffice-calc-nogui

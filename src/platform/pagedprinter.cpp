@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <cups/cups.h>
+
 namespace quendra {
 
 PagedPrinter::~PagedPrinter() = default;
@@ -187,6 +189,10 @@ int SystemPrinter::deviceResolution() const
 
 void SystemPrinter::deviceClosed(Outcome outcome)
 {
+    // Qt hands the finished job to CUPS and drops its answer: a queue that refuses jobs
+    // takes nothing. libcups keeps the scheduler's last answer for this thread.
+    if (outcome == Outcome::Printed && !printerName_.isEmpty() && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        outcome = Outcome::Failed;
     printer_.reset();
     if (outcome == Outcome::Empty || !tell_)
         return;

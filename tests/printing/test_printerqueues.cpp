@@ -305,6 +305,30 @@ private slots:
         QCOMPARE(shown.cmbelenchi->currentText(), lists_);
     }
 
+    // A queue that refuses jobs (stopped by its administrator, "cupsreject") gets the
+    // print and keeps nothing: the status bar says the print was not made, not sent.
+    void aQueueThatRefusesTheJobIsSaidSo()
+    {
+        SystemDesk desk;
+        TestWorld& w = desk.world;
+        chooseDestinations(w, true);
+        Session& s = w.open();
+        QVERIFY2(cups_.acceptJobs(lists_, false), qPrintable(cups_.error()));
+        const auto accept = qScopeGuard([this] { cups_.acceptJobs(lists_, true); });
+        QVERIFY(TestWorld::activate(&s.form1()));
+        QTest::mouseClick(ui(s).cmdstampa, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(s.form1().statusBar()->currentMessage(),
+                 QStringLiteral("Stampa non riuscita sulla stampante %1").arg(lists_));
+        // Accepting again, the same print goes through and says so.
+        QVERIFY2(cups_.acceptJobs(lists_, true), qPrintable(cups_.error()));
+        QTest::mouseClick(ui(s).cmdstampa, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(s.form1().statusBar()->currentMessage(),
+                 QStringLiteral("Stampa inviata alla stampante %1").arg(lists_));
+        QCOMPARE(cups_.waitForPdfs(lists_, 1).size(), 1);
+    }
+
     void thePdfChoiceWritesIntoTheWorkingFolder()
     {
         SystemDesk desk;

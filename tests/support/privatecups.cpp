@@ -143,6 +143,13 @@ QString PrivateCups::addPdfQueue(const QString& suffix)
     return queue;
 }
 
+bool PrivateCups::acceptJobs(const QString& queue, bool accept)
+{
+    return accept ? run(QStringLiteral("/usr/sbin/cupsaccept"), {queue})
+                  : run(QStringLiteral("/usr/sbin/cupsreject"),
+                        {QStringLiteral("-r"), QStringLiteral("carta finita"), queue});
+}
+
 QString PrivateCups::outputFolder(const QString& queue) const
 {
     return path(queue);

@@ -27,6 +27,8 @@ public:
     // Adds an enabled PDF queue (never the default); its name, or empty on failure.
     QString addPdfQueue(const QString& suffix);
     QString outputFolder(const QString& queue) const;
+    // Lets the queue accept jobs or refuse them, as cupsaccept and cupsreject do.
+    bool acceptJobs(const QString& queue, bool accept);
     // Waits until the queue's folder holds count PDFs; the ones there at the end.
     QStringList waitForPdfs(const QString& queue, int count, int timeoutMs = 60000) const;
 
