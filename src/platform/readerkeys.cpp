@@ -282,6 +282,7 @@ void ReaderKeys::endRun(ReaderBurst::Suffix suffix, QObject* suffixReceiver, QKe
     std::vector<Out> keys = std::move(run_);
     run_.clear();
     const std::size_t bridge = std::exchange(bridge_, 0);
+    const std::size_t persons = bridge == 0 ? personsKeyBeside(keys, suffix) : 0;
     if (bridge != 0 && int(keys.size()) != readingLength) {
         // No reading cut by a stall: the keys on either side are what they would have been.
         std::vector<Out> rest(std::make_move_iterator(keys.begin() + std::ptrdiff_t(bridge)),
@@ -289,10 +290,46 @@ void ReaderKeys::endRun(ReaderBurst::Suffix suffix, QObject* suffixReceiver, QKe
         keys.resize(bridge);
         settle(std::move(keys), ReaderBurst::Suffix::None, nullptr, nullptr);
         settle(std::move(rest), suffix, suffixReceiver, suffixKey);
+    } else if (persons != 0) {
+        // A person's key just before the reading, or just after it: it goes to the person's
+        // box first, before the reading takes the keyboard to the desk.
+        const auto at = keys.begin() + std::ptrdiff_t(persons == 1 ? 0 : persons);
+        std::vector<Out> person;
+        person.push_back(std::move(*at));
+        keys.erase(at);
+        settle(std::move(person), ReaderBurst::Suffix::None, nullptr, nullptr);
+        settle(std::move(keys), suffix, suffixReceiver, suffixKey);
     } else {
         settle(std::move(keys), suffix, suffixReceiver, suffixKey);
     }
     schedule();
+}
+
+std::size_t ReaderKeys::personsKeyBeside(const std::vector<Out>& keys, ReaderBurst::Suffix suffix) const
+{
+    // One key more than a reading, the gap on one side of it far longer than any of the
+    // reader's: a person pressed it a moment before the badge, or after it (a suffix would
+    // have closed the reading first). Where it is, 0 when there is none.
+    if (readingLength <= 0 || int(keys.size()) != readingLength + 1)
+        return 0;
+    std::vector<ulong> gaps;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const ulong a = keys[i - 1].key->timestamp();
+        const ulong b = keys[i].key->timestamp();
+        gaps.push_back(b >= a ? b - a : 0);
+    }
+    const auto standsOut = [&gaps](std::size_t at) {
+        ulong readers = 0;
+        for (std::size_t i = 0; i < gaps.size(); ++i)
+            if (i != at)
+                readers = std::max(readers, gaps[i]);
+        return gaps[at] >= ulong(kPersonsGapMs) && gaps[at] > 3 * readers;
+    };
+    if (standsOut(0))
+        return 1;
+    if (suffix == ReaderBurst::Suffix::None && standsOut(gaps.size() - 1))
+        return keys.size() - 1;
+    return 0;
 }
 
 void ReaderKeys::settle(std::vector<Out> keys, ReaderBurst::Suffix suffix, QObject* suffixReceiver,

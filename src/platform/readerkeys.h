@@ -39,6 +39,9 @@ public:
     static constexpr qint64 kGapMs = 50;
     // A busy machine can stall a reader's keys this long inside one burst.
     static constexpr qint64 kStallMs = 250;
+    // A key this far from a reading's keys, and far further than they are from one another,
+    // is a person's pressed beside the badge.
+    static constexpr qint64 kPersonsGapMs = 10;
 
     // Watches the application's keys from now on, ahead of every other filter.
     ReaderKeys();
@@ -82,6 +85,7 @@ private:
     void hold(QObject* watched, QKeyEvent* key);
     // The keys held are a burst or a person's: handed over or let go, in order.
     void endRun(ReaderBurst::Suffix suffix, QObject* suffixReceiver = nullptr, QKeyEvent* suffixKey = nullptr);
+    std::size_t personsKeyBeside(const std::vector<Out>& keys, ReaderBurst::Suffix suffix) const;
     void settle(std::vector<Out> keys, ReaderBurst::Suffix suffix, QObject* suffixReceiver, QKeyEvent* suffixKey);
     bool mayBridge() const;
     bool tentative() const { return bridge_ != 0 && run_.size() == bridge_ + 1; }

@@ -378,6 +378,46 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    // A person types a name at 150 ms a key while a volunteer's badge is read: a key
+    // pressed a moment before the badge, or after it, is the person's, not the badge's.
+    void aPersonsKeyBesideABadgeStaysThePersons_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<char>("suffix");
+        QTest::newRow("just before the badge (Return)") << true << '\r';
+        QTest::newRow("just before the badge (no suffix)") << true << char(0);
+        QTest::newRow("just after the badge (no suffix)") << false << char(0);
+    }
+    void aPersonsKeyBesideABadgeStaysThePersons()
+    {
+        QFETCH(bool, before);
+        QFETCH(char, suffix);
+        TestWorld w;
+        fillDesk(w);
+        Session& s = w.open();
+        Form4& f4 = s.form4();
+        QVERIFY(openFromMenu(s, "mnpartagg", &f4));
+        QVERIFY(pick(f4.cmbass, kGreen));
+        f4.cmbpart->setFocus();
+        StampedKeys keys;
+        keys.type(QStringLiteral("GRECO FRAN"), 150);
+        if (before) {
+            keys.character(QLatin1Char('C'));
+            QTest::qWait(20);
+            keys.burst(kRossi, suffix, false);
+        } else {
+            // The burst's stamps run 14 ms ahead of the clock.
+            keys.burst(kRossi, suffix, false);
+            QTest::qWait(34);
+            keys.character(QLatin1Char('C'));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(rossiRegistered(w), 3000);
+        QCOMPARE(ui(s).lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));
+        QTRY_COMPARE(f4.cmbpart->text(), QStringLiteral("GRECO FRANC"));
+        QCOMPARE(w.rows(TableId::Letture).size(), 1);
+        QUENDRA_VERIFY_MESSAGES(w);
+    }
+
     // A reader's doubled characters often reach Qt marked as a held key's repeats (their
     // release and next press in one millisecond): the badge is read whole all the same.
     // A key a person holds down still types its repeats.
