@@ -493,6 +493,7 @@ QString freshServerDatabase()
 }
 
 double serverFloorP99 = 0;
+double serverPacedFloorP99 = 0;
 
 PGresult* runPrepared(PGconn* c, const char* name, std::initializer_list<const char*> params)
 {
@@ -501,8 +502,9 @@ PGresult* runPrepared(PGconn* c, const char* name, std::initializer_list<const c
 }
 
 // The server's part of a badge done minimally with libpq: the enrollment found by code
-// and course, its day written and the reading's line added to the journal, in one commit.
-void BM_FloorServerPresenceAndJournalLine(benchmark::State& state)
+// and course, its day written and the reading's line added to the journal, in one commit;
+// with pauseMs between two of them (untimed), as the badges come.
+std::vector<double> timeServerFloor(benchmark::State& state, int pauseMs)
 {
     const DeskOfArchive& d = archive(Archive::Large);
     const QByteArray conninfo = freshServerDatabase().toUtf8();
@@ -531,12 +533,28 @@ void BM_FloorServerPresenceAndJournalLine(benchmark::State& state)
         const double t = millisecondsSince(t0);
         state.SetIterationTime(t / 1000);
         ms.push_back(t);
+        if (pauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
     PQfinish(c);
     reportPercentiles(state, ms);
-    serverFloorP99 = percentile(ms, 99);
+    return ms;
+}
+
+void BM_FloorServerPresenceAndJournalLine(benchmark::State& state)
+{
+    serverFloorP99 = percentile(timeServerFloor(state, 0), 99);
 }
 BENCHMARK(BM_FloorServerPresenceAndJournalLine)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same at the badges' pace: the real-window badges come one every 45-50 ms (seven keys,
+// the repaint, 30 ms of a quiet screen), and a server left idle that long answers each
+// round trip more slowly than one kept busy back to back.
+void BM_FloorServerPresenceAndJournalLinePaced(benchmark::State& state)
+{
+    serverPacedFloorP99 = percentile(timeServerFloor(state, 45), 99);
+}
+BENCHMARK(BM_FloorServerPresenceAndJournalLinePaced)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The badge in the real window of a desk whose archive is on the server (large archive).
 void BM_RealWindowServerBadge(benchmark::State& state)
@@ -565,6 +583,8 @@ void BM_RealWindowServerBadge(benchmark::State& state)
     reportPercentiles(state, ms);
     if (serverFloorP99 > 0)
         state.counters["p99_over_floor_p99"] = percentile(ms, 99) / serverFloorP99;
+    if (serverPacedFloorP99 > 0)
+        state.counters["p99_over_paced_floor_p99"] = percentile(ms, 99) / serverPacedFloorP99;
     state.counters["repaint_not_seen"] = missed;
     PgConnection c(info);
     state.counters["on_server"] = static_cast<double>(
