@@ -364,6 +364,9 @@ void SqliteDriver::openConnection()
         // syncing makes every commit survive a crash of the machine.
         exec(db_, QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(def.schemaName), def.file);
         exec(db_, QStringLiteral("PRAGMA %1.synchronous = FULL").arg(def.schemaName), def.file);
+        // A change of a few thousand scattered rows (a course's rename at the largest) stays
+        // in memory until its commit: each spill to the file halfway costs a sync.
+        exec(db_, QStringLiteral("PRAGMA %1.cache_spill = 4096").arg(def.schemaName), def.file);
     }
     identities_.clear();
     identityPaths_.clear();
