@@ -199,11 +199,10 @@ void Form2::modify()
         Transaction t(ws_.store());
         if (!t.ok())
             return false;
-        refused = rewriteWhere(enrollments, {{fields::PRESCORSO, corsosel}, {fields::PRESCODATA, datacorsosel}},
-                               [&](Cursor& row) {
-                                   row.setField(fields::PRESCORSO, newName);
-                                   row.setField(fields::PRESCODATA, dat[0]->text());
-                               });
+        // One statement for the course's rows, however many: a row at a time costs a
+        // statement each, and the rows are read for nothing.
+        refused = enrollments.setMatching({{fields::PRESCORSO, corsosel}, {fields::PRESCODATA, datacorsosel}},
+                                          {{fields::PRESCORSO, newName}, {fields::PRESCODATA, dat[0]->text()}});
         if (refused != StoreStatus::Ok)
             return false;
         enrollments.refresh();

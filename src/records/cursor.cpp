@@ -857,6 +857,50 @@ StoreStatus Cursor::walkMatched(const FieldMatch& match, const LeadingMatch* lea
 
 // --- writing ---
 
+StoreStatus Cursor::setMatching(const FieldMatch& match, const FieldMatch& values)
+{
+    if (const StoreStatus read = refresh(); read != StoreStatus::Ok)
+        return read;
+    Driver& driver = store_->driver(table_);
+    QStringList params;
+    QStringList sets;
+    for (const auto& [field, value] : values) {
+        column(field); // a field of ours, or a programming error
+        params << value;
+        sets << QStringLiteral("%1 = %2").arg(field, driver.param(static_cast<int>(params.size())));
+    }
+    QStringList where;
+    if (readSource_.isFilter()) {
+        params << readSource_.filterValue();
+        where << driver.foldedEquals(readSource_.filterField(), static_cast<int>(params.size()));
+    }
+    for (const auto& [field, value] : match) {
+        column(field);
+        params << value;
+        where << driver.exactEquals(field, static_cast<int>(params.size()));
+    }
+    params << QString::number(horizon_);
+    where << driver.keyAtMost(static_cast<int>(params.size()));
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(driver.tableName(def()), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    int changed = 0;
+    if (const EngineResult r = driver.execute(sql, params, &changed, nullptr); !r.ok())
+        return fail(r);
+    // Rows rewritten that this desk does not know one by one: whatever was drawn from the
+    // table is read again.
+    if (changed > 0)
+        store_->noteWrites(table_, static_cast<quint64>(changed));
+    forget();
+    walkedKnown_ = false;
+    walked_.clear();
+    place_ = Place::End;
+    mode_ = Mode::None;
+    removedCurrent_ = false;
+    lastError_.clear();
+    return StoreStatus::Ok;
+}
+
 void Cursor::addNew()
 {
     mode_ = Mode::Adding;

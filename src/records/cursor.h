@@ -97,6 +97,12 @@ public:
     StoreStatus walkMatching(const FieldMatch& match, const LeadingMatch& leading,
                              const std::function<void(Cursor&)>& visit);
 
+    // Gives the fields of values their texts in every row of the source whose fields
+    // equal the texts of match, in one statement: the rows a walkMatching would visit after
+    // a refresh, which it runs first (under the write lock it reaches another desk's rows
+    // too). Ends past the last row, having read none; fails changing nothing.
+    StoreStatus setMatching(const FieldMatch& match, const FieldMatch& values);
+
     void addNew();
     void edit();
     void setField(const QString& name, const QString& value);

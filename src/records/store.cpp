@@ -102,6 +102,14 @@ void Store::noteWrite(TableId table, RowKey key, bool added, bool removed, const
         last.pop_front();
 }
 
+void Store::noteWrites(TableId table, quint64 count)
+{
+    const auto t = static_cast<size_t>(table);
+    writes_[t] += count;
+    // None of them is among the last writes: a reader of those reads the table again.
+    lastWrites_[t].clear();
+}
+
 std::pair<quint64, quint64> Store::changeStamps(TableId first, TableId second)
 {
     const auto [a, b] = driver_->changeStamps(first, second);

@@ -122,6 +122,8 @@ public:
     };
     const std::deque<Write>& lastWrites(TableId table) const { return lastWrites_[static_cast<size_t>(table)]; }
     void noteWrite(TableId table, RowKey key, bool added, bool removed, const QStringList& fields = {});
+    // Writes of count rows at once, not kept one by one.
+    void noteWrites(TableId table, quint64 count);
     // Of two tables of the archive's engine at one look.
     std::pair<quint64, quint64> changeStamps(TableId first, TableId second);
 

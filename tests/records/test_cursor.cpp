@@ -1,6 +1,7 @@
 // Cursor rules the walks and scans rely on, on real database files or a real server.
 #include "records/enrollments.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 #include "records/store.h"
 #include "support/storeworld.h"
@@ -348,6 +349,60 @@ private slots:
         for (const auto& row : w.rows(TableId::Presenze))
             left << row.value(QStringLiteral("PRESNOME"));
         QCOMPARE(left, (QStringList{QStringLiteral("NERI ELSA"), QStringLiteral("GIALLI PIA")}));
+    }
+
+    // The rows given new texts at once are those a walk would visit after a refresh: the
+    // other desk's row added since this desk read is among them; a course whose name
+    // differs in case only, or another edition, is not; a refusal changes nothing.
+    void settingTheMatchingRowsReachesThoseStoredNow()
+    {
+        const QString course = QStringLiteral("BLSD"), start = QStringLiteral("01/03/2020");
+        StoreWorld w;
+        w.enroll(course, start, QStringLiteral("0010001"), QStringLiteral("ROSSI MARIO"),
+                 QStringLiteral("CROCE VERDE"));
+        w.enroll(course, QStringLiteral("01/04/2020"), QStringLiteral("0010002"), QStringLiteral("BIANCHI ANNA"),
+                 QStringLiteral("CROCE VERDE"));
+        w.enroll(QStringLiteral("blsd"), start, QStringLiteral("0010003"), QStringLiteral("NERI ELSA"),
+                 QStringLiteral("CROCE VERDE"));
+        const auto mine = w.openStore();
+        const auto other = w.openStore();
+        Cursor& c = mine->Data4;
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        QVERIFY(c.seek({{fields::PRESNOME, QStringLiteral("ROSSI MARIO")}}));
+        Cursor& o = other->Data4;
+        QCOMPARE(o.refresh(), StoreStatus::Ok);
+        o.addNew();
+        writeEnrollment(o, {course,
+                            start,
+                            QStringLiteral("0010004"),
+                            QStringLiteral("VERDI LUCA"),
+                            QStringLiteral("CROCE VERDE"),
+                            {}});
+        QCOMPARE(o.update(), StoreStatus::Ok);
+
+        const FieldMatch edition{{fields::PRESCORSO, course}, {fields::PRESCODATA, start}};
+        const FieldMatch renamed{{fields::PRESCORSO, QStringLiteral("BLSD BIS")},
+                                 {fields::PRESCODATA, QStringLiteral("02/03/2020")}};
+        const auto stored = [&] {
+            QStringList out;
+            for (const Enrollment& e : w.enrollments())
+                out << e.course + QLatin1Char('|') + e.start + QLatin1Char('|') + e.name;
+            return out;
+        };
+        const QStringList before = stored();
+        QVERIFY(w.refuseWrites(TableId::Presenze, QStringLiteral("UPDATE")));
+        QVERIFY(c.setMatching(edition, renamed) != StoreStatus::Ok);
+        QCOMPARE(stored(), before);
+        QVERIFY(w.acceptWrites(TableId::Presenze));
+        QCOMPARE(c.setMatching(edition, renamed), StoreStatus::Ok);
+        QVERIFY(c.eof());
+        QCOMPARE(stored(),
+                 (QStringList{
+                     QStringLiteral("BLSD BIS|02/03/2020|ROSSI MARIO"), QStringLiteral("BLSD|01/04/2020|BIANCHI ANNA"),
+                     QStringLiteral("blsd|01/03/2020|NERI ELSA"), QStringLiteral("BLSD BIS|02/03/2020|VERDI LUCA")}));
+        QCOMPARE(c.refresh(), StoreStatus::Ok);
+        QVERIFY(c.seek({{fields::PRESNOME, QStringLiteral("VERDI LUCA")}}));
+        QCOMPARE(readEnrollment(c).start, QStringLiteral("02/03/2020"));
     }
 
     // What this desk read empty stays empty until its refresh, whatever the other desk adds.
