@@ -299,6 +299,7 @@ void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
     read.course = source.course;
     read.start = f.courseStart();
     read.days = source.courseRow.mid(1);
+    const MinimumReach reach(read.days, day, source.minimum);
     const quint64 failuresBefore = s.store().failureCount();
     walkCourseEnrollments(s.Data4(), source.course, [&](Cursor& c) {
         if (!sameEdition)
@@ -311,8 +312,7 @@ void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
             read.byCode.insert(code, {c.field(fields::PRESNOME), c.field(fields::PRESASS), presences});
         entries.push_back({c.key(), static_cast<int>(entries.size()), presentOn(presences, day), nullptr});
         rows.push_back({volunteerRosterRow(course, c), c.field(fields::PRESCOD), c.field(fields::PRESNOME),
-                        c.field(fields::PRESASS),
-                        !canStillReachMinimum(source.courseRow.mid(1), presences, day, source.minimum)});
+                        c.field(fields::PRESASS), !reach.canStillReach(presences)});
     });
     // Stable, so rows with the same text stay in table order.
     QStringList texts;

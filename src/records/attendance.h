@@ -3,6 +3,7 @@
 // still to come, counted from the day's date.
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace quendra {
 
@@ -12,5 +13,19 @@ namespace quendra {
 // minimum. A course date that is no calendar date counts as still to come, and with a
 // day's date that is none nobody is given up.
 bool canStillReachMinimum(const QStringList& courseDays, const QStringList& presences, const QString& day, int minimum);
+
+// The same answer for every enrollment of one course on one day's date, the dates read once
+// (a roster of thousands asks it once a row).
+class MinimumReach {
+public:
+    MinimumReach(const QStringList& courseDays, const QString& day, int minimum);
+    bool canStillReach(const QStringList& presences) const;
+
+private:
+    QStringList courseDays_;
+    std::vector<bool> toCome_; // per course day: on the day's date or later, or no calendar date
+    bool dayIsDate_ = false;
+    int minimum_ = 0;
+};
 
 } // namespace quendra
