@@ -109,6 +109,7 @@ void PendingReadings::readNext()
     // The keyboard back to the code box for the next badge, also where no window manager
     // gives it back after a box; a question of another window keeps it.
     if (b.burst && !f.isActiveWindow() && !QApplication::activeModalWidget()) {
+        s_.activation.lendKeyboard(&f);
         f.raise();
         f.activateWindow();
         // A window system that leaves the keyboard with a menu just closed.

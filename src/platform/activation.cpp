@@ -61,21 +61,51 @@ void ActivationTracker::keepAbove(QWidget* w, QWidget* mainWindow)
     w->windowHandle()->setTransientParent(mainWindow->windowHandle());
 }
 
+void ActivationTracker::lendKeyboard(QWidget* desk)
+{
+    if (!last_ || last_ == desk || !desk->windowHandle())
+        return;
+    lentFrom_ = last_;
+    if (lentTo_ != desk->windowHandle()) {
+        if (lentTo_)
+            lentTo_->removeEventFilter(this);
+        lentTo_ = desk->windowHandle();
+        lentTo_->installEventFilter(this);
+    }
+}
+
 bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
 {
     if (stopped_)
         return false;
+    if (watched == lentTo_ && watched != nullptr) {
+        // A click or a person's key at the desk: the operator came to it.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+            lentFrom_ = nullptr;
+        return false;
+    }
     if (event->type() == QEvent::WindowActivate) {
         for (auto& [w, fn] : watched_) {
             if (w == watched) {
+                if (lentFrom_ == w) {
+                    // Back from a badge read at the desk.
+                    lentFrom_ = nullptr;
+                    last_ = w;
+                    break;
+                }
                 // An activation told only after the window was hidden (Esci clicked before
                 // the focus came back) is no coming to it.
-                if (last_ != w && w->isVisible())
+                if (last_ != w && w->isVisible()) {
+                    if (lentTo_ != w->windowHandle())
+                        lentFrom_ = nullptr;
                     run(w, fn);
+                }
                 break;
             }
         }
     } else if (event->type() == QEvent::Hide) {
+        if (lentFrom_ == watched)
+            lentFrom_ = nullptr;
         // A window hidden and shown again is activated anew.
         if (last_ == watched)
             last_ = nullptr;

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QWidget;
+class QWindow;
 
 namespace quendra {
 
@@ -24,6 +25,10 @@ public:
     // the two has the keyboard. Before w is first shown.
     static void keepAbove(QWidget* w, QWidget* mainWindow);
     QWidget* lastActive() const { return last_; }
+    // desk takes the keyboard for a badge read while another watched window was in
+    // front: coming back to that window is no coming to it (its activation would empty
+    // what the operator had chosen or typed there), unless someone works at desk meanwhile.
+    void lendKeyboard(QWidget* desk);
     // No activation runs any more (the program is ending).
     void stop() { stopped_ = true; }
     // Runs before every activation, whichever window it is.
@@ -38,6 +43,9 @@ private:
     void run(QWidget* w, const std::function<void()>& fn);
     std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> watched_;
     QPointer<QWidget> last_;
+    // The window whose keyboard desk took for a badge, and desk's window handle.
+    QPointer<QWidget> lentFrom_;
+    QPointer<QWindow> lentTo_;
     bool stopped_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "desk/banner.h"
 #include "desk/deskworld.h"
 #include "desk/form12.h"
+#include "enrollment/form11.h"
 #include "masters/form4.h"
 #include "masters/masterwindows.h"
 #include "support/stampedkeys.h"
@@ -416,6 +417,56 @@ private slots:
         QTRY_COMPARE(f4.cmbpart->text(), QStringLiteral("GRECO FRANC"));
         QCOMPARE(w.rows(TableId::Letture).size(), 1);
         QUENDRA_VERIFY_MESSAGES(w);
+    }
+
+    // A badge read while the operator works in another window: the desk takes the
+    // keyboard for the reading, and back in that window the work is still there (coming
+    // back from a reading is no coming to the window, which would empty it).
+    void aBadgeLeavesTheWorkOfTheWindowInFront()
+    {
+        const QList<Place> places{
+            {"the enrollment window, a name ticked",
+             [](Session& s, TestWorld&) {
+                 Form11& f11 = s.form11();
+                 s.form1().findChild<QAction*>(QStringLiteral("mniscr"))->trigger();
+                 if (!TestWorld::activate(&f11) || !pick(f11.cmbcorso, kFire) || !pick(f11.cmbass, kGreen))
+                     return std::function<bool()>([] { return false; });
+                 const auto names = f11.List1->findItems(QStringLiteral("BIANCHI ANNA"), Qt::MatchExactly);
+                 if (names.isEmpty())
+                     return std::function<bool()>([] { return false; });
+                 names.first()->setCheckState(Qt::Checked);
+                 return std::function<bool()>([&s, &f11] {
+                     const auto ticked = f11.List1->findItems(QStringLiteral("BIANCHI ANNA"), Qt::MatchExactly);
+                     return TestWorld::activate(&f11) && f11.cmbcorso->text() == kFire && f11.cmbass->text() == kGreen
+                            && !ticked.isEmpty() && ticked.first()->checkState() == Qt::Checked && &s.form11() == &f11;
+                 });
+             }},
+            {"the volunteers window, an address typed",
+             [](Session& s, TestWorld&) {
+                 Form4& f4 = s.form4();
+                 if (!openFromMenu(s, "mnpartagg", &f4) || !pick(f4.cmbass, kGreen)
+                     || !pick(f4.cmbpart, QStringLiteral("BIANCHI ANNA")))
+                     return std::function<bool()>([] { return false; });
+                 f4.indir->setFocus();
+                 f4.indir->setText(QStringLiteral("VIA ROMA 1"));
+                 return std::function<bool()>([&f4] {
+                     return TestWorld::activate(&f4) && f4.cmbpart->text() == QStringLiteral("BIANCHI ANNA")
+                            && f4.indir->text() == QStringLiteral("VIA ROMA 1") && f4.codpart->text() == kBianchi;
+                 });
+             }},
+        };
+        for (const Place& place : places) {
+            TestWorld w;
+            fillDesk(w);
+            Session& s = w.open();
+            StampedKeys keys;
+            const std::function<bool()> kept = place.go(s, w);
+            keys.burst(kRossi, '\r');
+            QTRY_VERIFY2_WITH_TIMEOUT(rossiRegistered(w), place.name, 3000);
+            QTRY_VERIFY2(codeBoxReady(s.form1()), place.name);
+            QVERIFY2(kept(), place.name);
+            QUENDRA_VERIFY_MESSAGES(w);
+        }
     }
 
     // A reader's doubled characters often reach Qt marked as a held key's repeats (their
