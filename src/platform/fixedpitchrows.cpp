@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QtMath>
 #include <limits>
@@ -70,6 +71,8 @@ void FixedPitchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
     QTextLayout layout(text, opt.font);
     layout.setTextOption(textOption);
+    // Its shaping kept for the drawing below, which would otherwise shape the text again.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(std::numeric_limits<int>::max() / 256);
@@ -125,6 +128,26 @@ void FixedPitchList::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
         QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
     else
         QListWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
+void FixedPitchList::verticalScrollbarValueChanged(int value)
+{
+    if (viewport()->underMouse()) {
+        QListWidget::verticalScrollbarValueChanged(value);
+        return;
+    }
+    if (value == verticalScrollBar()->maximum() && model()->canFetchMore(rootIndex()))
+        model()->fetchMore(rootIndex());
+}
+
+void FixedPitchList::horizontalScrollbarValueChanged(int value)
+{
+    if (viewport()->underMouse()) {
+        QListWidget::horizontalScrollbarValueChanged(value);
+        return;
+    }
+    if (value == horizontalScrollBar()->maximum() && model()->canFetchMore(rootIndex()))
+        model()->fetchMore(rootIndex());
 }
 
 void useFixedPitchRows(QAbstractItemView* view)

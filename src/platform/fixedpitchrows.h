@@ -40,6 +40,10 @@ public:
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
+    // A scroll asks where the pointer is only when it is over the rows: the window
+    // system's answer is a round trip, and the hover it serves needs the pointer there.
+    void verticalScrollbarValueChanged(int value) override;
+    void horizontalScrollbarValueChanged(int value) override;
 
 private:
     bool sameSize_ = false;
