@@ -368,6 +368,8 @@ void SqliteDriver::openConnection()
         // in memory until its commit: each spill to the file halfway costs a sync.
         exec(db_, QStringLiteral("PRAGMA %1.cache_spill = 4096").arg(def.schemaName), def.file);
     }
+    // A new connection counts its versions afresh: a look starts again with it.
+    looked_.clear();
     identities_.clear();
     identityPaths_.clear();
     for (const TableDef* d : defs()) {
@@ -477,7 +479,12 @@ EngineResult SqliteDriver::begin()
     noticeReplacedFiles();
     if (const int rc = reopenIfNeeded(); rc != SQLITE_OK)
         return result(rc);
-    return result(noted(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)));
+    const int rc = noted(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    // Another desk may have committed since the look's stamps were taken; from now on,
+    // under the write lock, none can until this transaction ends.
+    if (rc == SQLITE_OK)
+        looked_.clear();
+    return result(rc);
 }
 
 EngineResult SqliteDriver::commit()
@@ -646,8 +653,28 @@ int SqliteDriver::write(const QString& sql, const QStringList& params, int* chan
     return SQLITE_OK;
 }
 
+void SqliteDriver::beginLook()
+{
+    if (looks_++ == 0)
+        looked_.clear();
+}
+
+void SqliteDriver::endLook()
+{
+    if (looks_ > 0 && --looks_ == 0)
+        looked_.clear();
+}
+
+void SqliteDriver::lookAgain()
+{
+    looked_.clear();
+}
+
 quint64 SqliteDriver::changeStamp(TableId table)
 {
+    if (looks_ > 0 && !reopen_)
+        if (const auto it = looked_.find(table); it != looked_.end())
+            return it->second;
     noticeReplacedFiles();
     if (reopen_)
         reopenIfNeeded();
@@ -656,10 +683,12 @@ quint64 SqliteDriver::changeStamp(TableId table)
     QString& sql = versionQueries_[table];
     if (sql.isEmpty())
         sql = QStringLiteral("PRAGMA %1.data_version").arg(tableDef(table).schemaName);
-    query(sql, {}, [&](const RowView& row) {
+    const EngineResult asked = query(sql, {}, [&](const RowView& row) {
         version += static_cast<quint64>(row.key());
         return false;
     });
+    if (looks_ > 0 && asked.ok())
+        looked_[table] = version;
     return version;
 }
 

@@ -33,6 +33,9 @@ public:
                        const std::function<bool(const RowView&)>& onRow) override;
     EngineResult execute(const QString& sql, const QStringList& params, int* changed, RowKey* inserted) override;
     quint64 changeStamp(TableId table) override;
+    void beginLook() override;
+    void endLook() override;
+    void lookAgain() override;
 
     QString tableName(const TableDef& def) const override;
     QString rowKey() const override;
@@ -87,6 +90,9 @@ private:
     std::vector<QByteArray> identityPaths_;
     std::map<TableId, QString> versionQueries_; // PRAGMA data_version of each table's file
     quint64 reopens_ = 0;
+    // The stamps of the look under way (see Driver::beginLook), per table asked.
+    int looks_ = 0;
+    std::map<TableId, quint64> looked_;
 };
 
 } // namespace quendra
