@@ -1,7 +1,7 @@
 // The windows that work on one course or association, on the small, the large and the XL
 // archive: "Iscrizione" of 50 ticked volunteers, the certificates window opening,
 // "Visualizza iscritti", "Statistica Excel", a course rename and an association delete
-// (both with their cascades over the enrollments).
+// (both with their cascades over the enrollments), and every window of the menus opening.
 #include "deskbench.h"
 
 #include "desk/form1.h"
@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <iterator>
 
 using namespace quendra;
 using namespace quendra::bench;
@@ -188,6 +189,37 @@ void BM_AssociationDelete(benchmark::State& state)
     state.counters["messages"] = messages;
 }
 BENCHMARK(BM_AssociationDelete)->Apply(onThreeArchives)->Iterations(5);
+
+// Every window of the main window's menus, from its menu entry until its activation has run
+// (the first opening makes the window, the later ones show it again), then closed as "Esci"
+// closes it and the main window active again, untimed. The printers window is not among
+// them: it lists the system's printers, and the benchmarks' session has no printer choice.
+const char* const kMenuWindows[] = {"mncorsoagg", "mnassagg",   "mnpartagg",   "mniscr",   "mngiornale",
+                                    "mnstetic",   "mnstetinas", "mnstetinvol", "mnsetind", "mnattsvol"};
+
+void BM_WindowOpens(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    const char* entry = kMenuWindows[state.range(1)];
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double t = timed([&] { desk.activateBy([&] { desk.trigger(entry); }); });
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        if (QWidget* shown = QApplication::activeWindow(); shown && shown != &desk.form1())
+            shown->hide();
+        desk.activate(&desk.form1());
+    }
+    finish(state, ms, desk);
+    state.counters["first_ms"] = ms.empty() ? 0 : ms.front();
+    state.SetLabel(entry);
+}
+BENCHMARK(BM_WindowOpens)
+    ->ArgsProduct({{1, 2}, benchmark::CreateDenseRange(0, std::size(kMenuWindows) - 1, 1)})
+    ->ArgNames({"archive", "window"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 
