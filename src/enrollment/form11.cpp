@@ -203,10 +203,9 @@ void Form11::associationPicked()
     if (scanFor(ws_.Data2(), fields::ASSOC, cmbass->text())) {
         List1->clear();
         const QString codass = readAssociation(ws_.Data2()).code;
-        walk(ws_.Data3(), [&](Cursor& c) {
+        // Only the association's rows, through the index on the association part of the codes.
+        ws_.Data3().walkMatching(LeadingMatch{fields::CODPART, kAssocCodeLength, codass}, [&](Cursor& c) {
             const Volunteer v = readVolunteer(c);
-            if (associationPart(v.code) != codass)
-                return;
             QListWidgetItem* item = insertSorted(List1, v.name);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);

@@ -101,11 +101,10 @@ void Form4::caricaassociazioni()
 void Form4::addAssociationVolunteers()
 {
     QStringList names;
-    walk(ws_.Data3(), [&](Cursor& c) {
-        const Volunteer v = readVolunteer(c);
-        if (associationPart(v.code) == codass_)
-            names << v.name;
-    });
+    // Only the association's rows, through the index on the association part of the codes:
+    // a walk over every volunteer reads them all (two hundred thousand at the largest).
+    ws_.Data3().walkMatching(LeadingMatch{fields::CODPART, kAssocCodeLength, codass_},
+                             [&](Cursor& c) { names << readVolunteer(c).name; });
     cmbpart->addEntries(names);
 }
 
@@ -145,7 +144,18 @@ void Form4::associationPicked()
 
 bool Form4::findVolunteer(const QString& name)
 {
-    return scanFirst(ws_.Data3(), [&](const Cursor& c) {
+    Cursor& volunteers = ws_.Data3();
+    // The first of that name whose code is the association's, among those of that name
+    // (the name's index) rather than a scan of every volunteer.
+    std::vector<std::pair<RowKey, QString>> named;
+    if (volunteers.keysMatching({{fields::NOMEPART, name}}, fields::CODPART, &named)) {
+        for (const auto& [key, code] : named)
+            if (associationPart(code) == codass_)
+                return volunteers.seekKey(key);
+        volunteers.movePastEnd();
+        return false;
+    }
+    return scanFirst(volunteers, [&](const Cursor& c) {
         const Volunteer v = readVolunteer(c);
         return v.name == name && associationPart(v.code) == codass_;
     });
