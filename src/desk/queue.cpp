@@ -10,6 +10,7 @@
 #include "platform/formcombo.h"
 #include "records/enrollments.h"
 #include "records/fields.h"
+#include "records/records.h"
 #include "records/scan.h"
 
 #include <QElapsedTimer>
@@ -268,8 +269,9 @@ DeskQueue::Outcome DeskQueue::apply(const QueuedReading& r, QString* reason, int
     if (r.kind != QueuedReading::Kind::JournalOnly) {
         const QString who = whoText(line);
         courses_.refresh();
-        const bool course =
-            scanFor(courses_, {{fields::CORSO, line.course}}) && courses_.field(fields::DATACORSO) == line.start;
+        const bool scanned = scanFor(courses_, {{fields::CORSO, line.course}});
+        const Course found = readCourse(courses_);
+        const bool course = scanned && found.start == line.start;
         const bool enrolled = course && findEnrollment(enrollments_, line.assoc, line.code, line.course);
         if (lost())
             return Outcome::Later;
@@ -279,21 +281,21 @@ DeskQueue::Outcome DeskQueue::apply(const QueuedReading& r, QString* reason, int
         else if (!enrolled)
             *reason = QStringLiteral("non è più iscritto al corso %1").arg(line.course);
         else if (r.kind == QueuedReading::Kind::Presence) {
-            for (int i = 1; i <= 10 && k == 0; ++i)
-                if (courses_.field(fields::GIORNO(i)) == line.day)
-                    k = i;
+            for (int i = 0; i < kCourseDays && k == 0; ++i)
+                if (found.day[static_cast<size_t>(i)] == line.day)
+                    k = i + 1;
             if (k == 0)
                 *reason = QStringLiteral("la data %1 non è più un giorno del corso").arg(line.day);
         } else {
             k = r.day;
-            if (enrollments_.field(fields::PRESGG(k)) != r.seen)
+            if (enrollmentDay(enrollments_, k - 1) != r.seen)
                 *reason = QStringLiteral("la presenza è stata modificata nel frattempo");
         }
         if (!reason->isEmpty()) {
             outcome = Outcome::NotApplied;
             line.outcome = QStringLiteral("Non registrata dalla coda");
             line.text = QStringLiteral("%1 (%2): %3").arg(line.name, line.code, *reason);
-        } else if (r.kind == QueuedReading::Kind::Presence && enrollments_.field(fields::PRESGG(k)) == line.day) {
+        } else if (r.kind == QueuedReading::Kind::Presence && enrollmentDay(enrollments_, k - 1) == line.day) {
             outcome = Outcome::AlreadyPresent;
             *held = line.day;
             line.outcome = QStringLiteral("Già presente");

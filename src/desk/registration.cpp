@@ -196,9 +196,8 @@ bool refusedForLostServer(Session& s)
     Form1& f = s.form1();
     const QString code = f.code();
     QString name;
-    const Cursor& volunteers = s.Data3();
-    if (volunteers.field(fields::CODPART) == code) {
-        name = volunteers.field(fields::NOMEPART);
+    if (const Volunteer found = readVolunteer(s.Data3()); found.code == code) {
+        name = found.name;
     } else {
         // The lookup could not read the archive: the boxes would still show the previous
         // volunteer. The roster read before the server went away knows the course's own.
@@ -235,7 +234,7 @@ void checkCourseDay(Session& s)
     // The course cursor stands on the chosen course once it was picked; a name typed by
     // hand and never chosen is not known yet, and the cursor is left where it is.
     const Cursor& d1 = s.Data1();
-    const bool known = !course.isEmpty() && d1.field(fields::CORSO) == course;
+    const bool known = !course.isEmpty() && readCourse(d1).name == course;
     const QString warning = known && !day.isEmpty() && dayIndex(d1, day) == 0
                                 ? notCourseDayText(day, course) + QLatin1Char('.')
                                 : QString();

@@ -183,9 +183,10 @@ RosterSource rosterSource(Session& s)
                         {},
                         s.Data4().recordSource().text(),
                         s.store().changeStamp(TableId::Presenze)};
-    source.courseRow << course.field(fields::DATACORSO);
-    for (int k = 1; k <= 10; ++k)
-        source.courseRow << course.field(fields::GIORNO(k));
+    const Course shown = readCourse(course);
+    source.courseRow << shown.start;
+    for (const QString& day : shown.day)
+        source.courseRow << day;
     source.minimum = s.state.certificateMinimum;
     return source;
 }
@@ -212,29 +213,26 @@ bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& sourc
         return false;
     QListWidget& list = s.form1().mainList();
     QListWidget& codes = s.form1().mainListCodes();
-    const TableDef& def = tableDef(TableId::Presenze);
-    const auto at = [&](const QString& field) { return static_cast<int>(def.fields.indexOf(field)); };
-    const int corso = at(fields::PRESCORSO), nome = at(fields::PRESNOME), cod = at(fields::PRESCOD),
-              ass = at(fields::PRESASS), gg1 = at(fields::PRESGG(1));
     for (const Store::Write& w : writes) {
         if (w.stamp <= model.writes())
             continue;
+        const Enrollment written = enrollmentOf(w.fields);
         RosterModel::Entry* e = model.find(w.key);
         if (!e) {
             // A row that was none of the roster's and is none now changes nothing here.
-            if (w.removed || w.fields.value(corso) != source.course)
+            if (w.removed || written.course != source.course)
                 continue;
             return false;
         }
         QListWidgetItem* item = e->item;
-        if (w.removed || w.added || w.fields.value(corso) != source.course
-            || w.fields.value(nome) != item->data(kRosterNameRole).toString()
-            || w.fields.value(cod) != item->data(kRosterCodeRole).toString()
-            || w.fields.value(ass) != item->data(kRosterAssociationRole).toString())
+        if (w.removed || w.added || written.course != source.course
+            || written.name != item->data(kRosterNameRole).toString()
+            || written.code != item->data(kRosterCodeRole).toString()
+            || written.association != item->data(kRosterAssociationRole).toString())
             return false;
-        const QStringList days = w.fields.mid(gg1, 10);
-        model.readAgain(w.fields.value(cod), w.fields.value(ass), days);
-        const QString text = volunteerRosterRow(source.courseRow.mid(1), w.fields.value(nome), days);
+        const QStringList days(written.day.begin(), written.day.end());
+        model.readAgain(written.code, written.association, days);
+        const QString text = volunteerRosterRow(source.courseRow.mid(1), written.name, days);
         const int here = presentOn(days, source.day);
         model.addPresent(here - e->present);
         e->present = here;
@@ -292,7 +290,9 @@ void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
     addCodedRow(f, QString(), QString());
 
     const QString& day = source.day;
-    const bool sameEdition = course.field(fields::DATACORSO) == f.courseStart();
+    // Read once: the course cursor stays where it is while the walk goes.
+    const Course shown = readCourse(course);
+    const bool sameEdition = shown.start == f.courseStart();
     std::vector<RosterRow> rows;
     std::vector<RosterModel::Entry> entries;
     ReadRoster read;
@@ -304,15 +304,13 @@ void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
     walkCourseEnrollments(s.Data4(), source.course, [&](Cursor& c) {
         if (!sameEdition)
             return;
-        QStringList presences;
-        for (int k = 1; k <= 10; ++k)
-            presences << c.field(fields::PRESGG(k));
-        const QString code = c.field(fields::PRESCOD);
-        if (!read.byCode.contains(code))
-            read.byCode.insert(code, {c.field(fields::PRESNOME), c.field(fields::PRESASS), presences});
+        const Enrollment e = readEnrollment(c);
+        const QStringList presences(e.day.begin(), e.day.end());
+        if (!read.byCode.contains(e.code))
+            read.byCode.insert(e.code, {e.name, e.association, presences});
         entries.push_back({c.key(), static_cast<int>(entries.size()), presentOn(presences, day), nullptr});
-        rows.push_back({volunteerRosterRow(course, c), c.field(fields::PRESCOD), c.field(fields::PRESNOME),
-                        c.field(fields::PRESASS), !reach.canStillReach(presences)});
+        rows.push_back(
+            {volunteerRosterRow(shown.day, e), e.code, e.name, e.association, !reach.canStillReach(presences)});
     });
     // Stable, so rows with the same text stay in table order.
     QStringList texts;
@@ -443,7 +441,7 @@ void coursePicked(Session& s)
         s.msg(QStringLiteral("Corso non trovato"));
         return;
     }
-    f.setCourseStart(d1.field(fields::DATACORSO));
+    f.setCourseStart(readCourse(d1).start);
     f.mainList().clear();
     listapresenze(s);
     s.pointer.normal();

@@ -9,7 +9,7 @@
 #include "desk/roster.h"
 #include "desk/session.h"
 #include "records/enrollments.h"
-#include "records/fields.h"
+#include "records/records.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,7 +89,7 @@ void undoLastReading(Session& s)
                     return true;
                 // Read under the write lock: what another desk wrote since counts.
                 Cursor& d4 = s.Data4();
-                if (!findEnrollment(d4, c.assoc, c.code, c.course) || d4.field(fields::PRESGG(c.day)) != c.after) {
+                if (!findEnrollment(d4, c.assoc, c.code, c.course) || enrollmentDay(d4, c.day - 1) != c.after) {
                     changedMeanwhile = true;
                     return false;
                 }

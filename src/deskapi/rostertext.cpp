@@ -1,7 +1,6 @@
 #include "deskapi/rostertext.h"
 
 #include "records/cursor.h"
-#include "records/fields.h"
 #include "records/records.h"
 
 #include <QStringList>
@@ -58,11 +57,6 @@ QString presenceMarks(const CourseDays& course, const CourseDays& enrollment, in
                    [&](int k) { return enrollment[static_cast<size_t>(k)]; }, attended);
 }
 
-QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* attended)
-{
-    return presenceMarks(courseDays(course), enrollmentDays(enrollment), attended);
-}
-
 QString volunteerRosterRow(const QStringList& courseDays, const QString& name, const QStringList& presences)
 {
     return name.leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
@@ -73,13 +67,6 @@ QString volunteerRosterRow(const CourseDays& course, const Enrollment& enrollmen
 {
     return enrollment.name.leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
            + presenceMarks(course, enrollment.day);
-}
-
-QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment)
-{
-    // The roster's walk over every enrollment of the course: only the fields the row shows.
-    return enrollment.field(fields::PRESNOME).leftJustified(kRosterNameWidth, QLatin1Char(' '), true)
-           + presenceMarks(course, enrollment);
 }
 
 } // namespace quendra

@@ -21,13 +21,11 @@ QString dayHeaderRow(const CourseDays& course);
 // The ten presence marks of an enrollment row: "  X  " or five blanks for day 1, "    X  "
 // or seven blanks for days 2 to 10. A day counts when the course has a date for it and
 // the row holds that date. attended, when given, receives the number of days marked.
-QString presenceMarks(const Cursor& course, const Cursor& enrollment, int* attended = nullptr);
 QString presenceMarks(const CourseDays& course, const CourseDays& enrollment, int* attended = nullptr);
 
-// A volunteer's row: PRESNOME cut or filled to 35 characters, then the presence marks.
-QString volunteerRosterRow(const Cursor& course, const Cursor& enrollment);
+// A volunteer's row: the name cut or filled to 35 characters, then the presence marks.
 QString volunteerRosterRow(const CourseDays& course, const Enrollment& enrollment);
-// The same from the course's ten dates, the volunteer's name and the ten PRESGG fields.
+// The same from the course's ten dates, the volunteer's name and the ten days.
 QString volunteerRosterRow(const QStringList& courseDays, const QString& name, const QStringList& presences);
 
 } // namespace quendra

@@ -120,6 +120,11 @@ CourseDays enrollmentDays(const Cursor& enrollments)
     return days(over(enrollments, TableId::Presenze), enrollmentColumns().day);
 }
 
+QString enrollmentDay(const Cursor& enrollments, int k)
+{
+    return over(enrollments, TableId::Presenze).field(enrollmentColumns().day.at(static_cast<size_t>(k)));
+}
+
 Course readCourse(const Cursor& c)
 {
     over(c, TableId::Corsi);
@@ -149,6 +154,16 @@ Enrollment readEnrollment(const Cursor& c)
     const EnrollmentColumns& k = enrollmentColumns();
     return {c.field(k.course), c.field(k.start),       c.field(k.code),
             c.field(k.name),   c.field(k.association), days(c, k.day)};
+}
+
+Enrollment enrollmentOf(const QStringList& values)
+{
+    const EnrollmentColumns& k = enrollmentColumns();
+    Enrollment e{values.value(k.course), values.value(k.start),       values.value(k.code),
+                 values.value(k.name),   values.value(k.association), {}};
+    for (int d = 0; d < kCourseDays; ++d)
+        e.day[static_cast<size_t>(d)] = values.value(k.day[static_cast<size_t>(d)]);
+    return e;
 }
 
 LastChoice readLastChoice(const Cursor& c)

@@ -3,6 +3,7 @@
 // row a cursor stands on, and writes back into it. Not a second store: the cursor rules
 // stay the cursors' own, these only name the fields once.
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace quendra {
@@ -62,6 +63,12 @@ LastChoice readLastChoice(const Cursor& last);
 // Only the ten day fields, where a loop over many rows needs no more.
 CourseDays courseDays(const Cursor& courses);
 CourseDays enrollmentDays(const Cursor& enrollments);
+// One day of the current enrollment row (k = 0 ... 9: day[k]), where a check needs no more.
+QString enrollmentDay(const Cursor& enrollments, int k);
+
+// An enrollment row given as its values in the table's order, as the store keeps the
+// rows it last wrote (empty values where there are none).
+Enrollment enrollmentOf(const QStringList& values);
 
 // Sets every field of the edited or new row (update() stores it, as for any field).
 void writeCourse(Cursor& courses, const Course& course);
