@@ -6,6 +6,7 @@
 #include "masters/masterform.h"
 #include "platform/formcombo.h"
 #include "records/codes.h"
+#include "records/enrollments.h"
 #include "records/names.h"
 #include "records/fields.h"
 #include "records/numbering.h"
@@ -281,7 +282,7 @@ void Form3::modify()
         ws_.store(), ui_, assoc, enrollments,
         [&] {
             const StoreStatus st = rewriteWhere(enrollments, {{fields::PRESASS, assocsel}}, enrollmentsOf(assocsel),
-                                                [&](Cursor& row) { row.setField(fields::PRESASS, newName); });
+                                                changeEnrollment([&](Enrollment& e) { e.association = newName; }));
             if (st == StoreStatus::Ok)
                 enrollments.refresh();
             return st;

@@ -8,6 +8,7 @@
 #include "platform/readerkeys.h"
 #include "records/labelspool.h"
 #include "records/codes.h"
+#include "records/enrollments.h"
 #include "records/names.h"
 #include "records/fields.h"
 #include "records/records.h"
@@ -275,8 +276,10 @@ void Form4::insert()
         return;
     }
 
+    Association counted = readAssociation(assoc);
+    counted.volunteers = progressive(next);
     assoc.edit();
-    assoc.setField(fields::NUMPART, progressive(next));
+    writeAssociation(assoc, counted);
     StoreStatus st = assoc.update();
     if (st != StoreStatus::Ok) {
         // Conditions the store has already described need no second, misleading message.
@@ -334,7 +337,7 @@ void Form4::modify()
         ws_.store(), ui_, volunteers, enrollments,
         [&] {
             const StoreStatus st = rewriteWhere(enrollments, {{fields::PRESCOD, code}},
-                                                [&](Cursor& row) { row.setField(fields::PRESNOME, newName); });
+                                                changeEnrollment([&](Enrollment& e) { e.name = newName; }));
             if (st == StoreStatus::Ok) {
                 enrollments.refresh();
                 codpart->setText(code);

@@ -920,9 +920,14 @@ void Cursor::edit()
 
 void Cursor::setField(const QString& name, const QString& value)
 {
+    setField(column(name), value);
+}
+
+void Cursor::setField(int column, const QString& value)
+{
     if (mode_ == Mode::None)
         throw std::logic_error("field write with no opened row in " + def().table.toStdString());
-    buffer_[column(name)] = value;
+    buffer_[column] = value;
 }
 
 void Cursor::cancelUpdate()

@@ -106,6 +106,8 @@ public:
     void addNew();
     void edit();
     void setField(const QString& name, const QString& value);
+    // The same by column (column(name)), for the typed writes that look it up once.
+    void setField(int column, const QString& value);
     // Commits the opened row. An edited row stays current. A refused row is not stored
     // and the table is unchanged.
     StoreStatus update();

@@ -18,6 +18,15 @@ bool findEnrollment(Cursor& enrollments, const QString& assoc, const QString& co
     return enrollments.seek({{fields::PRESASS, assoc}, {fields::PRESCOD, code}, {fields::PRESCORSO, course}});
 }
 
+std::function<void(Cursor&)> changeEnrollment(const std::function<void(Enrollment&)>& change)
+{
+    return [change](Cursor& row) {
+        Enrollment e = readEnrollment(row);
+        change(e);
+        writeEnrollment(row, e);
+    };
+}
+
 StoreStatus setPresence(Cursor& enrollments, int day, const QString& value, QString* replaced)
 {
     const CourseDays kept = enrollmentDays(enrollments);

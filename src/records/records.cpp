@@ -35,10 +35,10 @@ CourseDays days(const Cursor& c, const DayColumns& columns)
     return out;
 }
 
-void setDays(Cursor& c, const QString& (*name)(int), const CourseDays& values)
+void setDays(Cursor& c, const DayColumns& columns, const CourseDays& values)
 {
     for (int k = 0; k < kCourseDays; ++k)
-        c.setField(name(k + 1), values[k]);
+        c.setField(columns[k], values[k]);
 }
 
 struct CourseColumns {
@@ -173,40 +173,48 @@ LastChoice readLastChoice(const Cursor& c)
 
 void writeCourse(Cursor& c, const Course& course)
 {
-    c.setField(fields::CORSO, course.name);
-    c.setField(fields::DATACORSO, course.start);
-    setDays(c, fields::GIORNO, course.day);
+    over(c, TableId::Corsi);
+    const CourseColumns& k = courseColumns();
+    c.setField(k.name, course.name);
+    c.setField(k.start, course.start);
+    setDays(c, k.day, course.day);
 }
 
 void writeAssociation(Cursor& c, const Association& a)
 {
-    c.setField(fields::CODASS, a.code);
-    c.setField(fields::ASSOC, a.name);
-    c.setField(fields::INDASS, a.address);
-    c.setField(fields::LOCASS, a.locality);
-    c.setField(fields::TELASS, a.phone);
-    c.setField(fields::MAILASS, a.mail);
-    c.setField(fields::NUMPART, a.volunteers);
+    over(c, TableId::Associazioni);
+    const AssociationColumns& k = associationColumns();
+    c.setField(k.code, a.code);
+    c.setField(k.name, a.name);
+    c.setField(k.address, a.address);
+    c.setField(k.locality, a.locality);
+    c.setField(k.phone, a.phone);
+    c.setField(k.mail, a.mail);
+    c.setField(k.volunteers, a.volunteers);
 }
 
 void writeVolunteer(Cursor& c, const Volunteer& v)
 {
-    c.setField(fields::CODPART, v.code);
-    c.setField(fields::NOMEPART, v.name);
-    c.setField(fields::INDPART, v.address);
-    c.setField(fields::LOCPART, v.locality);
-    c.setField(fields::TELPART, v.phone);
-    c.setField(fields::MAILPART, v.mail);
+    over(c, TableId::Part);
+    const VolunteerColumns& k = volunteerColumns();
+    c.setField(k.code, v.code);
+    c.setField(k.name, v.name);
+    c.setField(k.address, v.address);
+    c.setField(k.locality, v.locality);
+    c.setField(k.phone, v.phone);
+    c.setField(k.mail, v.mail);
 }
 
 void writeEnrollment(Cursor& c, const Enrollment& e)
 {
-    c.setField(fields::PRESCORSO, e.course);
-    c.setField(fields::PRESCODATA, e.start);
-    c.setField(fields::PRESCOD, e.code);
-    c.setField(fields::PRESNOME, e.name);
-    c.setField(fields::PRESASS, e.association);
-    setDays(c, fields::PRESGG, e.day);
+    over(c, TableId::Presenze);
+    const EnrollmentColumns& k = enrollmentColumns();
+    c.setField(k.course, e.course);
+    c.setField(k.start, e.start);
+    c.setField(k.code, e.code);
+    c.setField(k.name, e.name);
+    c.setField(k.association, e.association);
+    setDays(c, k.day, e.day);
 }
 
 void writeLastChoice(Cursor& c, const LastChoice& choice)
