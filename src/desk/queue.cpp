@@ -316,7 +316,7 @@ DeskQueue::Outcome DeskQueue::apply(const QueuedReading& r, QString* reason, int
         }
         *day = k;
     }
-    if (!written || appendJournalLine(journal_, line) != StoreStatus::Ok || t.commit() != StoreStatus::Ok || lost())
+    if (!written || appendJournalLine(journal_, line, t) != StoreStatus::Ok || lost())
         return Outcome::Later;
     if (outcome == Outcome::NotApplied)
         notApplied_ << line.text;

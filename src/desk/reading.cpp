@@ -305,6 +305,11 @@ bool DeskReading::record(const JournalLine& line)
     return appendUnjournaled() && appendJournalLine(s_.store().Letture, line) == StoreStatus::Ok;
 }
 
+bool DeskReading::recordAndCommit(Transaction& t, const JournalLine& line)
+{
+    return appendUnjournaled() && appendJournalLine(s_.store().Letture, line, t) == StoreStatus::Ok;
+}
+
 void DeskReading::recorded()
 {
     state_->journaled = true;
@@ -314,7 +319,7 @@ void DeskReading::recorded()
 bool DeskReading::commit(const std::function<bool()>& write, const JournalLine& line)
 {
     Transaction t(s_.store());
-    if (!t.ok() || !write() || !record(line) || t.commit() != StoreStatus::Ok)
+    if (!t.ok() || !write() || !recordAndCommit(t, line))
         return false;
     recorded();
     return true;

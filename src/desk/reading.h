@@ -42,6 +42,8 @@ public:
     // Appends line to the journal inside the caller's transaction, after the lines the
     // journal refused earlier; false when refused.
     bool record(const JournalLine& line);
+    // The same as t's last write, and t committed with it.
+    bool recordAndCommit(Transaction& t, const JournalLine& line);
     // The transaction holding this reading's line has committed.
     void recorded();
     // Runs write (cursor writes that return false when refused) and appends line to the

@@ -127,10 +127,10 @@ PresenceChange changeAtDesk(Session& s, int k, const QString& before, const QStr
 // Re-read, checks and rewrite of day k's presence in one transaction under the store's
 // write lock: another desk's rename or deletion of the course falls before or after it,
 // never between. alsoInCommit (the reading's journal line, from day k and what it held)
-// goes into the same commit. What the desk must be told afterwards goes into notFound or
-// refused.
+// goes into the same commit, as its last write, and commits it. What the desk must be told
+// afterwards goes into notFound or refused.
 bool writePresence(Session& s, bool cancelling, int* k, QString* before, QString* notFound, QString* refused,
-                   const std::function<bool(int, const QString&)>& alsoInCommit)
+                   const std::function<bool(int, const QString&, Transaction&)>& alsoInCommit)
 {
     Store& store = s.store();
     const Store::Quiet quiet(store);
@@ -146,7 +146,7 @@ bool writePresence(Session& s, bool cancelling, int* k, QString* before, QString
                 *k = dayIndex(s.Data1(), s.form1().dayDate());
                 written =
                     setPresence(s.Data4(), *k, cancelling ? QString() : s.form1().dayDate(), before) == StoreStatus::Ok
-                    && alsoInCommit(*k, *before) && t.commit() == StoreStatus::Ok;
+                    && alsoInCommit(*k, *before, t);
             }
         }
     }
@@ -279,21 +279,22 @@ bool registerPresence(Session& s, bool badge)
     QString text;
     PresenceChange change;
     // The presence and its journal line in one commit.
-    const bool written = writePresence(s, false, &k, &before, &notFound, &refused, [&](int day_, const QString& held) {
-        QString outcome = QStringLiteral("Presenza registrata");
-        text = QStringLiteral("Presenza registrata: ") + DeskReading::who(s);
-        if (day_ == 0) {
-            kind = BannerKind::Failure;
-            outcome = QStringLiteral("Non è un giorno del corso");
-            text = notCourseDayText(day, f.course()) + QStringLiteral(": presenza non registrata.");
-        } else if (held == day) {
-            kind = BannerKind::AlreadyPresent;
-            outcome = QStringLiteral("Già presente");
-            text = QStringLiteral("Già presente: ") + DeskReading::who(s);
-        }
-        change = changeAtDesk(s, day_, held, day);
-        return reading.record(reading.line(outcome, text));
-    });
+    const bool written =
+        writePresence(s, false, &k, &before, &notFound, &refused, [&](int day_, const QString& held, Transaction& t) {
+            QString outcome = QStringLiteral("Presenza registrata");
+            text = QStringLiteral("Presenza registrata: ") + DeskReading::who(s);
+            if (day_ == 0) {
+                kind = BannerKind::Failure;
+                outcome = QStringLiteral("Non è un giorno del corso");
+                text = notCourseDayText(day, f.course()) + QStringLiteral(": presenza non registrata.");
+            } else if (held == day) {
+                kind = BannerKind::AlreadyPresent;
+                outcome = QStringLiteral("Già presente");
+                text = QStringLiteral("Già presente: ") + DeskReading::who(s);
+            }
+            change = changeAtDesk(s, day_, held, day);
+            return reading.recordAndCommit(t, reading.line(outcome, text));
+        });
     if (!notFound.isEmpty())
         return failed(s, notFound);
     s.pointer.normal();
@@ -348,10 +349,11 @@ void cancellation(Session& s)
     QString before, notFound, refused;
     const QString text = QStringLiteral("Presenza annullata: ") + DeskReading::who(s);
     PresenceChange change;
-    const bool written = writePresence(s, true, &k, &before, &notFound, &refused, [&](int day, const QString& held) {
-        change = changeAtDesk(s, day, held, QString());
-        return reading.record(reading.line(QStringLiteral("Presenza annullata"), text));
-    });
+    const bool written =
+        writePresence(s, true, &k, &before, &notFound, &refused, [&](int day, const QString& held, Transaction& t) {
+            change = changeAtDesk(s, day, held, QString());
+            return reading.recordAndCommit(t, reading.line(QStringLiteral("Presenza annullata"), text));
+        });
     if (!notFound.isEmpty()) {
         failed(s, notFound);
         return;

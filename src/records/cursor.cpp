@@ -952,25 +952,10 @@ StoreStatus Cursor::update()
     QStringList params = buffer_;
     const bool keyOrderOnly = readSource_.inKeyOrder() && !readSource_.isFilter();
     if (mode == Mode::Adding) {
-        QStringList marks;
-        for (int i = 0; i < fieldCount(); ++i)
-            marks << driver.param(i + 1);
-        const QString sql =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(driver.tableName(d), d.fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         RowKey key = 0;
-        if (const EngineResult r = driver.execute(sql, params, nullptr, &key); !r.ok())
+        if (const EngineResult r = driver.execute(insertSql(), params, nullptr, &key); !r.ok())
             return fail(r);
-        horizon_ = std::max(horizon_, key); // what this desk adds is among its rows
-        store_->noteWrite(table_, key, true, false, buffer_);
-        if (loaded_) {
-            rows_.push_back(pack(key, buffer_));
-            index_.clear();
-            // A new row comes last here; an ordered or filtered source would place it elsewhere.
-            diverged_ = diverged_ || !keyOrderOnly;
-        }
-        wrote(key, false);
-        lastError_.clear();
+        added(key);
         return StoreStatus::Ok;
     }
     const Row* row = current();
@@ -1009,6 +994,49 @@ StoreStatus Cursor::update()
     wrote(row->key, false);
     lastError_.clear();
     return StoreStatus::Ok;
+}
+
+QString Cursor::insertSql() const
+{
+    const TableDef& d = def();
+    const Driver& driver = store_->driver(table_);
+    QStringList marks;
+    for (int i = 0; i < fieldCount(); ++i)
+        marks << driver.param(i + 1);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(driver.tableName(d), d.fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+void Cursor::added(RowKey key)
+{
+    horizon_ = std::max(horizon_, key); // what this desk adds is among its rows
+    store_->noteWrite(table_, key, true, false, buffer_);
+    if (loaded_) {
+        rows_.push_back(pack(key, buffer_));
+        index_.clear();
+        // A new row comes last here; an ordered or filtered source would place it elsewhere.
+        diverged_ = diverged_ || !(readSource_.inKeyOrder() && !readSource_.isFilter());
+    }
+    wrote(key, false);
+    lastError_.clear();
+}
+
+StoreStatus Cursor::updateAndCommit(Transaction& t)
+{
+    if (mode_ != Mode::Adding || !t.ok()) {
+        const StoreStatus written = update();
+        return written == StoreStatus::Ok ? t.commit() : written;
+    }
+    mode_ = Mode::None;
+    RowKey key = 0;
+    EngineResult refused;
+    const StoreStatus committed = t.commitInserting(table_, insertSql(), buffer_, &key, &refused);
+    if (!refused.ok())
+        return fail(refused);
+    // Added whether or not the commit held: a commit refused rolled it back, which moves
+    // the table's change stamp as after any rollback.
+    added(key);
+    return committed;
 }
 
 StoreStatus Cursor::deleteAndRefresh()

@@ -28,6 +28,7 @@
 namespace quendra {
 
 class Store;
+class Transaction;
 
 // Fields that must equal given texts exactly (case and blanks significant).
 using FieldMatch = QList<std::pair<QString, QString>>;
@@ -111,6 +112,9 @@ public:
     // Commits the opened row. An edited row stays current. A refused row is not stored
     // and the table is unchanged.
     StoreStatus update();
+    // update() and then t.commit(), for a new row the transaction's last write: a server
+    // takes the row and the commit in one round trip.
+    StoreStatus updateAndCommit(Transaction& t);
     void cancelUpdate();
     // Removes the current row; the next moveNext() stands on the row after it. Gone,
     // changing nothing, when another desk removed the row since it was read.
@@ -172,6 +176,9 @@ private:
     std::optional<bool> seekInWalked(const std::vector<int>& columns, const FieldMatch& match);
     // Keeps the walked rows (and the lookups of rows_) true to a row this cursor wrote.
     void wrote(RowKey key, bool removed);
+    // The INSERT of the opened new row, its fields bound in order; what a row added changes here.
+    QString insertSql() const;
+    void added(RowKey key);
     void dropIndexes() const;
 
     Store* store_;

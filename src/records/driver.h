@@ -63,6 +63,17 @@ public:
     virtual EngineResult execute(const QString& sql, const QStringList& params, int* changed = nullptr,
                                  RowKey* inserted = nullptr) = 0;
 
+    // Adds a row as the open transaction's last write and commits it, as execute() and
+    // commit() in turn do (an engine may do both in one go). *insertRefused tells that the
+    // row was refused: nothing is committed then, and the transaction waits for rollback().
+    virtual EngineResult insertAndCommit(const QString& sql, const QStringList& params, RowKey* inserted,
+                                         bool* insertRefused)
+    {
+        const EngineResult added = execute(sql, params, nullptr, inserted);
+        *insertRefused = !added.ok();
+        return added.ok() ? commit() : added;
+    }
+
     // Changes whenever another desk has committed to the table since the last look.
     virtual quint64 changeStamp(TableId table) = 0;
     // The same for two tables at one look (a server answers both in one question).

@@ -51,6 +51,13 @@ StoreStatus appendJournalLine(Cursor& letture, const JournalLine& line)
     return letture.update();
 }
 
+StoreStatus appendJournalLine(Cursor& letture, const JournalLine& line, Transaction& t)
+{
+    letture.addNew();
+    writeJournalLine(letture, line);
+    return letture.updateAndCommit(t);
+}
+
 QList<JournalLine> journalLines(Cursor& letture, const QString& course, const QString& start)
 {
     QList<JournalLine> out;

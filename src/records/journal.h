@@ -10,6 +10,7 @@
 namespace quendra {
 
 class Cursor;
+class Transaction;
 
 struct JournalLine {
     QString time; // AAAA-MM-GG HH:MM:SS.mmm, local time
@@ -36,6 +37,9 @@ void writeJournalLine(Cursor& letture, const JournalLine& line);
 
 // Appends a line through the journal's cursor; inside the caller's transaction, if any.
 StoreStatus appendJournalLine(Cursor& letture, const JournalLine& line);
+// The same as the last write of t, committed with it (one round trip on a server): the
+// line's refusal (t then rolls back), or the commit's outcome.
+StoreStatus appendJournalLine(Cursor& letture, const JournalLine& line, Transaction& t);
 
 // Every line, newest first; only those of one course edition when course is given.
 QList<JournalLine> journalLines(Cursor& letture, const QString& course = {}, const QString& start = {});

@@ -378,6 +378,70 @@ PgResult PgConnection::exec(const QString& sql, const QStringList& params)
                                  nullptr, 0));
 }
 
+std::vector<PgResult> PgConnection::execTogether(const std::vector<std::pair<QString, QStringList>>& statements)
+{
+    std::vector<PgResult> out;
+    if (!connected() && (!autoReconnect_ || !reconnect())) {
+        out.emplace_back(nullptr, true);
+        return out;
+    }
+    std::vector<QByteArray> names;
+    for (const auto& [sql, params] : statements) {
+        auto it = prepared_.find(sql);
+        if (it == prepared_.end()) {
+            const QByteArray name = "q" + QByteArray::number(++counter_);
+            PgResult prep = result(
+                PQprepare(conn_, name.constData(), sql.toUtf8().constData(), static_cast<int>(params.size()), nullptr));
+            if (!prep.ok()) {
+                out.push_back(std::move(prep));
+                return out;
+            }
+            it = prepared_.insert(sql, name);
+        }
+        names.push_back(*it);
+    }
+    if (PQenterPipelineMode(conn_) != 1) {
+        out.push_back(result(nullptr));
+        return out;
+    }
+    bool sent = true;
+    for (size_t i = 0; i < statements.size() && sent; ++i) {
+        std::vector<QByteArray> values;
+        std::vector<const char*> pointers;
+        values.reserve(static_cast<size_t>(statements[i].second.size()));
+        for (const QString& p : statements[i].second) {
+            values.push_back(p.toUtf8());
+            pointers.push_back(values.back().constData());
+        }
+        sent = PQsendQueryPrepared(conn_, names[i].constData(), static_cast<int>(pointers.size()), pointers.data(),
+                                   nullptr, nullptr, 0)
+               == 1;
+    }
+    // Closed by a sync whatever was sent: its result comes after every statement's.
+    if (PQpipelineSync(conn_) == 1)
+        for (;;) {
+            PGresult* res = PQgetResult(conn_);
+            if (!res) {
+                // The end of one statement's results; on a lost connection nothing more comes.
+                if (PQstatus(conn_) != CONNECTION_OK)
+                    break;
+                continue;
+            }
+            if (PQresultStatus(res) == PGRES_PIPELINE_SYNC) {
+                PQclear(res);
+                break;
+            }
+            if (sent && out.size() < statements.size())
+                out.push_back(result(res));
+            else
+                PQclear(res);
+        }
+    PQexitPipelineMode(conn_);
+    while (out.size() < statements.size())
+        out.push_back(result(nullptr));
+    return out;
+}
+
 PgResult PgConnection::run(const QString& sql)
 {
     if (!connected() && (!autoReconnect_ || !reconnect()))

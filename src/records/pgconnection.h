@@ -68,6 +68,10 @@ public:
     // The same, with the result of each statement, in order, in one round trip; a refusal
     // ends the list.
     std::vector<PgResult> runEach(const QString& sql);
+    // Statements with their parameters, each prepared as exec() prepares it, sent together
+    // and answered in one round trip: a result per statement, in order. After a refusal the
+    // server skips the rest (their results are no success); a lost connection ends the list.
+    std::vector<PgResult> execTogether(const std::vector<std::pair<QString, QStringList>>& statements);
 
     // COPY ... FROM STDIN fed by chunks of rows in COPY's text format; an empty chunk ends.
     // An exception from nextChunk cancels the COPY and goes on to the caller.

@@ -165,17 +165,46 @@ EngineResult PostgresDriver::commit()
 {
     if (!inTransaction_)
         return {StoreStatus::Failed, StoreCause::Unknown, QStringLiteral("COMMIT with no transaction")};
+    std::vector<PgResult> results;
+    if (spoiled_.ok()) {
+        // With what this transaction's own statements moved the counters to, in the same
+        // round trip as the commit.
+        if (wrote_)
+            results = conn_->runEach(
+                QStringLiteral("SELECT tabella, versione FROM %1; COMMIT").arg(QString::fromLatin1(kVersionTable)));
+        else
+            results.push_back(conn_->run(QStringLiteral("COMMIT")));
+    }
+    return committed(results);
+}
+
+EngineResult PostgresDriver::insertAndCommit(const QString& sql, const QStringList& params, RowKey* inserted,
+                                             bool* insertRefused)
+{
+    if (!inTransaction_ || !spoiled_.ok())
+        return Driver::insertAndCommit(sql, params, inserted, insertRefused);
+    wrote_ = true;
+    std::vector<PgResult> results = conn_->execTogether(
+        {{sql + QStringLiteral(" RETURNING rowid"), params},
+         {QStringLiteral("SELECT tabella, versione FROM %1").arg(QString::fromLatin1(kVersionTable)), {}},
+         {QStringLiteral("COMMIT"), {}}});
+    // A row refused leaves the transaction to its rollback, as a refused execute() does.
+    if (EngineResult added = outcome(results.front()); !added.ok()) {
+        *insertRefused = true;
+        return added;
+    }
+    *insertRefused = false;
+    if (inserted && results.front().rows() > 0)
+        *inserted = results.front().utf8(0, 0).toLongLong();
+    results.erase(results.begin());
+    return committed(results);
+}
+
+EngineResult PostgresDriver::committed(std::vector<PgResult>& results)
+{
     EngineResult c = spoiled_;
     QHash<QString, quint64> after;
     if (c.ok()) {
-        // With what this transaction's own statements moved the counters to, in the same
-        // round trip as the commit.
-        std::vector<PgResult> results =
-            wrote_ ? conn_->runEach(
-                QStringLiteral("SELECT tabella, versione FROM %1; COMMIT").arg(QString::fromLatin1(kVersionTable)))
-                   : std::vector<PgResult>{};
-        if (!wrote_)
-            results.push_back(conn_->run(QStringLiteral("COMMIT")));
         for (const PgResult& r : results)
             if (c.ok())
                 c = outcome(r);

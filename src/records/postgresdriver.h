@@ -24,6 +24,9 @@ public:
     void open() override;
     EngineResult begin() override;
     EngineResult commit() override;
+    // The row, the counters and the commit in one round trip.
+    EngineResult insertAndCommit(const QString& sql, const QStringList& params, RowKey* inserted,
+                                 bool* insertRefused) override;
     void rollback() override;
     EngineResult query(const QString& sql, const QStringList& params,
                        const std::function<bool(const RowView&)>& onRow) override;
@@ -63,6 +66,8 @@ private:
     EngineResult outcome(const class PgResult& r);
     EngineResult lockUp(bool readCounters = false);
     EngineResult write(const QString& sql, const QStringList& params, int* changed, RowKey* inserted);
+    // The end of commit(): results holds the counters' (after a write) and the COMMIT's.
+    EngineResult committed(std::vector<class PgResult>& results);
     // A table's counter as this desk already knows it, without asking the server.
     enum class Known { Yes, Ask, Unknown };
     Known knownCounter(const QString& table, quint64* counter);

@@ -151,6 +151,35 @@ StoreStatus Store::commit()
     return StoreStatus::Ok;
 }
 
+StoreStatus Store::commitInserting(TableId table, const QString& sql, const QStringList& params, RowKey* inserted,
+                                   EngineResult* refused)
+{
+    *refused = {};
+    // Inside another transaction, or outside the archive's engine: the row, then the commit.
+    if (depth_ != 1 || &driver(table) != driver_.get()) {
+        const EngineResult added = driver(table).execute(sql, params, nullptr, inserted);
+        if (!added.ok()) {
+            *refused = added;
+            return added.status;
+        }
+        return commit();
+    }
+    bool insertRefused = false;
+    const EngineResult r = driver_->insertAndCommit(sql, params, inserted, &insertRefused);
+    if (insertRefused) {
+        *refused = r;
+        return r.status;
+    }
+    depth_ = 0;
+    if (!r.ok()) {
+        driver_->rollback();
+        ++rollbacks_;
+        report(failure(r, QString()));
+        return r.status;
+    }
+    return StoreStatus::Ok;
+}
+
 void Store::rollback()
 {
     if (depth_ == 0)
@@ -176,6 +205,22 @@ StoreStatus Transaction::commit()
         return began_;
     done_ = true;
     const StoreStatus st = store_.commit();
+    if (st != StoreStatus::Ok)
+        undoOutside();
+    return st;
+}
+
+StoreStatus Transaction::commitInserting(TableId table, const QString& sql, const QStringList& params, RowKey* inserted,
+                                         EngineResult* refused)
+{
+    if (began_ != StoreStatus::Ok) {
+        *refused = {};
+        return began_;
+    }
+    const StoreStatus st = store_.commitInserting(table, sql, params, inserted, refused);
+    if (!refused->ok())
+        return st; // rolled back when this scope ends
+    done_ = true;
     if (st != StoreStatus::Ok)
         undoOutside();
     return st;

@@ -47,6 +47,11 @@ public:
     // Transactions: every cursor write between begin and commit lands together or not at all.
     StoreStatus begin();
     StoreStatus commit();
+    // commit() with a row added to table as the last write before it (one round trip on a
+    // server). A row refused is no commit: *refused receives the engine's refusal, and the
+    // transaction is left to roll back; otherwise commit()'s outcome.
+    StoreStatus commitInserting(TableId table, const QString& sql, const QStringList& params, RowKey* inserted,
+                                EngineResult* refused);
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
 
@@ -154,6 +159,9 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     bool ok() const { return began_ == StoreStatus::Ok; }
     StoreStatus commit();
+    // The same, after adding a row as Store::commitInserting does (Cursor::updateAndCommit).
+    StoreStatus commitInserting(TableId table, const QString& sql, const QStringList& params, RowKey* inserted,
+                                EngineResult* refused);
     // Puts back, when the transaction does not commit, what it wrote outside the engines
     // (a side file): undo runs on a rollback or a failed commit, the latest first.
     void onRollback(std::function<void()> undo);

@@ -469,6 +469,62 @@ private slots:
         QCOMPARE(w.rows(TableId::Corsi).size(), 0);
     }
 
+    // A new row as the transaction's last write, committed with it (as a badge commits its
+    // journal line): all of the transaction lands, or with the row refused none of it.
+    void aRowAddedWithTheCommitLandsWithTheRest_data()
+    {
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<bool>("nested");
+        QTest::addColumn<int>("status");
+        QTest::newRow("added") << QStringLiteral("CORSO B") << false << int(StoreStatus::Ok);
+        QTest::newRow("inside another transaction") << QStringLiteral("CORSO B") << true << int(StoreStatus::Ok);
+        QTest::newRow("refused") << QStringLiteral("CORSO A") << false << int(StoreStatus::DuplicateKey);
+        QTest::newRow("refused inside another transaction")
+            << QStringLiteral("CORSO A") << true << int(StoreStatus::DuplicateKey);
+    }
+    void aRowAddedWithTheCommitLandsWithTheRest()
+    {
+        QFETCH(QString, course);
+        QFETCH(bool, nested);
+        QFETCH(int, status);
+        StoreWorld w;
+        w.addCourse(QStringLiteral("CORSO A"), {QStringLiteral("05/03/2020")});
+        w.enroll(QStringLiteral("CORSO A"), QStringLiteral("05/03/2020"), QStringLiteral("0010001"),
+                 QStringLiteral("X"), QStringLiteral("ASS"));
+        const auto owned = w.openStore();
+        Store& store = *owned;
+        const bool ok = status == int(StoreStatus::Ok);
+        {
+            std::optional<Transaction> outer;
+            if (nested)
+                outer.emplace(store);
+            Transaction t(store);
+            QVERIFY(t.ok());
+            store.Data4.refresh();
+            store.Data4.moveFirst();
+            QCOMPARE(store.Data4.deleteRow(), StoreStatus::Ok);
+            store.Data1.refresh();
+            store.Data1.addNew();
+            store.Data1.setField(fields::CORSO, course);
+            store.Data1.setField(fields::DATACORSO, QStringLiteral("06/03/2020"));
+            QCOMPARE(int(store.Data1.updateAndCommit(t)), status);
+            QCOMPARE(store.inTransaction(), nested || !ok);
+            if (outer && ok) {
+                // Nothing is stored before the outer transaction commits.
+                QCOMPARE(w.rows(TableId::Presenze).size(), 1);
+                QCOMPARE(outer->commit(), StoreStatus::Ok);
+            }
+        }
+        QVERIFY(!store.inTransaction());
+        QCOMPARE(w.rows(TableId::Presenze).size(), ok ? 0 : 1);
+        QCOMPARE(w.rows(TableId::Corsi).size(), ok ? 2 : 1);
+        // This desk finds the row it added, and another desk finds it too.
+        QCOMPARE(scanFor(store.Data1, fields::CORSO, QStringLiteral("CORSO B")), ok);
+        const auto other = w.openStore();
+        QCOMPARE(scanFor(other->Data1, fields::CORSO, QStringLiteral("CORSO B")), ok);
+        QCOMPARE(store.Data1.field(fields::DATACORSO), ok ? QStringLiteral("06/03/2020") : QString());
+    }
+
     // A walk of the course's rows, then (as a badge does) a refresh and a seek of one
     // enrollment in a transaction: whatever this desk or another one wrote meanwhile, the
     // seek finds what is stored, with its values of now.
