@@ -64,21 +64,10 @@ void FixedPitchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }
-    // The text laid out once, on one line, as the style lays it out to measure it.
-    QTextOption textOption;
-    textOption.setWrapMode(QTextOption::ManualWrap);
-    textOption.setTextDirection(opt.direction);
-    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-    QTextLayout layout(text, opt.font);
-    layout.setTextOption(textOption);
-    // Its shaping kept for the drawing below, which would otherwise shape the text again.
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(std::numeric_limits<int>::max() / 256);
-    line.setPosition(QPointF(0, 0));
-    const bool oneLine = !layout.createLine().isValid();
-    layout.endLayout();
+    const LaidOut& row = laidOut(text, opt.font);
+    const QTextLayout& layout = row.layout;
+    const QTextLine line = layout.lineAt(0);
+    const bool oneLine = row.oneLine;
     // Where the style puts the text: its measured size aligned in the row, less the margins.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QSize measured(qCeil(line.naturalTextWidth()) + 2 * margin, qCeil(line.height()));
@@ -104,6 +93,34 @@ void FixedPitchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                             QSizeF(textRect.width(), layout.boundingRect().height()).toSize(), textRect);
     layout.draw(painter, QPointF(textRect.x(), placed.top()));
     painter->restore();
+}
+
+const FixedPitchRowDelegate::LaidOut& FixedPitchRowDelegate::laidOut(const QString& text, const QFont& font) const
+{
+    if (font != laidOutFont_) {
+        laidOut_.clear();
+        laidOutFont_ = font;
+    }
+    if (const LaidOut* known = laidOut_.object(text))
+        return *known;
+    // Laid out on one line, as the style lays the text out to measure it (the rows this
+    // delegate draws are all left to right, aligned left).
+    auto* row = new LaidOut(text, font);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(Qt::LeftToRight);
+    textOption.setAlignment(QStyle::visualAlignment(Qt::LeftToRight, Qt::AlignLeft | Qt::AlignVCenter));
+    row->layout.setTextOption(textOption);
+    // Its shaping kept for the drawing, which would otherwise shape the text again.
+    row->layout.setCacheEnabled(true);
+    row->layout.beginLayout();
+    QTextLine line = row->layout.createLine();
+    line.setLineWidth(std::numeric_limits<int>::max() / 256);
+    line.setPosition(QPointF(0, 0));
+    row->oneLine = !row->layout.createLine().isValid();
+    row->layout.endLayout();
+    laidOut_.insert(text, row);
+    return *row;
 }
 
 void FixedPitchList::setRowText(QListWidgetItem* item, const QString& text)

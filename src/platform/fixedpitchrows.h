@@ -1,9 +1,11 @@
 #pragma once
 // Row sizes of a list in a fixed-pitch font, known from the length of the text: laying
 // out the roster's hundreds of rows at every badge would otherwise shape every text.
+#include <QCache>
 #include <QHash>
 #include <QListWidget>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 class QAbstractItemView;
 
@@ -20,8 +22,21 @@ public:
     qint64 rowsDrawnDirectly() const { return direct_; }
 
 private:
+    // A row's text shaped and laid out on its line, as drawn.
+    struct LaidOut {
+        LaidOut(const QString& text, const QFont& font) : layout(text, font) {}
+        QTextLayout layout;
+        bool oneLine = true;
+    };
+    // Rows drawn again (a scroll back, a selection moving) are not shaped again; as many as
+    // a large roster shows, so that it stays small.
+    static constexpr int kLaidOutRows = 600;
+    const LaidOut& laidOut(const QString& text, const QFont& font) const;
+
     mutable QHash<qsizetype, QSize> byLength_;
     mutable QFont font_;
+    mutable QCache<QString, LaidOut> laidOut_{kLaidOutRows};
+    mutable QFont laidOutFont_;
     mutable qint64 direct_ = 0;
 };
 

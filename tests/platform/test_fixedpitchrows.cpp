@@ -3,6 +3,7 @@
 #include "platform/formwidgets.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QPixmap>
 #include <QStyle>
@@ -95,6 +96,13 @@ private slots:
         const QImage scrolledByDelegate = rows(list);
         list.setItemDelegate(new QStyledItemDelegate(&list));
         QVERIFY(rows(list) == scrolledByDelegate);
+        // In another font the rows drawn before are not drawn as they were shaped then.
+        QFont larger = list.font();
+        larger.setPointSizeF(QFontInfo(larger).pointSizeF() + 3);
+        list.setFont(larger);
+        const QImage largerByStyle = rows(list);
+        list.setItemDelegate(delegate);
+        QVERIFY(rows(list) == largerByStyle);
     }
 };
 
