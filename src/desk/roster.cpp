@@ -82,10 +82,11 @@ public:
     }
 
     // read: the enrollments as walked, kept only when the walk read them all.
-    void built(const RosterSource& source, quint64 writes, QListWidgetItem* title, std::vector<Entry> entries,
-               std::optional<ReadRoster> read)
+    void built(const RosterSource& source, const MinimumReach& reach, quint64 writes, QListWidgetItem* title,
+               std::vector<Entry> entries, std::optional<ReadRoster> read)
     {
         valid_ = true;
+        reach_ = reach;
         if (read)
             read_ = std::move(*read);
         title->setData(kRosterBuildRole, static_cast<qulonglong>(++builds_));
@@ -124,6 +125,8 @@ public:
     }
 
     quint64 writes() const { return writes_; }
+    // Who can still reach the minimum, for the course days and day's date it was built for.
+    const MinimumReach& reach() const { return *reach_; }
     int enrolled() const { return static_cast<int>(entries_.size()); }
     int present() const { return present_; }
     void addPresent(int n) { present_ += n; }
@@ -171,6 +174,7 @@ private:
     QHash<RowKey, size_t> byKey_;
     QMultiHash<QString, size_t> byCode_; // a code's rows: a row rewritten keeps its code
     ReadRoster read_;
+    std::optional<MinimumReach> reach_;
 };
 
 RosterSource rosterSource(Session& s)
@@ -236,7 +240,7 @@ bool redrawWrittenRows(Session& s, RosterModel& model, const RosterSource& sourc
         const int here = presentOn(days, source.day);
         model.addPresent(here - e->present);
         e->present = here;
-        const bool givenUp = !canStillReachMinimum(source.courseRow.mid(1), days, source.day, source.minimum);
+        const bool givenUp = !model.reach().canStillReach(days);
         if (givenUp != item->data(kRosterGivenUpRole).toBool()) {
             if (givenUp) {
                 markGivenUp(item, source.minimum);
@@ -331,7 +335,7 @@ void buildRoster(Session& s, RosterModel& model, const RosterSource& source)
     std::optional<ReadRoster> whole;
     if (s.store().failureCount() == failuresBefore)
         whole = std::move(read);
-    model.built(source, s.store().writeStamp(TableId::Presenze), title, std::move(entries), std::move(whole));
+    model.built(source, reach, s.store().writeStamp(TableId::Presenze), title, std::move(entries), std::move(whole));
 }
 
 } // namespace
