@@ -35,6 +35,21 @@ private:
     QElapsedTimer shown_;
 };
 
+// The window a box belongs to, which the window manager keeps it above: the active one,
+// else the one the box before belonged to (between two boxes the window system may not
+// have given it the keyboard back yet). A box of no window goes behind the main window
+// when a badge brings that forward.
+QWidget* ownerOfBox()
+{
+    static QPointer<QWidget> last;
+    QWidget* active = QApplication::activeWindow();
+    if (active && !qobject_cast<QMessageBox*>(active))
+        last = active;
+    if (active)
+        return active;
+    return last && last->isVisible() ? last.data() : nullptr;
+}
+
 } // namespace
 
 Answer QtMessageService::show(const QString& text, Buttons buttons)
@@ -50,8 +65,7 @@ Answer QtMessageService::showInterruptible(const QString& text, QString& burst)
 
 Answer QtMessageService::run(const QString& text, Buttons buttons, QString* burst)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("QUENDRA"), text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Information, QStringLiteral("QUENDRA"), text, QMessageBox::NoButton, ownerOfBox());
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

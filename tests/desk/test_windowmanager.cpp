@@ -1,14 +1,17 @@
 // The real program on a real desktop: its own Xvfb with openbox as window manager, the
 // program exec'd on the xcb platform, clicks and a reader's keys sent through XTest, the
 // windows' stacking and sizes read from the X server (the window manager's own lists).
+#include "support/privatecups.h"
 #include "support/programrun.h"
 #include "xserver.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -234,9 +237,11 @@ class WindowManagerTest : public QObject {
         return dir.path();
     }
 
-    bool startProgram(const QString& folder)
+    bool startProgram(const QString& folder, const QString& cupsServer = QString())
     {
         QProcessEnvironment env = x_.environment();
+        if (!cupsServer.isEmpty())
+            env.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings_.path());
         env.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
@@ -347,6 +352,73 @@ private slots:
                      QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
             stopProgram();
         }
+    }
+
+    // A question of another window stays in front of the main window while a badge is
+    // read: "Monta modulo" of the address labels printed on a CUPS queue, asked when no
+    // window of the program is active yet.
+    void aQuestionStaysInFrontWhileABadgeIsRead()
+    {
+        PrivateCups cups;
+        QVERIFY2(cups.start(), qPrintable(cups.error()));
+        const QString labels = cups.addPdfQueue(QStringLiteral("etichette"));
+        QVERIFY2(!labels.isEmpty(), qPrintable(cups.error()));
+        const QString conf = QDir(settings_.path()).filePath(QStringLiteral("QUENDRA/QUENDRA.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(conf).path()));
+        {
+            QFile f(conf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("[stampanti]\netichette=%1\nelenchi=%1\n").arg(labels).toUtf8());
+        }
+        const auto forget = qScopeGuard([&conf] { QFile::remove(conf); });
+        QTemporaryDir dir;
+        const QString folder = freshArchive(dir);
+        QVERIFY(startProgram(folder, cups.server()));
+        const Window main = display_->waitForWindow(QStringLiteral("Gestione corsi"));
+        QVERIFY(main);
+        QTRY_COMPARE_WITH_TIMEOUT(display_->activeWindow(), main, 10000);
+        // "Etichette" -> "Stampa etichette indirizzi" -> "per associazioni", "Stampa tutti".
+        display_->key(XK_Alt_L, XK_e);
+        QThread::msleep(300);
+        display_->key(0, XK_i);
+        QThread::msleep(300);
+        display_->key(0, XK_a);
+        const Window addresses =
+            display_->waitForWindow(QStringLiteral("Stampa etichette indirizzi - Elenco Associazioni"));
+        QVERIFY(addresses);
+        QTRY_COMPARE_WITH_TIMEOUT(display_->activeWindow(), addresses, 10000);
+        display_->key(0, XK_Tab);
+        display_->key(0, XK_Tab);
+        display_->key(0, XK_space);
+        // "Etichette stampate:  2", then the first label's question.
+        const auto boxes = [this] {
+            std::vector<Window> out;
+            for (Window w : display_->stacking())
+                if (display_->title(w) == QStringLiteral("QUENDRA") && display_->viewable(w))
+                    out.push_back(w);
+            return out;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), size_t(1), 10000);
+        const Window count = boxes().front();
+        QTRY_COMPARE_WITH_TIMEOUT(display_->activeWindow(), count, 10000);
+        display_->key(0, XK_Return);
+        // The next box may take the same window: the question is the box while no label is
+        // printed yet.
+        QTest::qWait(800);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), size_t(1), 10000);
+        QVERIFY(cups.waitForPdfs(labels, 1, 0).isEmpty());
+        const Window question = boxes().front();
+        QTRY_COMPARE_WITH_TIMEOUT(display_->activeWindow(), question, 10000);
+        display_->type(QStringLiteral("0010001\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(journal(folder).size(), 1, 10000);
+        QCOMPARE(journal(folder).front().outcome, QStringLiteral("Presenza registrata"));
+        QTest::qWait(500);
+        // Still asked, and in front of the main window that shows the badge.
+        const std::vector<Window> order = display_->stacking();
+        const auto at = [&](Window w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+        QVERIFY(display_->viewable(question));
+        QVERIFY(at(question) < qsizetype(order.size()) && at(main) < qsizetype(order.size()));
+        QVERIFY2(at(question) > at(main), "the question went behind the main window");
     }
 
     void cleanupTestCase() { stopProgram(); }
