@@ -307,8 +307,8 @@ void ReaderKeys::endRun(ReaderBurst::Suffix suffix, QObject* suffixReceiver, QKe
 
 std::size_t ReaderKeys::personsKeyBeside(const std::vector<Out>& keys, ReaderBurst::Suffix suffix) const
 {
-    // One key more than a reading, the gap on one side of it far longer than any of the
-    // reader's: a person pressed it a moment before the badge, or after it (a suffix would
+    // One key more than a reading, the gap on one side of it clearly longer than any of
+    // the reader's: a person pressed it a moment before the badge, or after it (a suffix would
     // have closed the reading first). Where it is, 0 when there is none.
     if (readingLength <= 0 || int(keys.size()) != readingLength + 1)
         return 0;
@@ -323,7 +323,7 @@ std::size_t ReaderKeys::personsKeyBeside(const std::vector<Out>& keys, ReaderBur
         for (std::size_t i = 0; i < gaps.size(); ++i)
             if (i != at)
                 readers = std::max(readers, gaps[i]);
-        return gaps[at] >= ulong(kPersonsGapMs) && gaps[at] > 3 * readers;
+        return gaps[at] >= 2 * readers && gaps[at] >= readers + ulong(kReaderJitterMs);
     };
     if (standsOut(0))
         return 1;

@@ -39,9 +39,10 @@ public:
     static constexpr qint64 kGapMs = 50;
     // A busy machine can stall a reader's keys this long inside one burst.
     static constexpr qint64 kStallMs = 250;
-    // A key this far from a reading's keys, and far further than they are from one another,
-    // is a person's pressed beside the badge.
-    static constexpr qint64 kPersonsGapMs = 10;
+    // A reader keeps its pace within a millisecond or two: a key twice as far from a reading
+    // as the reader's keys are from one another, and this much further, is a person's
+    // pressed beside the badge.
+    static constexpr qint64 kReaderJitterMs = 3;
 
     // Watches the application's keys from now on, ahead of every other filter.
     ReaderKeys();

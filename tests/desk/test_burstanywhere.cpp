@@ -384,14 +384,18 @@ private slots:
     void aPersonsKeyBesideABadgeStaysThePersons_data()
     {
         QTest::addColumn<bool>("before");
+        QTest::addColumn<int>("gapMs");
         QTest::addColumn<char>("suffix");
-        QTest::newRow("just before the badge (Return)") << true << '\r';
-        QTest::newRow("just before the badge (no suffix)") << true << char(0);
-        QTest::newRow("just after the badge (no suffix)") << false << char(0);
+        // 6 ms: a person's key and a reader's first, as the window system stamped them.
+        QTest::newRow("6 ms before the badge (Return)") << true << 6 << '\r';
+        QTest::newRow("20 ms before the badge (no suffix)") << true << 20 << char(0);
+        QTest::newRow("6 ms after the badge (no suffix)") << false << 6 << char(0);
+        QTest::newRow("20 ms after the badge (no suffix)") << false << 20 << char(0);
     }
     void aPersonsKeyBesideABadgeStaysThePersons()
     {
         QFETCH(bool, before);
+        QFETCH(int, gapMs);
         QFETCH(char, suffix);
         TestWorld w;
         fillDesk(w);
@@ -404,13 +408,10 @@ private slots:
         keys.type(QStringLiteral("GRECO FRAN"), 150);
         if (before) {
             keys.character(QLatin1Char('C'));
-            QTest::qWait(20);
-            keys.burst(kRossi, suffix, false);
+            keys.burstAfterLast(kRossi, suffix, gapMs);
         } else {
-            // The burst's stamps run 14 ms ahead of the clock.
             keys.burst(kRossi, suffix, false);
-            QTest::qWait(34);
-            keys.character(QLatin1Char('C'));
+            keys.characterAfterLast(QLatin1Char('C'), gapMs);
         }
         QTRY_VERIFY_WITH_TIMEOUT(rossiRegistered(w), 3000);
         QCOMPARE(ui(s).lblesito->text(), QStringLiteral("Presenza registrata: ROSSI MARIO (CROCE VERDE) — 05/03/2020"));

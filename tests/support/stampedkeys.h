@@ -28,9 +28,24 @@ public:
     // A reader's burst: its characters 2 ms apart on their stamps, handed over at once as a
     // busy window system does, then the suffix ('\r' Return, '\t' Tab, 0 none); then,
     // unless told not to, waits past the gap so that the next key starts anew.
-    void burst(const QString& code, char suffix = '\r', bool wait = true)
+    void burst(const QString& code, char suffix = '\r', bool wait = true) { burstFrom(stampNow(), code, suffix, wait); }
+
+    // A burst whose first key is stamped gapMs after the last key sent, as a reader that
+    // starts a moment after a person's key; no wait after it.
+    void burstAfterLast(const QString& code, char suffix, int gapMs)
     {
-        ulong at = stampNow();
+        burstFrom(last_ + ulong(gapMs) - 2, code, suffix, false);
+    }
+    // A person's key stamped gapMs after the last key sent.
+    void characterAfterLast(QChar c, int gapMs) { send(keyOf(c), QString(c), Qt::NoModifier, last_ + ulong(gapMs)); }
+
+    // Qt's xcb calls a key repeated when its release and the next press of the same key
+    // carry the same millisecond: with this set, a burst's doubled characters come so.
+    bool markRepeats = false;
+
+private:
+    void burstFrom(ulong at, const QString& code, char suffix, bool wait)
+    {
         QChar previous;
         for (const QChar c : code) {
             send(keyOf(c), QString(c), Qt::NoModifier, at += 2, markRepeats && c == previous);
@@ -44,10 +59,7 @@ public:
             QTest::qWait(150);
     }
 
-    // Qt's xcb calls a key repeated when its release and the next press of the same key
-    // carry the same millisecond: with this set, a burst's doubled characters come so.
-    bool markRepeats = false;
-
+public:
     // A person holding a key down: its press, then after the keyboard's delay its
     // repeats, 40 ms apart, marked as repeats.
     void hold(QChar c, int repeats)
@@ -121,11 +133,13 @@ private:
                 return;
             QKeyEvent event(type, key, modifiers, text, repeated);
             event.setTimestamp(stamp);
+            last_ = stamp;
             QApplication::sendEvent(to, &event);
         }
     }
     static constexpr ulong kBase = 5000000;
     QElapsedTimer clock_;
+    ulong last_ = 0;
     QPointer<QWidget> fallback_;
 };
 
