@@ -429,7 +429,7 @@ private slots:
             {"the enrollment window, a name ticked",
              [](Session& s, TestWorld&) {
                  Form11& f11 = s.form11();
-                 s.form1().findChild<QAction*>(QStringLiteral("mniscr"))->trigger();
+                 triggerMenu(s.form1(), "mniscr");
                  if (!TestWorld::activate(&f11) || !pick(f11.cmbcorso, kFire) || !pick(f11.cmbass, kGreen))
                      return std::function<bool()>([] { return false; });
                  const auto names = f11.List1->findItems(QStringLiteral("BIANCHI ANNA"), Qt::MatchExactly);
@@ -487,7 +487,7 @@ private slots:
             keys.burst(kRossi, suffix);
             QTRY_COMPARE_WITH_TIMEOUT(w.journal().size(), suffix ? 1 : 2, 3000);
             QVERIFY(rossiRegistered(w));
-            QCOMPARE(w.rows(TableId::Letture).back().value(QStringLiteral("LETCOD")), kRossi);
+            QCOMPARE(w.journal().back().code, kRossi);
             QCOMPARE(f4.indir->text(), QString());
         }
         QVERIFY(openFromMenu(s, "mnpartagg", &f4));

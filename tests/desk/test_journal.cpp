@@ -188,7 +188,7 @@ private slots:
         w.addJournalLine(
             registeredElsewhere(QStringLiteral("2020-04-10 08:00:05.250"), kGialli, kFirstAid, kFirstAidDays[0]));
         Session& s = w.open();
-        s.form1().findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
+        triggerMenu(s.form1(), "mngiornale");
         Form12& g = s.form12();
         QVERIFY(waitForKeyboard(&g, 2000));
         QTest::mouseClick(g.cmdesporta, Qt::LeftButton);
@@ -237,7 +237,7 @@ private slots:
         readBadge(f, QStringLiteral("0099999"), Suffix::Return);
         readBadge(f, kVerdi, Suffix::Return);
         QUENDRA_VERIFY_MESSAGES(w);
-        f.findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
+        triggerMenu(f, "mngiornale");
         Form12& g = s.form12();
         QVERIFY(waitForKeyboard(&g, 2000));
         QVERIFY(g.minimumSizeHint().width() <= window.width());
@@ -293,7 +293,7 @@ private slots:
         Form1& f = s.form1();
         readBadge(f, kRossi, Suffix::Return);
         readBadge(f, kNeri, Suffix::Return);
-        f.findChild<QAction*>(QStringLiteral("mngiornale"))->trigger();
+        triggerMenu(f, "mngiornale");
         Form12& g = s.form12();
         QVERIFY(waitForKeyboard(&g, 2000));
         QApplication::processEvents();

@@ -353,7 +353,7 @@ private slots:
         clickRow(ui(f).List1, 4);
         QCOMPARE(ui(f).cmbcod->text(), kBianchi);
         QVERIFY(s.Data2().recordSource().isFilter());
-        f.findChild<QAction*>(QStringLiteral("mnpartagg"))->trigger();
+        triggerMenu(f, "mnpartagg");
         QVERIFY(TestWorld::activate(&s.form4()));
         auto* assocs = s.form4().findChild<FormCombo*>(QStringLiteral("cmbass"));
         QCOMPARE(assocs->entries(), (QStringList{kGreen, kCivil}));

@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(ui(f).cmbnome->entries(), sorted);
         QCOMPARE(ui(f).cmbass->entries(),
                  (QStringList{QStringLiteral("ÖSTERREICH HILFE"), QStringLiteral("ZANE SOCCORSO")}));
-        f.findChild<QAction*>(QStringLiteral("mnassv"))->trigger();
+        triggerMenu(f, "mnassv");
         QCOMPARE(ui(f).List1->item(0)->text().left(16), QStringLiteral("ÖSTERREICH HILFE"));
         QCOMPARE(ui(f).List1->item(1)->text().left(13), QStringLiteral("ZANE SOCCORSO"));
         QUENDRA_VERIFY_MESSAGES(w);
@@ -455,7 +455,7 @@ private slots:
         Form1& f = s.form1();
         const QStringList texts = listRows(ui(f).List1);
         if (!minimum.isEmpty()) {
-            f.findChild<QAction*>(QStringLiteral("mnattsvol"))->trigger();
+            triggerMenu(f, "mnattsvol");
             QVERIFY(waitForKeyboard(&s.form6(), 2000));
             auto* box = s.form6().findChild<QLineEdit*>(QStringLiteral("tbnumpres"));
             box->setFocus();

@@ -121,7 +121,7 @@ void sixtyEnrolled(TestWorld& w)
 // "Partecipanti" -> "Iscrizione" with the course and the association chosen.
 Form11* enrollmentWindow(Session& s)
 {
-    s.form1().findChild<QAction*>(QStringLiteral("mniscr"))->trigger();
+    triggerMenu(s.form1(), "mniscr");
     Form11& f = s.form11();
     if (!TestWorld::activate(&f) || !pick(f.cmbcorso, kCourse) || !pick(f.cmbass, kAssoc))
         return nullptr;
@@ -500,13 +500,13 @@ private slots:
         w.messages.expect(said);
         f->findChild<QPushButton*>(button)->click();
         QUENDRA_VERIFY_MESSAGES(w);
-        const auto rows = w.rows(TableId::Presenze);
+        const QList<Enrollment> enrollments = w.enrollments();
         int rossiRows = 0;
-        for (const auto& row : rows)
-            rossiRows += row.value(fields::PRESNOME) == QLatin1String("ROSSI MARIO");
+        for (const Enrollment& e : enrollments)
+            rossiRows += e.name == QLatin1String("ROSSI MARIO");
         QCOMPARE(rossiRows, enrolledAfter);
         // BIANCHI's enrollment and presence are untouched.
-        QCOMPARE(rows.size(), enrolledAfter + 1);
+        QCOMPARE(enrollments.size(), enrolledAfter + 1);
         QCOMPARE(
             rowsText(w.rows(TableId::Presenze), kEnrollmentFields)
                 .contains(QStringLiteral("PRIMO SOCCORSO|01/03/2020|0010002|BIANCHI ANNA|CROCE VERDE|01/03/2020|")),

@@ -10,6 +10,7 @@
 #include "platform/formcombo.h"
 #include "platform/pagedprinter.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,15 +25,6 @@ using namespace quendra;
 using namespace quendra::test;
 
 namespace {
-
-// Chooses an entry from a combo box's list, as the user does with the mouse.
-void pick(FormCombo* box, const QString& text)
-{
-    const int i = box->findText(text);
-    QVERIFY2(i >= 0, qPrintable(text));
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
 
 // Every Code 39 symbol zbar finds on the pages of a PDF rendered at 300 dpi.
 QStringList decode(const QString& pdf, const QString& workDir)
@@ -74,7 +66,7 @@ private slots:
         Form1& desk = s.form1();
 
         // A course with two days.
-        desk.findChild<QAction*>(QStringLiteral("mncorsoagg"))->trigger();
+        triggerMenu(desk, "mncorsoagg");
         Form2& courses = s.form2();
         QVERIFY(TestWorld::activate(&courses));
         child<FormCombo>(&courses, "Combo1")->setText(QStringLiteral("primo soccorso"));
@@ -86,7 +78,7 @@ private slots:
         QVERIFY(TestWorld::activate(&desk));
 
         // An association.
-        desk.findChild<QAction*>(QStringLiteral("mnassagg"))->trigger();
+        triggerMenu(desk, "mnassagg");
         Form3& assocs = s.form3();
         QVERIFY(TestWorld::activate(&assocs));
         child<FormCombo>(&assocs, "cmbass")->setText(QStringLiteral("Croce Verde"));
@@ -97,10 +89,10 @@ private slots:
         QVERIFY(TestWorld::activate(&desk));
 
         // Two volunteers of it.
-        desk.findChild<QAction*>(QStringLiteral("mnpartagg"))->trigger();
+        triggerMenu(desk, "mnpartagg");
         Form4& vols = s.form4();
         QVERIFY(TestWorld::activate(&vols));
-        pick(child<FormCombo>(&vols, "cmbass"), QStringLiteral("CROCE VERDE"));
+        QVERIFY(pick(child<FormCombo>(&vols, "cmbass"), QStringLiteral("CROCE VERDE")));
         for (const char* name : {"rossi mario", "bianchi anna"}) {
             child<FormCombo>(&vols, "cmbpart")->setText(QString::fromLatin1(name));
             w.messages.expect(QStringLiteral("Partecipante inserito"));
@@ -112,7 +104,7 @@ private slots:
         QCOMPARE(volunteers.at(0).code, QStringLiteral("0010001"));
         QCOMPARE(volunteers.at(1).code, QStringLiteral("0010002"));
         // The badge of the volunteer shown.
-        pick(child<FormCombo>(&vols, "cmbpart"), QStringLiteral("ROSSI MARIO"));
+        QVERIFY(pick(child<FormCombo>(&vols, "cmbpart"), QStringLiteral("ROSSI MARIO")));
         QCOMPARE(child<QLineEdit>(&vols, "codpart")->text(), QStringLiteral("0010001"));
         child<QPushButton>(&vols, "cmdcodbar")->click();
         QCOMPARE(pdf.files().size(), 1);
@@ -121,11 +113,11 @@ private slots:
         QVERIFY(TestWorld::activate(&desk));
 
         // Both enrolled in the course; their badges queued by the clicks and printed.
-        desk.findChild<QAction*>(QStringLiteral("mniscr"))->trigger();
+        triggerMenu(desk, "mniscr");
         Form11& enrol = s.form11();
         QVERIFY(TestWorld::activate(&enrol));
-        pick(child<FormCombo>(&enrol, "cmbcorso"), QStringLiteral("PRIMO SOCCORSO"));
-        pick(child<FormCombo>(&enrol, "cmbass"), QStringLiteral("CROCE VERDE"));
+        QVERIFY(pick(child<FormCombo>(&enrol, "cmbcorso"), QStringLiteral("PRIMO SOCCORSO")));
+        QVERIFY(pick(child<FormCombo>(&enrol, "cmbass"), QStringLiteral("CROCE VERDE")));
         auto* names = child<QListWidget>(&enrol, "List1");
         QCOMPARE(names->count(), 2);
         for (int i = 0; i < names->count(); ++i) {
@@ -147,7 +139,7 @@ private slots:
 
         // At the desk: course and day, then the badge read back is typed by the reader.
         ui(desk).dataatt->setText(QStringLiteral("12/03/2026"));
-        pick(ui(desk).cmbcorso, QStringLiteral("PRIMO SOCCORSO"));
+        QVERIFY(pick(ui(desk).cmbcorso, QStringLiteral("PRIMO SOCCORSO")));
         QCOMPARE(ui(desk).datain->text(), QStringLiteral("05/03/2026"));
         ui(desk).cmbcod->setFocus();
         QTest::keyClicks(ui(desk).cmbcod, read.at(read.indexOf(QStringLiteral("0010001"))));

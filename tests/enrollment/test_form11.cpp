@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(listRows(f->List1), kGreenNames);
 
         QVERIFY(TestWorld::activate(&s.form1()));
-        s.form1().findChild<QAction*>(QStringLiteral("mniscr"))->trigger();
+        triggerMenu(s.form1(), "mniscr");
         QVERIFY(TestWorld::activate(f));
         QCOMPARE(&s.form11(), f);
         QVERIFY(f->isVisible());

@@ -2,6 +2,7 @@
 #include "desk/form1.h"
 #include "housekeeping/helpwindow.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <array>
@@ -58,7 +59,7 @@ QString programTexts()
 
 HelpWindow& openFromMenu(Session& s)
 {
-    s.form1().findChild<QAction*>(QStringLiteral("mnhelp"))->trigger();
+    triggerMenu(s.form1(), "mnhelp");
     return s.helpWindow();
 }
 

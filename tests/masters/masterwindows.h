@@ -85,19 +85,6 @@ inline bool comeBack(Session& s, QWidget* window)
     return TestWorld::activate(&s.form1()) && TestWorld::activate(window);
 }
 
-// Replaces the text as typed on the keyboard.
-inline void typeInto(QLineEdit* box, const QString& text)
-{
-    box->selectAll();
-    box->del();
-    QTest::keyClicks(box, text);
-}
-
-inline void typeInto(FormCombo* box, const QString& text)
-{
-    typeInto(box->lineEdit(), text);
-}
-
 // Types text into box and clicks button, expecting message (none when empty).
 inline void typeAndClick(TestWorld& w, FormCombo* box, const QString& text, QPushButton* button, const QString& message)
 {

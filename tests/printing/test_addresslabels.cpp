@@ -429,7 +429,7 @@ private slots:
         w.addAssociation(QStringLiteral("001"), QStringLiteral("GAMMA"));
         w.addAssociation(QStringLiteral("002"), QStringLiteral("ALFA"));
         Session& s = w.open();
-        s.form1().findChild<QAction*>(QStringLiteral("mnassv"))->trigger();
+        triggerMenu(s.form1(), "mnassv");
         QVERIFY(openLabelWindow(s, "mnstetinas"));
         QCOMPARE(s.form8().List1->count(), 2);
         // Later scans still see the associations in name order.

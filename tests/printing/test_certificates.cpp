@@ -4,6 +4,7 @@
 #include "printing/certificates.h"
 #include "printing/form6.h"
 #include "records/sidefiles.h"
+#include "printing/marchcourse.h"
 #include "support/testworld.h"
 #include "support/userverbs.h"
 
@@ -27,23 +28,6 @@ namespace {
 const QString kCourse = QStringLiteral("PRIMO SOCCORSO");
 const QString kStart = QStringLiteral("01/03/2021");
 const QString kLongName = QStringLiteral("ABBONDANZIERI SCARAMUCCIA MASSIMILIANO"); // 38 characters
-
-QStringList tenDays()
-{
-    QStringList d;
-    for (int k = 1; k <= 10; ++k)
-        d << QStringLiteral("%1/03/2021").arg(k, 2, 10, QLatin1Char('0'));
-    return d;
-}
-
-// PRESGG values for the days attended (1-based), the course's own dates.
-QStringList attended(const QList<int>& days)
-{
-    QStringList p(10);
-    for (int k : days)
-        p[k - 1] = tenDays()[k - 1];
-    return p;
-}
 
 QByteArray block(const QByteArray& name)
 {
@@ -86,7 +70,7 @@ void fill(TestWorld& w)
 // The certificates window opened from its menu entry, its activation run.
 Form6* openFromMenu(Session& s)
 {
-    s.form1().findChild<QAction*>(QStringLiteral("mnattsvol"))->trigger();
+    triggerMenu(s.form1(), "mnattsvol");
     Form6* f = &s.form6();
     if (!waitForKeyboard(f, 2000))
         return nullptr;

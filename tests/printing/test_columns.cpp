@@ -4,6 +4,7 @@
 #include "printing/form6.h"
 #include "printing/form7.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -26,7 +27,7 @@ QListWidget* openList(Session& s, const QString& which)
     if (which == QLatin1String("roster"))
         return ui(s).List1;
     if (which == QLatin1String("enrolled")) {
-        s.form1().findChild<QAction*>(QStringLiteral("mnvisiscr"))->trigger();
+        triggerMenu(s.form1(), "mnvisiscr");
         return ui(s).List1;
     }
     QWidget* window =

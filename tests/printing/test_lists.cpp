@@ -5,6 +5,7 @@
 #include "platform/formcombo.h"
 #include "printing/form6.h"
 #include "desk/lists.h"
+#include "printing/marchcourse.h"
 #include "support/testworld.h"
 #include "support/userverbs.h"
 
@@ -27,27 +28,6 @@ const QString kLongCourse = QStringLiteral("CORSO DI FORMAZIONE PER OPERATORI DI
 const QString kBlank7 = QString(7, QLatin1Char(' '));
 const QString kMark1 = QStringLiteral("  X  ");
 const QString kMark = QStringLiteral("    X  ");
-
-QStringList tenDays()
-{
-    QStringList d;
-    for (int k = 1; k <= 10; ++k)
-        d << QStringLiteral("%1/03/2021").arg(k, 2, 10, QLatin1Char('0'));
-    return d;
-}
-
-QStringList attended(const QList<int>& days)
-{
-    QStringList p(10);
-    for (int k : days)
-        p[k - 1] = tenDays()[k - 1];
-    return p;
-}
-
-void trigger(Session& s, const char* action)
-{
-    s.form1().findChild<QAction*>(QString::fromLatin1(action))->trigger();
-}
 
 // Three associations stored out of name order, their volunteers, and the enrollments of
 // two courses.
@@ -94,7 +74,7 @@ private slots:
         TestWorld w;
         fill(w);
         Session& s = w.open();
-        trigger(s, "mncorsov");
+        triggerMenu(s.form1(), "mncorsov");
         const QStringList expected{
             QStringLiteral("PRIMO SOCCORSO") + QString(36, QLatin1Char(' ')) + QStringLiteral(" 01/03/2021"),
             QStringLiteral("CORSO DI FORMAZIONE PER OPERATORI DI CENTRALE 118B 15/09/2021"),
@@ -116,7 +96,7 @@ private slots:
         const QString longAssoc = QStringLiteral("ASSOCIAZIONE VOLONTARI DEL SOCCORSO DI VALLE SCURA"); // 50
         w.addAssociation(QStringLiteral("004"), longAssoc, QStringLiteral("0000"), QStringLiteral("38100 TRENTO"));
         Session& s = w.open();
-        trigger(s, "mnassv");
+        triggerMenu(s.form1(), "mnassv");
         const QStringList expected{
             QStringLiteral("ANPAS") + QString(45, QLatin1Char(' ')) + QStringLiteral(" 00100 ROMA"),
             QStringLiteral("ASSOCIAZIONE VOLONTARI DEL SOCCORSO DI VALLE SCURA 38100 TRENTO"),
@@ -137,7 +117,7 @@ private slots:
         w.setLastUsed(kCourse, kStart, kDay);
         Session& s = w.open();
         Form1& f = s.form1();
-        trigger(s, "mnvisiscr");
+        triggerMenu(s.form1(), "mnvisiscr");
         const QString none = QString(5, QLatin1Char(' '));
         const QStringList expected{
             QStringLiteral("PRIMO SOCCORSO del 01/03/2021"),
@@ -212,7 +192,7 @@ private slots:
         Session& s = w.open();
         Form1& f = s.form1();
         auto moveCursor = [&] {
-            trigger(s, before.toLatin1().constData());
+            triggerMenu(s.form1(), before.toLatin1().constData());
             if (before == QLatin1String("mncorsoagg")) {
                 QVERIFY(waitForKeyboard(&s.form2(), 2000));
                 FormCombo* names = s.form2().findChild<FormCombo*>(QStringLiteral("Combo1"));
@@ -225,7 +205,7 @@ private slots:
             }
         };
         moveCursor();
-        trigger(s, "mnvisiscr");
+        triggerMenu(s.form1(), "mnvisiscr");
         const QStringList listed = listRows(ui(f).List1);
         QCOMPARE(listed.value(2), header10());
         QCOMPARE(listed.size(), 10);
@@ -233,7 +213,7 @@ private slots:
 
         // The same for the certificates, opened before the main window is active again.
         moveCursor();
-        trigger(s, "mnattsvol");
+        triggerMenu(s.form1(), "mnattsvol");
         QVERIFY(waitForKeyboard(&s.form6(), 2000));
         QApplication::processEvents();
         const QStringList certificates = listRows(s.form6().List1);
@@ -248,7 +228,7 @@ private slots:
         fill(w);
         w.setLastUsed(QStringLiteral("BLSD"), QStringLiteral("05/04/2021"), QStringLiteral("12/04/2021"));
         Session& s = w.open();
-        trigger(s, "mnvisiscr");
+        triggerMenu(s.form1(), "mnvisiscr");
         const QStringList expected{
             QStringLiteral("BLSD del 05/04/2021"),
             QString(),
@@ -274,9 +254,9 @@ private slots:
         Form1& f = s.form1();
         ui(f).textiscr->setText(QStringLiteral("7"));
         s.state.numiscritti = QStringLiteral("7");
-        trigger(s, "mncorsov");
+        triggerMenu(s.form1(), "mncorsov");
         w.messages.expect(QStringLiteral("Inserire la data del giorno."));
-        trigger(s, "mnvisiscr");
+        triggerMenu(s.form1(), "mnvisiscr");
         QUENDRA_VERIFY_MESSAGES(w);
         QCOMPARE(ui(f).List1->count(), 0);
         QCOMPARE(ui(f).textiscr->text(), QStringLiteral("7"));
@@ -290,15 +270,15 @@ private slots:
         w.setLastUsed(kCourse, kStart, kDay);
         Session& s = w.open();
         Form1& f = s.form1();
-        trigger(s, "mncorsov");
+        triggerMenu(s.form1(), "mncorsov");
         QCOMPARE(ui(f).List1->count(), 0);
         QCOMPARE(s.state.modolista, ListMode::Courses);
-        trigger(s, "mnassv");
+        triggerMenu(s.form1(), "mnassv");
         QCOMPARE(ui(f).List1->count(), 0);
         QCOMPARE(s.state.modolista, ListMode::Associations);
         ui(f).textiscr->setText(QStringLiteral("7"));
         ui(f).textpres->setText(QStringLiteral("7"));
-        trigger(s, "mnvisiscr");
+        triggerMenu(s.form1(), "mnvisiscr");
         QCOMPARE(listRows(ui(f).List1),
                  (QStringList{QStringLiteral("PRIMO SOCCORSO del 01/03/2021"), QString(),
                               QStringLiteral("PARTECIPANTI") + QString(23 + 18, QLatin1Char(' '))}));
@@ -316,7 +296,7 @@ private slots:
         w.setLastUsed(QString(), QString(), kDay);
         Session& s = w.open();
         Form1& f = s.form1();
-        trigger(s, "mncorsov");
+        triggerMenu(s.form1(), "mncorsov");
         clickRow(ui(f).List1, 0);
         QCOMPARE(ui(f).cmbcorso->text(), kCourse);
         QCOMPARE(ui(f).datain->text(), kStart);
@@ -326,7 +306,7 @@ private slots:
         QCOMPARE(ui(f).textiscr->text(), QStringLiteral("3"));
 
         // A name of the full 50 characters is found as well.
-        trigger(s, "mncorsov");
+        triggerMenu(s.form1(), "mncorsov");
         clickRow(ui(f).List1, 1);
         QCOMPARE(ui(f).cmbcorso->text(), kLongCourse);
         QCOMPARE(ui(f).datain->text(), QStringLiteral("15/09/2021"));
@@ -341,7 +321,7 @@ private slots:
         fill(w);
         Session& s = w.open();
         Form1& f = s.form1();
-        trigger(s, "mncorsov");
+        triggerMenu(s.form1(), "mncorsov");
         w.messages.expect(QStringLiteral("Inserire la data del giorno."));
         clickRow(ui(f).List1, 2);
         QUENDRA_VERIFY_MESSAGES(w);
@@ -356,7 +336,7 @@ private slots:
         TestWorld w;
         fill(w);
         Session& s = w.open();
-        trigger(s, "mnassv");
+        triggerMenu(s.form1(), "mnassv");
         clickRow(ui(s).List1, 1); // CROCE VERDE
         QVERIFY(waitForKeyboard(&s.form3(), 2000));
         QApplication::processEvents();
@@ -374,7 +354,7 @@ private slots:
         TestWorld w;
         fill(w);
         Session& s = w.open();
-        trigger(s, "mnassv");
+        triggerMenu(s.form1(), "mnassv");
         // Straight through the entry point, before the window's activation can run.
         s.state.modoassociazioni = AssociationsOpening::FromMenu;
         associationListRowClicked(s, 0);
@@ -397,7 +377,7 @@ private slots:
         // The roster shown at start keeps BIANCHI at position 5; the enrolled list has
         // the long name there.
         QCOMPARE(ui(f).List2->item(5)->text(), QStringLiteral("0010002"));
-        trigger(s, "mnvisiscr");
+        triggerMenu(s.form1(), "mnvisiscr");
         clickRow(ui(f).List1, 5);
         QCOMPARE(ui(f).cmbcod->text(), QStringLiteral("0020001"));
         QCOMPARE(ui(f).cmbass->text(), QStringLiteral("ANPAS"));
@@ -413,7 +393,7 @@ private slots:
         QCOMPARE(marked, 1);
 
         // A heading row of the enrolled list has no volunteer, as in the roster.
-        trigger(s, "mnvisiscr");
+        triggerMenu(s.form1(), "mnvisiscr");
         w.messages.expect(QStringLiteral("Partecipante non trovato."));
         clickRow(ui(f).List1, 7);
         QUENDRA_VERIFY_MESSAGES(w);

@@ -6,6 +6,7 @@
 #include "statistics/workbook.h"
 #include "support/libreoffice.h"
 #include "support/testworld.h"
+#include "support/userverbs.h"
 
 #include <QAction>
 #include <QDir>
@@ -507,7 +508,7 @@ private slots:
         Session& s = w.open();
         const QString before = s.Data4().recordSource().text();
         w.messages.expect(QStringLiteral("Scegli il corso"));
-        s.form1().findChild<QAction*>(QStringLiteral("mnstat1"))->trigger();
+        triggerMenu(s.form1(), "mnstat1");
         QUENDRA_VERIFY_MESSAGES(w);
         QVERIFY(workbooks(w).isEmpty());
         QVERIFY(w.launcher.opened.isEmpty());

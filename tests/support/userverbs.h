@@ -1,19 +1,30 @@
 #pragma once
-// What the operator does to any window, as every window test says it: open a window from
-// the main window's menu, pick an entry of a drop-down list, click a list's row, read
-// the rows a list shows.
+// What the operator does to any window, as every window test says it: choose a menu
+// entry, open a window from the main window's menu, pick an entry of a drop-down list,
+// type into a box, click a list's row, read the rows a list shows.
 #include "desk/form1.h"
 #include "desk/session.h"
+#include "platform/formcombo.h"
 #include "support/testworld.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <type_traits>
 
 namespace quendra::test {
+
+// Chooses a menu entry of a main window by its name, as a click on it does; an entry the
+// window lacks fails the test.
+inline void triggerMenu(QWidget& main, const char* action)
+{
+    auto* a = main.findChild<QAction*>(QString::fromLatin1(action));
+    QVERIFY2(a, action);
+    a->trigger();
+}
 
 // Triggers a menu entry of the main window and waits until window has the keyboard.
 inline bool openFromMenu(Session& s, const char* action, QWidget* window)
@@ -50,6 +61,19 @@ inline void clickRow(QListWidget* list, int row)
     QVERIFY2(item, qPrintable(QStringLiteral("%1 has no row %2").arg(list->objectName()).arg(row)));
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Replaces a box's text as typed on the keyboard.
+inline void typeInto(QLineEdit* box, const QString& text)
+{
+    box->selectAll();
+    box->del();
+    QTest::keyClicks(box, text);
+}
+
+inline void typeInto(FormCombo* box, const QString& text)
+{
+    typeInto(box->lineEdit(), text);
 }
 
 // The rows a list shows, top to bottom.
