@@ -133,17 +133,23 @@ QHash<QString, quint64> countersOf(const PgResult& r)
 
 EngineResult PostgresDriver::lockUp(bool readCounters)
 {
-    // The wait of this transaction, which a desk may have made shorter than the session's.
-    // Under the lock no other desk moves the counters until this transaction ends.
-    QString sql = QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; SELECT pg_advisory_xact_lock(%2)")
-                      .arg(lockTimeoutMs_)
-                      .arg(kWriteLockKey);
+    // The wait of this transaction, which a desk may have made shorter than the session's
+    // (as SET LOCAL would). Under the lock no other desk moves the counters until this
+    // transaction ends. Prepared statements, sent together: one round trip, nothing parsed.
+    std::vector<std::pair<QString, QStringList>> statements{
+        {QStringLiteral("BEGIN"), {}},
+        {QStringLiteral("SELECT set_config('lock_timeout', $1, true)"), {QString::number(lockTimeoutMs_)}},
+        {QStringLiteral("SELECT pg_advisory_xact_lock($1::bigint)"), {QString::number(kWriteLockKey)}}};
     if (readCounters)
-        sql += QStringLiteral("; SELECT tabella, versione FROM %1").arg(QString::fromLatin1(kVersionTable));
-    const PgResult r = conn_->run(sql);
-    EngineResult c = outcome(r);
+        statements.push_back(
+            {QStringLiteral("SELECT tabella, versione FROM %1").arg(QString::fromLatin1(kVersionTable)), {}});
+    const std::vector<PgResult> results = conn_->execTogether(statements);
+    EngineResult c;
+    for (const PgResult& r : results)
+        if (c.ok())
+            c = outcome(r);
     if (c.ok() && readCounters)
-        countersAtBegin_ = countersOf(r);
+        countersAtBegin_ = countersOf(results.back());
     return c;
 }
 
