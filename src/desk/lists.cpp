@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <functional>
 
 namespace quendra {
 
@@ -25,37 +26,37 @@ QString padded(const QString& text, int width)
     return text.leftJustified(width, QLatin1Char(' '), true);
 }
 
+// The main window's list in place of the roster: a row for each row of the cursor's
+// source as read now, in its order.
+void showTableList(Session& s, Cursor& rows, ListMode mode, const std::function<QString(const Cursor&)>& text)
+{
+    Form1& f = s.form1();
+    s.pointer.hourglass();
+    rows.refresh();
+    f.clearRoster();
+    walk(rows, [&](Cursor& c) { f.mainList().addItem(text(c)); });
+    s.state.modolista = mode;
+    s.pointer.normal();
+}
+
 } // namespace
 
 void courseList(Session& s)
 {
-    Form1& f = s.form1();
-    s.pointer.hourglass();
-    Cursor& d1 = s.Data1();
-    d1.refresh();
-    f.clearRoster();
-    walk(d1, [&](Cursor& c) {
+    showTableList(s, s.Data1(), ListMode::Courses, [](const Cursor& c) {
         const Course course = readCourse(c);
-        f.mainList().addItem(padded(course.name, kColumn) + QLatin1Char(' ') + course.start);
+        return padded(course.name, kColumn) + QLatin1Char(' ') + course.start;
     });
-    s.state.modolista = ListMode::Courses;
-    s.pointer.normal();
 }
 
 void associationList(Session& s)
 {
-    Form1& f = s.form1();
-    s.pointer.hourglass();
     Cursor& d2 = s.Data2();
     d2.setRecordSource(QStringLiteral("select * from ASSOCIAZIONI order by ASSOC"));
-    d2.refresh();
-    f.clearRoster();
-    walk(d2, [&](Cursor& c) {
+    showTableList(s, d2, ListMode::Associations, [](const Cursor& c) {
         const Association association = readAssociation(c);
-        f.mainList().addItem(padded(association.name, kColumn) + QLatin1Char(' ') + association.locality);
+        return padded(association.name, kColumn) + QLatin1Char(' ') + association.locality;
     });
-    s.state.modolista = ListMode::Associations;
-    s.pointer.normal();
 }
 
 void listaiscritti(Session& s)
