@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <iterator>
 
 using namespace quendra;
@@ -93,6 +94,44 @@ void BM_IscrizioneAndAnnullamento50(benchmark::State& state)
     state.counters["cancelled"] = count(1);
 }
 BENCHMARK(BM_IscrizioneAndAnnullamento50)->Apply(onThreeArchives)->Iterations(5);
+
+// "Iscrizione" of one ticked volunteer of the second association after the third one's
+// name was typed over it by hand: the volunteer is looked for in an association that does
+// not hold it, and refused. The floor is the same click with the second association back.
+void BM_IscrizioneOfAnotherAssociation(benchmark::State& state)
+{
+    Desk desk(sizeOf(state));
+    Session& s = desk.session();
+    Form11& w = s.form11();
+    desk.activateBy([&] { desk.trigger("mniscr"); });
+    QString course = w.cmbcorso->itemText(0);
+    if (course == desk.course().name)
+        course = w.cmbcorso->itemText(1);
+    choose(w.cmbcorso, course);
+    const QString assoc = w.cmbass->itemText(1);
+    const QString other = w.cmbass->itemText(2);
+    choose(w.cmbass, assoc);
+    if (w.List1->count() > 0)
+        w.List1->item(0)->setCheckState(Qt::Checked);
+    std::vector<double> ms, floorMs;
+    for (auto _ : state) {
+        typeInto(w.cmbass, other);
+        const double t = timed([&] { w.cmdiscr->click(); });
+        state.SetIterationTime(t / 1000);
+        ms.push_back(t);
+        // The floor: found in its own association, enrolled, then cancelled untimed.
+        typeInto(w.cmbass, assoc);
+        floorMs.push_back(timed([&] { w.cmdiscr->click(); }));
+        w.cmdann->click();
+    }
+    const QString refused =
+        desk.messages.shown.size() >= 3 ? desk.messages.shown.at(desk.messages.shown.size() - 3) : QString();
+    finish(state, ms, desk);
+    state.SetLabel(refused.left(40).toStdString());
+    state.counters["floor_p50_ms"] = percentile(floorMs, 50);
+    state.counters["ratio_p50"] = percentile(ms, 50) / std::max(percentile(floorMs, 50), 1e-3);
+}
+BENCHMARK(BM_IscrizioneOfAnotherAssociation)->Apply(onThreeArchives)->Iterations(3);
 
 // "Stampa attestati partecipanti": the window opens and lists the desk's course.
 void BM_CertificatesWindow(benchmark::State& state)
