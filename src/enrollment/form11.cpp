@@ -99,21 +99,12 @@ QPushButton* button(const QString& name, const QString& text, const QString& tip
 }
 
 // The volunteer of the association the association cursor stands on whose name is
-// name: the first in the volunteer cursor's order.
+// name: the first in the volunteer cursor's order, asked of the indexes at once (a name
+// held only elsewhere would otherwise walk every later volunteer).
 bool findVolunteer(Workspace& ws, const QString& name)
 {
     const QString codass = readAssociation(ws.Data2()).code;
-    // The first of that name whose code is the association's: the scan by name, from there.
-    Cursor& d3 = ws.Data3();
-    if (!d3.seek({{fields::NOMEPART, name}}))
-        return false;
-    while (!d3.eof()) {
-        const Volunteer v = readVolunteer(d3);
-        if (associationPart(v.code) == codass && v.name == name)
-            return true;
-        d3.moveNext();
-    }
-    return false;
+    return ws.Data3().seek({{fields::NOMEPART, name}}, LeadingMatch{fields::CODPART, kAssocCodeLength, codass});
 }
 
 } // namespace

@@ -528,6 +528,41 @@ bool Cursor::seek(const FieldMatch& match)
     return standOnFound(found, scanRows);
 }
 
+bool Cursor::seek(const FieldMatch& match, const LeadingMatch& leading)
+{
+    mode_ = Mode::None;
+    removedCurrent_ = false;
+    hasNext_ = false;
+    std::vector<int> columns;
+    for (const auto& m : match)
+        columns.push_back(column(m.first));
+    const int leadingColumn = column(leading.field);
+    const auto matches = [&](const Row& row) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (unpack(row, columns[i], fieldCount()) != match[static_cast<qsizetype>(i)].second)
+                return false;
+        return leadingCharacters(unpack(row, leadingColumn, fieldCount()), leading.length) == leading.text;
+    };
+    const auto scanRows = [&] {
+        for (pos_ = 0; pos_ < rows_.size(); ++pos_)
+            if (matches(rows_[pos_]))
+                return true;
+        return false;
+    };
+    // The rows as read answer where they are the source's (a small table's) or what it
+    // delivered before another desk's commit.
+    if (loaded_ && (!def().readOnDemand || !inSync()))
+        return scanRows();
+    std::vector<Row> found;
+    if (!matching(match, 1, &found, &leading).ok()) {
+        if (loaded_)
+            return scanRows();
+        place_ = Place::End;
+        return false;
+    }
+    return standOnFound(found, scanRows);
+}
+
 bool Cursor::seekKey(RowKey key)
 {
     mode_ = Mode::None;

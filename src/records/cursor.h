@@ -75,6 +75,9 @@ public:
     // The scan: from the first row, stands on the first row whose fields equal the
     // texts; false, standing past the last row (or on no row), when none does.
     bool seek(const FieldMatch& match);
+    // The same scan for the first row whose fields equal the texts and whose field's
+    // leading part equals the text, answered by the engine in one question.
+    bool seek(const FieldMatch& match, const LeadingMatch& leading);
     // Stands on the row with that key, as seek() stands on a row it found; false, standing
     // past the last row (or on no row), when the source holds none.
     bool seekKey(RowKey key);

@@ -209,6 +209,66 @@ private slots:
         QUENDRA_VERIFY_MESSAGES(w);
     }
 
+    // With the association typed over the one picked, a name is looked for among the
+    // typed association's volunteers: the first of them in the volunteer cursor's order
+    // (by key, not by code), or none when the name is only another association's or on no
+    // row at all; the click on the name and "Iscrizione" find the same.
+    void aNameIsFoundAmongTheTypedAssociationsVolunteers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("removed"); // from disk behind the session's back
+        QTest::addColumn<QString>("code");    // empty: not found
+        QTest::newRow("in two associations, its own first")
+            << kGreen << kRossi << QString() << QStringLiteral("0010001");
+        QTest::newRow("in two associations, its own later")
+            << kCivil << kRossi << QString() << QStringLiteral("0020009");
+        QTest::newRow("only in another association") << kCivil << kBianchi << QString() << QString();
+        QTest::newRow("on no row") << kGreen << kGalli << QStringLiteral("0010004") << QString();
+    }
+
+    void aNameIsFoundAmongTheTypedAssociationsVolunteers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(QString, removed);
+        QFETCH(QString, code);
+        TestWorld w;
+        fillWorld(w);
+        w.addVolunteer(QStringLiteral("0020009"), kRossi);
+        w.addVolunteer(QStringLiteral("0020002"), kRossi);
+        Form11* f = openChosen(w);
+        QVERIFY(f);
+        Session& s = w.session();
+        if (!removed.isEmpty())
+            removeVolunteer(w, removed);
+        f->cmbass->setText(typed);
+        const auto standsOnTheFound = [&] {
+            if (code.isEmpty())
+                QVERIFY(s.Data3().eof());
+            else
+                QCOMPARE(readVolunteer(s.Data3()).code, code);
+        };
+
+        if (code.isEmpty())
+            w.messages.expect(QStringLiteral("Partecipante non trovato"));
+        clickName(f->List1, name);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(fileBytes(s.state.fileetichette),
+                 code.isEmpty() ? QByteArray() : spoolLine(kFirstAid, typed, name, code));
+        standsOnTheFound();
+
+        w.messages.expect(code.isEmpty() ? QStringLiteral("Errore. Iscrizione non eseguita.")
+                                         : QStringLiteral("Volontari iscritti:  1"));
+        QTest::mouseClick(f->cmdiscr, Qt::LeftButton);
+        QUENDRA_VERIFY_MESSAGES(w);
+        QCOMPARE(enrollments(w), code.isEmpty()
+                                     ? QStringList()
+                                     : QStringList{enrollment(kFirstAid, kFirstAidStart, code, name, typed)});
+        standsOnTheFound();
+        QVERIFY(!s.pointer.busy());
+    }
+
     void theSecondOfTwoNamesakesQueuesTheFirstOnesBadge()
     {
         TestWorld w;
