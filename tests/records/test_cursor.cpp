@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(c.field(fields::NOMEPART), QStringLiteral("CAMBIATO"));
         c.moveNext();
         QCOMPARE(c.field(fields::CODPART), QStringLiteral("0010003"));
-        QCOMPARE(w.rows(TableId::Part).at(1).value(fields::NOMEPART), QStringLiteral("CAMBIATO"));
+        QCOMPARE(w.volunteers().at(1).name, QStringLiteral("CAMBIATO"));
     }
 
     void deleteThenMoveNextReachesTheFollowingRow()
@@ -103,9 +103,9 @@ private slots:
                 QCOMPARE(row.deleteRow(), StoreStatus::Ok);
             }
         });
-        const auto left = w.rows(TableId::Presenze);
+        const QList<Enrollment> left = w.enrollments();
         QCOMPARE(left.size(), 1);
-        QCOMPARE(left.at(0).value(fields::PRESCORSO), QStringLiteral("B"));
+        QCOMPARE(left.at(0).course, QStringLiteral("B"));
         c.refresh();
         QCOMPARE(c.rowCount(), 1);
     }
@@ -208,7 +208,7 @@ private slots:
         c.edit();
         c.setField(fields::CORSO, QStringLiteral("primo soccorso")); // same name in another case
         QCOMPARE(c.update(), StoreStatus::DuplicateKey);
-        QCOMPARE(w.rows(TableId::Corsi).at(1).value(fields::CORSO), QString(50, QLatin1Char('A')));
+        QCOMPARE(w.courses().at(1).name, QString(50, QLatin1Char('A')));
     }
 
     // Two desks on one archive: after this desk's refresh the other one enrolls VERDI,
@@ -631,10 +631,10 @@ private slots:
         QCOMPARE(c.field(fields::PRESCORSO), QStringLiteral("DAE"));
         QCOMPARE(t.commit(), StoreStatus::Ok);
         int stored = 0;
-        for (const auto& row : w.rows(TableId::Presenze))
-            if (row.value(fields::PRESCOD) == sought && row.value(fields::PRESCORSO) == course) {
+        for (const Enrollment& e : w.enrollments())
+            if (e.code == sought && e.course == course) {
                 ++stored;
-                QCOMPARE(row.value(fields::PRESGG(2)), start);
+                QCOMPARE(e.day[1], start);
             }
         QCOMPARE(stored, found ? 1 : 0);
     }

@@ -73,9 +73,9 @@ private slots:
         }
         for (const char* f : {"corsi.mdb", "ASSOCIAZIONI.mdb", "part.mdb", "PRESENZE.mdb", "last.mdb", "letture.mdb"})
             QVERIFY2(QFile::exists(w.path(QString::fromLatin1(f))), f);
-        const auto last = w.rows(TableId::Tabella1);
+        const QList<LastChoice> last = w.lastChoices();
         QCOMPARE(last.size(), 1);
-        QCOMPARE(last.at(0).value(fields::CORSO), QString());
+        QCOMPARE(last.at(0).course, QString());
         // A second opening adds no second row.
         Store again(w.folder());
         QCOMPARE(w.rows(TableId::Tabella1).size(), 1);
