@@ -481,24 +481,12 @@ int Cursor::rowCount() const
 
 bool Cursor::seek(const FieldMatch& match)
 {
-    mode_ = Mode::None;
-    removedCurrent_ = false;
-    hasNext_ = false;
+    beginSeek();
     std::vector<int> columns;
     for (const auto& m : match)
         columns.push_back(column(m.first));
-    const auto matches = [&](const Row& row) {
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (unpack(row, columns[i], fieldCount()) != match[static_cast<qsizetype>(i)].second)
-                return false;
-        return true;
-    };
-    const auto scanRows = [&] {
-        for (pos_ = 0; pos_ < rows_.size(); ++pos_)
-            if (matches(rows_[pos_]))
-                return true;
-        return false;
-    };
+    const auto matches = [&](const Row& row) { return holds(row, columns, match); };
+    const auto scanRows = [&] { return scanLoaded(matches); };
     if (loaded_ && !def().readOnDemand) {
         // A small table's rows as read answer: the engine would give the same while nothing
         // else changed them, and the rows of the refresh are the answer otherwise.
@@ -519,61 +507,33 @@ bool Cursor::seek(const FieldMatch& match)
         return true;
     }
     std::vector<Row> found;
-    if (!matching(match, 1, &found).ok()) {
-        if (loaded_)
-            return scanRows();
-        place_ = Place::End;
-        return false;
-    }
-    return standOnFound(found, scanRows);
+    return standOnFound(matching(match, 1, &found).ok(), found, scanRows);
 }
 
 bool Cursor::seek(const FieldMatch& match, const LeadingMatch& leading)
 {
-    mode_ = Mode::None;
-    removedCurrent_ = false;
-    hasNext_ = false;
+    beginSeek();
     std::vector<int> columns;
     for (const auto& m : match)
         columns.push_back(column(m.first));
     const int leadingColumn = column(leading.field);
     const auto matches = [&](const Row& row) {
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (unpack(row, columns[i], fieldCount()) != match[static_cast<qsizetype>(i)].second)
-                return false;
-        return leadingCharacters(unpack(row, leadingColumn, fieldCount()), leading.length) == leading.text;
+        return holds(row, columns, match)
+               && leadingCharacters(unpack(row, leadingColumn, fieldCount()), leading.length) == leading.text;
     };
-    const auto scanRows = [&] {
-        for (pos_ = 0; pos_ < rows_.size(); ++pos_)
-            if (matches(rows_[pos_]))
-                return true;
-        return false;
-    };
+    const auto scanRows = [&] { return scanLoaded(matches); };
     // The rows as read answer where they are the source's (a small table's) or what it
     // delivered before another desk's commit.
     if (loaded_ && (!def().readOnDemand || !inSync()))
         return scanRows();
     std::vector<Row> found;
-    if (!matching(match, 1, &found, &leading).ok()) {
-        if (loaded_)
-            return scanRows();
-        place_ = Place::End;
-        return false;
-    }
-    return standOnFound(found, scanRows);
+    return standOnFound(matching(match, 1, &found, &leading).ok(), found, scanRows);
 }
 
 bool Cursor::seekKey(RowKey key)
 {
-    mode_ = Mode::None;
-    removedCurrent_ = false;
-    hasNext_ = false;
-    const auto scanRows = [&] {
-        for (pos_ = 0; pos_ < rows_.size(); ++pos_)
-            if (rows_[pos_].key == key)
-                return true;
-        return false;
-    };
+    beginSeek();
+    const auto scanRows = [&] { return scanLoaded([key](const Row& row) { return row.key == key; }); };
     if (loaded_ && !inSync())
         return scanRows();
     Driver& driver = store_->driver(table_);
@@ -583,19 +543,14 @@ bool Cursor::seekKey(RowKey key)
                         + QStringLiteral(" LIMIT 1");
     std::vector<Row> found;
     const int n = fieldCount();
-    if (!driver
-             .query(sql, params,
-                    [&](const RowView& row) {
-                        found.push_back(pack(row, n));
-                        return false;
-                    })
-             .ok()) {
-        if (loaded_)
-            return scanRows();
-        place_ = Place::End;
-        return false;
-    }
-    return standOnFound(found, scanRows);
+    const bool asked = driver
+                           .query(sql, params,
+                                  [&](const RowView& row) {
+                                      found.push_back(pack(row, n));
+                                      return false;
+                                  })
+                           .ok();
+    return standOnFound(asked, found, scanRows);
 }
 
 bool Cursor::keysMatching(const FieldMatch& match, const QString& field,
@@ -612,8 +567,38 @@ bool Cursor::keysMatching(const FieldMatch& match, const QString& field,
     return true;
 }
 
-bool Cursor::standOnFound(std::vector<Row>& found, const std::function<bool()>& scanRows)
+bool Cursor::holds(const Row& row, const std::vector<int>& columns, const FieldMatch& match) const
 {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (unpack(row, columns[i], fieldCount()) != match[static_cast<qsizetype>(i)].second)
+            return false;
+    return true;
+}
+
+void Cursor::beginSeek()
+{
+    mode_ = Mode::None;
+    removedCurrent_ = false;
+    hasNext_ = false;
+}
+
+bool Cursor::scanLoaded(const std::function<bool(const Row&)>& matches)
+{
+    for (pos_ = 0; pos_ < rows_.size(); ++pos_)
+        if (matches(rows_[pos_]))
+            return true;
+    return false;
+}
+
+bool Cursor::standOnFound(bool asked, std::vector<Row>& found, const std::function<bool()>& scanRows)
+{
+    if (!asked) {
+        // The engine could not answer: the rows as read, when there are, or nothing.
+        if (loaded_)
+            return scanRows();
+        place_ = Place::End;
+        return false;
+    }
     if (!loaded_) {
         place_ = found.empty() ? Place::End : Place::On;
         if (!found.empty())
@@ -691,10 +676,7 @@ std::optional<bool> Cursor::seekInWalked(const std::vector<int>& columns, const 
     if (store_->changeStamp(table_) != refreshStamp_)
         return std::nullopt;
     for (const Row& row : walked_) {
-        bool all = row.key <= horizon_;
-        for (size_t i = 0; all && i < columns.size(); ++i)
-            all = unpack(row, columns[i], fieldCount()) == match[static_cast<qsizetype>(i)].second;
-        if (all) {
+        if (row.key <= horizon_ && holds(row, columns, match)) {
             place_ = Place::On;
             row_ = row;
             return true;
@@ -709,9 +691,7 @@ bool Cursor::seekNoting(const FieldMatch& match, const QString& field)
     noted_.reset();
     if (loaded_ || !readSource_.inKeyOrder() || readSource_.isFilter() || match.isEmpty())
         return seek(match);
-    mode_ = Mode::None;
-    removedCurrent_ = false;
-    hasNext_ = false;
+    beginSeek();
     Driver& driver = store_->driver(table_);
     QStringList params;
     QStringList conditions;
@@ -745,12 +725,7 @@ bool Cursor::seekNoting(const FieldMatch& match, const QString& field)
     }
     // The row found is the one matching (the other, when they differ, comes before it in
     // key order and so cannot match).
-    const auto matches = [&](const Row& row) {
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (unpack(row, columns[i], n) != match[static_cast<qsizetype>(i)].second)
-                return false;
-        return true;
-    };
+    const auto matches = [&](const Row& row) { return holds(row, columns, match); };
     const auto it = std::find_if(rows.begin(), rows.end(), matches);
     if (it == rows.end()) {
         place_ = Place::End;

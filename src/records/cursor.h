@@ -169,8 +169,15 @@ private:
                             const std::function<bool(const Cursor&)>& rowMatches,
                             const std::function<void(Cursor&)>& visit);
     void forget() const;
-    // seek()'s end: stands on the row found (at most one), through the rows read when all are.
-    bool standOnFound(std::vector<Row>& found, const std::function<bool()>& scanRows);
+    // Whether the row holds match's texts in those columns (match's fields, in its order).
+    bool holds(const Row& row, const std::vector<int>& columns, const FieldMatch& match) const;
+    // Every seek's start: no walk under way, no row just removed.
+    void beginSeek();
+    // The first of rows_ that matches, where pos_ is left; false past the last.
+    bool scanLoaded(const std::function<bool(const Row&)>& matches);
+    // seek()'s end: stands on the row found (at most one), through the rows read when all are;
+    // asked is false when the engine gave no answer.
+    bool standOnFound(bool asked, std::vector<Row>& found, const std::function<bool()>& scanRows);
     // The first of rows_ whose columns hold the texts, by an index of those columns built
     // when first asked; rows_.size() when none does.
     size_t firstLoaded(const std::vector<int>& columns, const FieldMatch& match) const;
