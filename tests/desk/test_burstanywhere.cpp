@@ -30,6 +30,17 @@ bool rossiRegistered(const TestWorld& w)
     return presences(w, kRossi) == onDay(1, kDay);
 }
 
+// The volunteers window open on CROCE VERDE (with the name chosen, when one is given) and
+// its name box holding the keyboard.
+bool volunteersOfGreen(Session& s, const QString& name = {})
+{
+    Form4& f4 = s.form4();
+    if (!openFromMenu(s, "mnpartagg", &f4) || !pick(f4.cmbass, kGreen) || (!name.isEmpty() && !pick(f4.cmbpart, name)))
+        return false;
+    f4.cmbpart->setFocus();
+    return true;
+}
+
 QStringList workbooks(const TestWorld& w)
 {
     return QDir(w.folder()).entryList({QStringLiteral("*.xlsx")});
@@ -107,10 +118,8 @@ private slots:
             {"the volunteers window's name box",
              [](Session& s, TestWorld&) {
                  Form4& f4 = s.form4();
-                 if (!openFromMenu(s, "mnpartagg", &f4) || !pick(f4.cmbass, kGreen)
-                     || !pick(f4.cmbpart, QStringLiteral("BIANCHI ANNA")))
+                 if (!volunteersOfGreen(s, QStringLiteral("BIANCHI ANNA")))
                      return std::function<bool()>([] { return false; });
-                 f4.cmbpart->setFocus();
                  f4.cmbpart->lineEdit()->end(false);
                  return std::function<bool()>(
                      [&f4] { return f4.cmbpart->text() == QStringLiteral("BIANCHI ANNA") && f4.isVisible(); });
@@ -172,10 +181,7 @@ private slots:
         Form1& f = s.form1();
         Form4& f4 = s.form4();
         if (volunteers) {
-            QVERIFY(openFromMenu(s, "mnpartagg", &f4));
-            QVERIFY(pick(f4.cmbass, kGreen));
-            QVERIFY(pick(f4.cmbpart, QStringLiteral("BIANCHI ANNA")));
-            f4.cmbpart->setFocus();
+            QVERIFY(volunteersOfGreen(s, QStringLiteral("BIANCHI ANNA")));
             f4.cmbpart->lineEdit()->end(false);
         }
         StampedKeys keys(&f);
@@ -330,9 +336,7 @@ private slots:
         keys.type(kRossi);
         QTRY_VERIFY_WITH_TIMEOUT(rossiRegistered(w), 3000);
         Form4& f4 = s.form4();
-        QVERIFY(openFromMenu(s, "mnpartagg", &f4));
-        QVERIFY(pick(f4.cmbass, kGreen));
-        f4.cmbpart->setFocus();
+        QVERIFY(volunteersOfGreen(s));
         keys.type(QStringLiteral("VERDI ANNA 1234567"));
         QTRY_COMPARE(f4.cmbpart->text(), QStringLiteral("VERDI ANNA 1234567"));
         f4.indir->setFocus();
@@ -359,9 +363,7 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form4& f4 = s.form4();
-        QVERIFY(openFromMenu(s, "mnpartagg", &f4));
-        QVERIFY(pick(f4.cmbass, kGreen));
-        f4.cmbpart->setFocus();
+        QVERIFY(volunteersOfGreen(s));
         StampedKeys keys;
         keys.type(together ? QStringLiteral("GRECO FRAN") : QStringLiteral("GRECO FRANC"));
         if (together)
@@ -401,9 +403,7 @@ private slots:
         fillDesk(w);
         Session& s = w.open();
         Form4& f4 = s.form4();
-        QVERIFY(openFromMenu(s, "mnpartagg", &f4));
-        QVERIFY(pick(f4.cmbass, kGreen));
-        f4.cmbpart->setFocus();
+        QVERIFY(volunteersOfGreen(s));
         StampedKeys keys;
         keys.type(QStringLiteral("GRECO FRAN"), 150);
         if (before) {
