@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <functional>
 #include <vector>
 
 #include "desk/registration.h"
@@ -26,6 +27,25 @@ const QString kNoMarks = QString(68, QLatin1Char(' '));
 QString row(const QString& name, const QString& marks = kNoMarks)
 {
     return name.leftJustified(35, QLatin1Char(' '), true) + marks;
+}
+
+// A course of `count` volunteers of CROCE VERDE (codes 0010001 on, names nameOf(1) on), all
+// enrolled on its first day, chosen at the desk; their codes in table order.
+QStringList enrollLongCourse(TestWorld& w, const QString& course, const QString& day, int count,
+                             const std::function<QString(int)>& nameOf)
+{
+    w.addCourse(course, {day, QStringLiteral("08/02/2021")});
+    w.addAssociation(QStringLiteral("001"), kGreen);
+    QStringList codes;
+    for (int i = 1; i <= count; ++i) {
+        const QString code = QStringLiteral("001%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QString name = nameOf(i);
+        w.addVolunteer(code, name);
+        w.enroll(course, day, code, name, kGreen);
+        codes << code;
+    }
+    w.setLastUsed(course, day, day);
+    return codes;
 }
 
 } // namespace
@@ -67,19 +87,11 @@ private slots:
         // order follows their marks.
         TestWorld w;
         const QString course = QStringLiteral("CORSO LUNGO"), day = QStringLiteral("01/02/2021");
-        w.addCourse(course, {day, QStringLiteral("08/02/2021")});
-        w.addAssociation(QStringLiteral("001"), kGreen);
-        QStringList codes;
-        for (int i = 1; i <= 80; ++i) {
-            const QString code = QStringLiteral("001%1").arg(i, 4, 10, QLatin1Char('0'));
-            const QString name = i == 40   ? kLongName
-                                 : i == 41 ? kLongName.left(36) + QStringLiteral("PRIMO")
-                                           : QStringLiteral("VOLONTARIO %1").arg(i, 3, 10, QLatin1Char('0'));
-            w.addVolunteer(code, name);
-            w.enroll(course, day, code, name, kGreen);
-            codes << code;
-        }
-        w.setLastUsed(course, day, day);
+        const QStringList codes = enrollLongCourse(w, course, day, 80, [](int i) {
+            return i == 40   ? kLongName
+                   : i == 41 ? kLongName.left(36) + QStringLiteral("PRIMO")
+                             : QStringLiteral("VOLONTARIO %1").arg(i, 3, 10, QLatin1Char('0'));
+        });
         Session& s = w.open();
         Form1& f = s.form1();
         f.show();
@@ -122,18 +134,10 @@ private slots:
     {
         TestWorld w;
         const QString course = QStringLiteral("CORSO LUNGO"), day = QStringLiteral("01/02/2021");
-        w.addCourse(course, {day, QStringLiteral("08/02/2021")});
-        w.addAssociation(QStringLiteral("001"), kGreen);
-        QStringList codes;
         // Table order is not the roster's: the names run backwards.
-        for (int i = 1; i <= 90; ++i) {
-            const QString code = QStringLiteral("001%1").arg(i, 4, 10, QLatin1Char('0'));
-            const QString name = QStringLiteral("VOLONTARIO %1").arg(100 - i, 3, 10, QLatin1Char('0'));
-            w.addVolunteer(code, name);
-            w.enroll(course, day, code, name, kGreen);
-            codes << code;
-        }
-        w.setLastUsed(course, day, day);
+        const QStringList codes = enrollLongCourse(w, course, day, 90, [](int i) {
+            return QStringLiteral("VOLONTARIO %1").arg(100 - i, 3, 10, QLatin1Char('0'));
+        });
         Session& s = w.open();
         Form1& f = s.form1();
         f.show();
